@@ -1,0 +1,4 @@
+#ifndef CONNECTION_H
+#define CONNECTION_H
+
+#endif

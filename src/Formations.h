@@ -1,0 +1,4 @@
+#ifndef FORMATIONS_H
+#define FORMATIONS_H
+
+#endif

@@ -1,0 +1,4 @@
+#ifndef GENERICVALUES_H
+#define GENERICVALUES_H
+
+#endif

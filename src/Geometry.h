@@ -1,0 +1,4 @@
+#ifndef GEOMETRY_H
+#define GEOMETRY_H
+
+#endif

@@ -1,0 +1,4 @@
+#ifndef LOGGER_H
+#define LOGGER_H
+
+#endif

@@ -1,0 +1,4 @@
+#ifndef OBJECTS_H
+#define OBJECTS_H
+
+#endif

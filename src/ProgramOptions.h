@@ -1,0 +1,4 @@
+#ifndef PROGRAMOPTIONS_H
+#define PROGRAMOPTIONS_H
+
+#endif

@@ -1,0 +1,4 @@
+#ifndef SERVERSETTINGS_H
+#define SERVERSETTINGS_H
+
+#endif

@@ -1,0 +1,4 @@
+#ifndef SOCCERTYPES_H
+#define SOCCERTYPES_H
+
+#endif
