@@ -1,0 +1,4 @@
+#ifndef ACTHANDLER_H
+#define ACTHANDLER_H
+
+#endif

@@ -1,0 +1,4 @@
+#ifndef BASICPLAYER_H
+#define BASICPLAYER_H
+
+#endif

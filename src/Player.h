@@ -1,0 +1,4 @@
+#ifndef PLAYER_H
+#define PLAYER_H
+
+#endif

@@ -1,0 +1,4 @@
+#ifndef SENSEHANDLER_H
+#define SENSEHANDLER_H
+
+#endif

@@ -1,0 +1,4 @@
+#ifndef WORLDMODEL_H
+#define WORLDMODEL_H
+
+#endif
