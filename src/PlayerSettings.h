@@ -1,4 +1,98 @@
 #ifndef PLAYERSETTINGS_H
 #define PLAYERSETTINGS_H
 
+#include "GenericValues.h"
+
+// The agent's own tuning parameters, with built-in defaults that a client
+// settings file may override.
+class PlayerSettings : public GenericValues
+{
+protected:
+  double dPlayerConfThr;
+  double dPlayerHighConfThr;
+  double dBallConfThr;
+  double dPlayerDistTolerance;
+  double dPlayerWhenToTurnAngle;
+  double dPlayerWhenToKick;
+  int    iPlayerWhenToIntercept;
+  double dClearBallDist;
+  double dClearBallOppMaxDist;
+  double dClearBallToSideAngle;
+  double dConeWidth;
+  double dPassEndSpeed;
+  double dFastPassEndSpeed;
+  double dPassExtraX;
+  double dFractionWaitNoSee;
+  double dFractionWaitSeeBegin;
+  double dFractionWaitSeeEnd;
+  double dMarkDistance;
+  double dStratAreaRadius;
+  double dShootRiskProbability;
+  int    iCyclesCatchWait;
+  int    iServerTimeOut;
+  double dDribbleAngThr;
+  double dTurnWithBallAngThr;
+  double dTurnWithBallFreezeThr;
+  int    iInitialFormation;
+  double dMaxYPercentage;
+
+public:
+  PlayerSettings( );
+
+  double getPlayerConfThr() const { return dPlayerConfThr; }
+  bool   setPlayerConfThr( double v ) { dPlayerConfThr = v; return true; }
+  double getPlayerHighConfThr() const { return dPlayerHighConfThr; }
+  bool   setPlayerHighConfThr( double v ) { dPlayerHighConfThr = v; return true; }
+  double getBallConfThr() const { return dBallConfThr; }
+  bool   setBallConfThr( double v ) { dBallConfThr = v; return true; }
+  double getPlayerDistTolerance() const { return dPlayerDistTolerance; }
+  bool   setPlayerDistTolerance( double v ) { dPlayerDistTolerance = v; return true; }
+  double getPlayerWhenToTurnAngle() const { return dPlayerWhenToTurnAngle; }
+  bool   setPlayerWhenToTurnAngle( double v ) { dPlayerWhenToTurnAngle = v; return true; }
+  double getPlayerWhenToKick() const { return dPlayerWhenToKick; }
+  bool   setPlayerWhenToKick( double v ) { dPlayerWhenToKick = v; return true; }
+  int    getPlayerWhenToIntercept() const { return iPlayerWhenToIntercept; }
+  bool   setPlayerWhenToIntercept( int v ) { iPlayerWhenToIntercept = v; return true; }
+  double getClearBallDist() const { return dClearBallDist; }
+  bool   setClearBallDist( double v ) { dClearBallDist = v; return true; }
+  double getClearBallOppMaxDist() const { return dClearBallOppMaxDist; }
+  bool   setClearBallOppMaxDist( double v ) { dClearBallOppMaxDist = v; return true; }
+  double getClearBallToSideAngle() const { return dClearBallToSideAngle; }
+  bool   setClearBallToSideAngle( double v ) { dClearBallToSideAngle = v; return true; }
+  double getConeWidth() const { return dConeWidth; }
+  bool   setConeWidth( double v ) { dConeWidth = v; return true; }
+  double getPassEndSpeed() const { return dPassEndSpeed; }
+  bool   setPassEndSpeed( double v ) { dPassEndSpeed = v; return true; }
+  double getFastPassEndSpeed() const { return dFastPassEndSpeed; }
+  bool   setFastPassEndSpeed( double v ) { dFastPassEndSpeed = v; return true; }
+  double getPassExtraX() const { return dPassExtraX; }
+  bool   setPassExtraX( double v ) { dPassExtraX = v; return true; }
+  double getFractionWaitNoSee() const { return dFractionWaitNoSee; }
+  bool   setFractionWaitNoSee( double v ) { dFractionWaitNoSee = v; return true; }
+  double getFractionWaitSeeBegin() const { return dFractionWaitSeeBegin; }
+  bool   setFractionWaitSeeBegin( double v ) { dFractionWaitSeeBegin = v; return true; }
+  double getFractionWaitSeeEnd() const { return dFractionWaitSeeEnd; }
+  bool   setFractionWaitSeeEnd( double v ) { dFractionWaitSeeEnd = v; return true; }
+  double getMarkDistance() const { return dMarkDistance; }
+  bool   setMarkDistance( double v ) { dMarkDistance = v; return true; }
+  double getStratAreaRadius() const { return dStratAreaRadius; }
+  bool   setStratAreaRadius( double v ) { dStratAreaRadius = v; return true; }
+  double getShootRiskProbability() const { return dShootRiskProbability; }
+  bool   setShootRiskProbability( double v ) { dShootRiskProbability = v; return true; }
+  int    getCyclesCatchWait() const { return iCyclesCatchWait; }
+  bool   setCyclesCatchWait( int v ) { iCyclesCatchWait = v; return true; }
+  int    getServerTimeOut() const { return iServerTimeOut; }
+  bool   setServerTimeOut( int v ) { iServerTimeOut = v; return true; }
+  double getDribbleAngThr() const { return dDribbleAngThr; }
+  bool   setDribbleAngThr( double v ) { dDribbleAngThr = v; return true; }
+  double getTurnWithBallAngThr() const { return dTurnWithBallAngThr; }
+  bool   setTurnWithBallAngThr( double v ) { dTurnWithBallAngThr = v; return true; }
+  double getTurnWithBallFreezeThr() const { return dTurnWithBallFreezeThr; }
+  bool   setTurnWithBallFreezeThr( double v ) { dTurnWithBallFreezeThr = v; return true; }
+  int    getInitialFormation() const { return iInitialFormation; }
+  bool   setInitialFormation( int v ) { iInitialFormation = v; return true; }
+  double getMaxYPercentage() const { return dMaxYPercentage; }
+  bool   setMaxYPercentage( double v ) { dMaxYPercentage = v; return true; }
+};
+
 #endif
