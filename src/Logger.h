@@ -1,4 +1,81 @@
 #ifndef LOGGER_H
 #define LOGGER_H
 
+#include <sys/time.h>
+
+#include <iostream>
+#include <mutex>
+#include <set>
+#include <string>
+
+// Wall-clock stopwatch with microsecond resolution.
+class Timing
+{
+  struct timeval time1;
+
+public:
+  Timing( );
+
+  void          restartTime          (                                    );
+  double        getElapsedTime       ( int iFactor = 1                    ) const;
+  static double getTimeDifference    ( struct timeval tv1,
+                                       struct timeval tv2                 );
+  void          printTimeDiffWithText( std::ostream &os, const char *str,
+                                       int iFactor = 1000                 ) const;
+};
+
+// Writes debugging output selectively by numeric level. Every operation may
+// be called from several threads: the stream, the pending text and the
+// level set are guarded by mutex_stream.
+class Logger
+{
+public:
+  static const int MAX_LOG_LINE = 3072; // formatted message incl. zero byte
+  static const int MAX_HEADER   = 128;  // header incl. zero byte
+
+private:
+  Timing             m_timing;
+  std::set<int>      m_setLogLevels;
+  mutable std::mutex mutex_stream;
+  char               m_strHeader[MAX_HEADER];
+  std::ostream      *m_os;
+  std::string        m_strSignal;     // deferred lines, written by logSignal
+
+  bool   isInLogLevelLocked ( int iLevel                               ) const;
+  void   logSignalLocked    (                                          );
+
+public:
+  Logger( std::ostream &o = std::cout, int iMinLogLevel = 0,
+          int iMaxLogLevel = 0 );
+
+  bool   log                ( int iLevel, const char *str, ...         )
+                                      __attribute__((format(printf, 3, 4)));
+  bool   logWithTime        ( int iLevel, const char *str, ...         )
+                                      __attribute__((format(printf, 3, 4)));
+  bool   logFromSignal      ( int iLevel, const char *str, ...         )
+                                      __attribute__((format(printf, 3, 4)));
+  bool   log                ( int iLevel, std::string str              );
+  void   logSignal          (                                          );
+
+  void   restartTimer       (                                          );
+  Timing getTiming          (                                          ) const;
+
+  bool   isInLogLevel       ( int iLevel                               ) const;
+  bool   addLogLevel        ( int iLevel                               );
+  bool   addLogRange        ( int iMin, int iMax                       );
+
+  std::string getHeader     (                                          ) const;
+  bool   setHeader          ( const char *str                          );
+  bool   setHeader          ( int i                                    );
+  bool   setHeader          ( int i1, int i2                           );
+
+  bool   setOutputStream    ( std::ostream &os                         );
+  std::ostream& getOutputStream(                                       );
+
+  void   showLogLevels      ( std::ostream &os                         ) const;
+};
+
+extern Logger Log;      // text log
+extern Logger LogDraw;  // drawing commands for a field viewer
+
 #endif

@@ -1,1 +1,161 @@
 #include "Parse.h"
+
+#include <cctype>
+#include <climits>
+#include <cmath>
+
+namespace
+{
+
+bool isDigit( char c )
+{
+  return c >= '0' && c <= '9';
+}
+
+// The server writes a missing real number as "nan" or "NaN".
+bool startsWithNaN( const char *str )
+{
+  return ( ( str[0] == 'N' && str[1] == 'a' && str[2] == 'N' ) ||
+           ( str[0] == 'n' && str[1] == 'a' && str[2] == 'n' ) );
+}
+
+// An exponent only counts when a digit follows its sign, so that a stray
+// "e+" never makes the scan run on into the next number of the message.
+bool isExponentStart( const char *str )
+{
+  return str[0] == 'e' && ( str[1] == '+' || str[1] == '-' ) &&
+         isDigit( str[2] );
+}
+
+} // namespace
+
+char Parse::gotoFirstNonSpace( char **strMsg )
+{
+  if( strMsg == nullptr || *strMsg == nullptr )
+    return '\0';
+  while( **strMsg != '\0' && isspace( (unsigned char)**strMsg ) )
+    (*strMsg)++;
+  return **strMsg;
+}
+
+char Parse::gotoFirstSpaceOrClosingBracket( char **strMsg )
+{
+  if( strMsg == nullptr || *strMsg == nullptr )
+    return '\0';
+  while( **strMsg != '\0' && **strMsg != ' ' && **strMsg != ')' )
+    (*strMsg)++;
+  return **strMsg;
+}
+
+int Parse::gotoFirstOccurenceOf( char c, char **strMsg )
+{
+  if( strMsg == nullptr || *strMsg == nullptr )
+    return -1;
+  int iNrSkipped = 0;
+  while( **strMsg != '\0' && **strMsg != c )
+  {
+    (*strMsg)++;
+    iNrSkipped++;
+  }
+  if( **strMsg == '\0' )
+    return -1;
+  return iNrSkipped;
+}
+
+int Parse::parseFirstInt( char **strMsg )
+{
+  if( strMsg == nullptr || *strMsg == nullptr )
+    return 0;
+  char *str = *strMsg;
+  while( *str != '\0' && !isDigit( *str ) && *str != '-' )
+    str++;
+
+  bool bNegative = false;
+  if( *str == '-' )
+  {
+    bNegative = true;
+    str++;
+  }
+
+  // Saturate instead of overflowing: the text may come from the network.
+  long long llValue = 0;
+  while( isDigit( *str ) )
+  {
+    if( llValue <= INT_MAX )
+      llValue = llValue * 10 + ( *str - '0' );
+    str++;
+  }
+  if( llValue > INT_MAX )
+    llValue = INT_MAX;
+
+  *strMsg = str;
+  return bNegative ? -(int)llValue : (int)llValue;
+}
+
+double Parse::parseFirstDouble( char **strMsg )
+{
+  if( strMsg == nullptr || *strMsg == nullptr )
+    return 0.0;
+  char *str = *strMsg;
+  while( *str != '\0' && !isDigit( *str ) && *str != '-' && *str != '.' )
+  {
+    if( startsWithNaN( str ) && str[3] != '\0' )
+    {
+      *strMsg = str + 3;
+      return -1000.0;
+    }
+    str++;
+  }
+
+  bool bNegative = false;
+  if( *str == '-' )
+  {
+    bNegative = true;
+    str++;
+  }
+
+  // The fractional digits are gathered as one integer and divided once at
+  // the end, which rounds better than adding digit / 10^k term by term.
+  const int MAX_FRACTION_DIGITS = 18;
+  double dInteger  = 0.0;
+  double dFraction = 0.0;
+  int    iNrFractionDigits = 0;
+  bool   bFraction = false;
+  while( *str != '\0' )
+  {
+    if( *str == '.' )
+      bFraction = true;
+    else if( !isDigit( *str ) )
+      break;
+    else if( !bFraction )
+      dInteger = dInteger * 10 + ( *str - '0' );
+    else if( iNrFractionDigits < MAX_FRACTION_DIGITS )
+    {
+      dFraction = dFraction * 10 + ( *str - '0' );
+      iNrFractionDigits++;
+    }
+    str++;
+  }
+  double dValue = dInteger;
+  if( iNrFractionDigits > 0 )
+    dValue += dFraction / std::pow( 10.0, iNrFractionDigits );
+
+  if( isExponentStart( str ) )
+  {
+    bool bNegativeExponent = ( str[1] == '-' );
+    str += 2;
+    int iExponent = parseFirstInt( &str );
+    if( dValue != 0.0 )
+    {
+      if( bNegativeExponent )
+        dValue /= std::pow( 10.0, iExponent );
+      else
+        dValue *= std::pow( 10.0, iExponent );
+    }
+  }
+
+  *strMsg = str;
+  if( bNegative && dValue != 0.0 )
+    dValue = -dValue;
+  return dValue;
+}
