@@ -1,1 +1,322 @@
 #include "Connection.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "Logger.h"
+
+namespace
+{
+// The receiving thread writes the port and the closing thread the
+// descriptor while others read them, some from a signal handler: plain
+// lock-free atomics keep that both race-free and signal-safe.
+int loadFd( const int *pFd )
+{
+  return __atomic_load_n( pFd, __ATOMIC_ACQUIRE );
+}
+
+void storeFd( int *pFd, int fd )
+{
+  __atomic_store_n( pFd, fd, __ATOMIC_RELEASE );
+}
+
+in_port_t loadPort( const in_port_t *pPort )
+{
+  return __atomic_load_n( pPort, __ATOMIC_RELAXED );
+}
+
+void storePort( in_port_t *pPort, in_port_t port )
+{
+  __atomic_store_n( pPort, port, __ATOMIC_RELAXED );
+}
+
+double secondsNow( )
+{
+  using namespace std::chrono;
+  return duration<double>( steady_clock::now( ).time_since_epoch( ) ).count( );
+}
+
+// IPv4 address of a host name or dotted address; false when neither works.
+bool lookUpHost( const char *strHost, struct in_addr *addr )
+{
+  struct addrinfo hints;
+  memset( &hints, 0, sizeof( hints ) );
+  hints.ai_family   = AF_INET;
+  hints.ai_socktype = SOCK_DGRAM;
+
+  struct addrinfo *result = nullptr;
+  if( getaddrinfo( strHost, nullptr, &hints, &result ) == 0 && result != nullptr )
+  {
+    bool bFound = false;
+    if( result->ai_family == AF_INET &&
+        result->ai_addrlen >= sizeof( struct sockaddr_in ) )
+    {
+      struct sockaddr_in sin;
+      memcpy( &sin, result->ai_addr, sizeof( sin ) );
+      *addr  = sin.sin_addr;
+      bFound = true;
+    }
+    freeaddrinfo( result );
+    if( bFound )
+      return true;
+  }
+  // a dotted address is usable even when the name service cannot answer
+  return inet_aton( strHost, addr ) != 0;
+}
+
+bool isLoopback( struct in_addr addr )
+{
+  return ( ntohl( addr.s_addr ) >> 24 ) == 127;
+}
+}
+
+/*****************************************************************************/
+/***************************** ReportLimiter *********************************/
+/*****************************************************************************/
+
+ReportLimiter::ReportLimiter( double dIntervalSec ) :
+  m_dIntervalSec( dIntervalSec ), m_dLastReport( 0.0 ), m_bReported( false ),
+  m_iSuppressed( 0 )
+{
+}
+
+bool ReportLimiter::allow( double dNow, int *piSuppressed )
+{
+  if( m_bReported && dNow - m_dLastReport < m_dIntervalSec )
+  {
+    if( m_iSuppressed < INT_MAX )
+      m_iSuppressed++;
+    return false;
+  }
+  if( piSuppressed != nullptr )
+    *piSuppressed = m_iSuppressed;
+  m_iSuppressed = 0;
+  m_dLastReport = dNow;
+  m_bReported   = true;
+  return true;
+}
+
+/*****************************************************************************/
+/******************************* Connection **********************************/
+/*****************************************************************************/
+
+Connection::Connection( ) : m_iMaxMsgSize( 2048 )
+{
+  m_sock.socketfd = -1;
+  memset( &m_sock.serv_addr, 0, sizeof( m_sock.serv_addr ) );
+}
+
+Connection::Connection( const char *hostname, int port, int iMaxSize ) :
+  Connection( )
+{
+  m_iMaxMsgSize = iMaxSize;
+  const char *strHost = ( hostname != nullptr ) ? hostname : "";
+  if( connect( strHost, port ) )
+    Log.log( 1, "(Connection:connection) Socket connection made with %s:%d",
+             strHost, port );
+  else
+    Log.log( 1, "(Connection:Connection) Could not create connection with %s:%d",
+             strHost, port );
+}
+
+Connection::~Connection( )
+{
+  disconnect( );
+}
+
+bool Connection::connect( const char *host, int port )
+{
+  disconnect( );   // a second connect must not leak the first socket
+
+  const char *strHost = ( host != nullptr ) ? host : "";
+  struct in_addr addrHost;
+  if( ! lookUpHost( strHost, &addrHost ) )
+  {
+    std::cerr << "(Connection::connect) Cannot find host " << strHost << "\n";
+    return false;
+  }
+  // htons would silently turn 70000 into some other port
+  if( port < 1 || port > 65535 )
+  {
+    std::cerr << "(Connection::connect) Port out of range " << port
+              << " for host " << strHost << "\n";
+    return false;
+  }
+
+  int fd = socket( AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0 );
+  if( fd < 0 )
+  {
+    std::cerr << "(Connection::connect) Cannot create socket " << strHost << "\n";
+    return false;
+  }
+
+  struct sockaddr_in cli_addr;
+  memset( &cli_addr, 0, sizeof( cli_addr ) );
+  cli_addr.sin_family      = AF_INET;
+  cli_addr.sin_addr.s_addr = htonl( INADDR_ANY );
+  cli_addr.sin_port        = htons( 0 );
+  if( bind( fd, (struct sockaddr *) &cli_addr, sizeof( cli_addr ) ) < 0 )
+  {
+    std::cerr << "(Connection::connect) Cannot bind local address " << strHost
+              << "\n";
+    close( fd );
+    return false;
+  }
+
+  memset( &m_sock.serv_addr, 0, sizeof( m_sock.serv_addr ) );
+  m_sock.serv_addr.sin_family = AF_INET;
+  m_sock.serv_addr.sin_addr   = addrHost;
+  storePort( &m_sock.serv_addr.sin_port, htons( (uint16_t) port ) );
+  storeFd( &m_sock.socketfd, fd );
+  return true;
+}
+
+void Connection::disconnect( )
+{
+  int fd = __atomic_exchange_n( &m_sock.socketfd, -1, __ATOMIC_ACQ_REL );
+  if( fd != -1 )
+    close( fd );
+}
+
+bool Connection::isConnected( ) const
+{
+  return loadFd( &m_sock.socketfd ) != -1;
+}
+
+bool Connection::isFromServerHost( struct in_addr from, struct in_addr server )
+{
+  if( from.s_addr == server.s_addr )
+    return true;
+  return isLoopback( from ) && isLoopback( server );
+}
+
+void Connection::reportDropped( const char *strWhy,
+                                const struct sockaddr_in &from, int iLength )
+{
+  int iSuppressed = 0;
+  if( ! m_limiterDropped.allow( secondsNow( ), &iSuppressed ) )
+    return;
+
+  char strAddr[INET_ADDRSTRLEN] = "?";
+  inet_ntop( AF_INET, &from.sin_addr, strAddr, sizeof( strAddr ) );
+  char strLine[256];
+  int  iLen = snprintf( strLine, sizeof( strLine ),
+           "(Connection::receiveMessage) dropped a datagram of %d bytes from "
+           "%s:%d: %s", iLength, strAddr, (int) ntohs( from.sin_port ), strWhy );
+  if( iSuppressed > 0 && iLen >= 0 && iLen < (int) sizeof( strLine ) )
+    snprintf( strLine + iLen, sizeof( strLine ) - iLen,
+              " (%d more dropped since the last report)", iSuppressed );
+  std::cerr << strLine << "\n";
+}
+
+int Connection::receiveMessage( char *msg, int maxsize )
+{
+  if( msg == nullptr || maxsize < 1 )
+  {
+    std::cerr << "(Connection::receiveMessage) no buffer to receive into\n";
+    return -1;
+  }
+  msg[0] = '\0';
+  int fd = loadFd( &m_sock.socketfd );
+  if( fd == -1 )
+    return -1;
+
+  struct sockaddr_in from;
+  memset( &from, 0, sizeof( from ) );
+  socklen_t fromlen = sizeof( from );
+  // MSG_TRUNC makes the result the datagram's real length, so that an
+  // oversized datagram is seen as such instead of arriving cut off
+  ssize_t n = recvfrom( fd, msg, (size_t) maxsize, MSG_TRUNC,
+                        (struct sockaddr *) &from, &fromlen );
+  if( n < 0 )
+  {
+    msg[0] = '\0';
+    // an interrupted receive is not a broken link
+    if( errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR )
+      return 0;
+    return -1;
+  }
+
+  int iLength = ( n > INT_MAX ) ? INT_MAX : (int) n;
+  if( from.sin_family != AF_INET ||
+      ! isFromServerHost( from.sin_addr, m_sock.serv_addr.sin_addr ) )
+  {
+    msg[0] = '\0';
+    reportDropped( "not sent by the server's host", from, iLength );
+    return 0;
+  }
+
+  // the text must end inside the buffer: either the datagram leaves room
+  // for the terminator, or it fills the buffer and ends in its own zero
+  bool bFits = n < maxsize || ( n == maxsize && msg[maxsize - 1] == '\0' );
+  if( ! bFits )
+  {
+    msg[0] = '\0';
+    char strWhy[64];
+    snprintf( strWhy, sizeof( strWhy ), "longer than %d bytes", maxsize - 1 );
+    reportDropped( strWhy, from, iLength );
+    return 0;
+  }
+
+  // the server answers from a port of its own for this client
+  storePort( &m_sock.serv_addr.sin_port, from.sin_port );
+  msg[ ( n < maxsize ) ? n : maxsize - 1 ] = '\0';
+  return ( n > 0 ) ? 1 : 0;
+}
+
+bool Connection::sendMessage( const char *msg )
+{
+  int fd = loadFd( &m_sock.socketfd );
+  if( fd == -1 || msg == nullptr )
+    return false;
+
+  // the host part is fixed after connect; only the port may change
+  struct sockaddr_in addr;
+  memset( &addr, 0, sizeof( addr ) );
+  addr.sin_family = AF_INET;
+  addr.sin_addr   = m_sock.serv_addr.sin_addr;
+  addr.sin_port   = loadPort( &m_sock.serv_addr.sin_port );
+
+  size_t  len = strlen( msg ) + 1;   // the server expects the zero byte too
+  ssize_t n   = sendto( fd, msg, len, 0, (struct sockaddr *) &addr,
+                        sizeof( addr ) );
+  return n == (ssize_t) len;
+}
+
+bool Connection::waitForMessage( int iMilliSec ) const
+{
+  int fd = loadFd( &m_sock.socketfd );
+  if( fd == -1 )
+    return false;
+  if( iMilliSec < 0 )
+    iMilliSec = 0;
+
+  double dDeadline = secondsNow( ) + iMilliSec / 1000.0;
+  for( ;; )
+  {
+    struct pollfd pfd;
+    pfd.fd      = fd;
+    pfd.events  = POLLIN;
+    pfd.revents = 0;
+    int iLeft   = (int) ( ( dDeadline - secondsNow( ) ) * 1000.0 + 0.5 );
+    int iReady  = poll( &pfd, 1, iLeft > 0 ? iLeft : 0 );
+    if( iReady > 0 )
+      return ( pfd.revents & POLLIN ) != 0;
+    if( iReady == 0 || errno != EINTR )
+      return false;
+  }
+}
+
+void Connection::show( std::ostream &os ) const
+{
+  os << ( isConnected( ) ? "Connected" : "Not connected" ) << "\n";
+}

@@ -1,1 +1,86 @@
-int main() { return 0; }
+// Entry of the online coach program.
+
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "Connection.h"
+#include "Formations.h"
+#include "Logger.h"
+#include "PlayerSettings.h"
+#include "ProgramOptions.h"
+#include "ServerSettings.h"
+#include "SoccerTypes.h"
+
+namespace
+{
+const int MAX_MSG = 4096;   // largest message exchanged with the server
+
+// Stand-in for the coach until the world model and its loop exist: joins
+// the game and logs what the server sends until it falls silent.
+void joinAndListen( Connection &c, const StartValues &values, bool isTrainer,
+                    int iServerTimeOut )
+{
+  char strMsg[MAX_MSG];
+  if( isTrainer )
+    snprintf( strMsg, sizeof( strMsg ), "(init (version %f))",
+              values.dVersion );
+  else
+    snprintf( strMsg, sizeof( strMsg ), "(init %s (version %f))",
+              values.strTeamName, values.dVersion );
+  c.sendMessage( strMsg );
+
+  int iWaitMs = ( iServerTimeOut > INT_MAX / 1000 ) ? INT_MAX
+                                                    : iServerTimeOut * 1000;
+  while( c.waitForMessage( iWaitMs ) )
+  {
+    int iResult = c.receiveMessage( strMsg, sizeof( strMsg ) );
+    if( iResult == -1 )
+      break;
+    if( iResult == 1 )
+      Log.log( 1, "%s", strMsg );
+  }
+  std::cout << "Shutting down coach" << "\n";
+}
+}
+
+int main( int argc, char *argv[] )
+{
+  ServerSettings ss;
+  PlayerSettings cs;
+  std::ofstream  os;
+
+  StartValues values;
+  setDefaultStartValues( PROGRAM_COACH, ss.getPort( ), &values );
+
+  OptionTargets targets = { &ss, &cs, &Log, nullptr, &os, nullptr,
+                            &std::cout, &std::cerr };
+  ScanResultT result = scanOptions( PROGRAM_COACH, argc, argv, &values,
+                                    targets );
+  if( result == SCAN_EXIT_OK )
+    return 0;
+  if( result == SCAN_EXIT_ERROR )
+    return 1;
+
+  if( values.bInfo )
+    printStartValues( PROGRAM_COACH, values, Log, nullptr, std::cout );
+
+  Log.setOutputStream( values.bSuppliedLogFile ? static_cast<std::ostream &>( os )
+                                               : std::cout );
+  Log.restartTimer( );
+
+  Formations fs( values.strFormations,
+                 formationFromSetting( cs.getInitialFormation( ), std::cerr ),
+                 values.iNr );
+  Connection c( values.strHost, values.iPort, MAX_MSG );
+  bool isTrainer = ( values.iPort == ss.getCoachPort( ) );
+
+  joinAndListen( c, values, isTrainer, cs.getServerTimeOut( ) );
+
+  c.disconnect( );
+  // the text log is global and must not keep pointing at a stream of main
+  Log.setOutputStream( std::cout );
+  os.close( );
+  return 0;
+}

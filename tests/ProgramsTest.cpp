@@ -1,0 +1,331 @@
+// Runs the built player and coach programs and checks what they print,
+// how they exit and what they send to a fake server.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "UdpPeer.h"
+
+namespace
+{
+const std::string DATA         = TEST_DATA_DIR;
+const std::string FORMATIONS   = std::string( SOURCE_DIR ) + "/formations.conf";
+const std::string SHORT_WAIT   = DATA + "/client_time_out_1.conf";
+// Leaves the test time to answer before the program gives up.
+const std::string LONGER_WAIT  = DATA + "/client_time_out_3.conf";
+// Guards against a hang; the programs end after a few silent seconds.
+const int         GUARD_MS     = 60000;
+
+struct RunResult
+{
+  int         iStatus;   // exit status, -1 when killed or not run
+  std::string strOut;
+  std::string strErr;
+};
+
+// A program started with its standard output and error on pipes.
+class Program
+{
+  pid_t m_pid;
+  int   m_fdOut;
+  int   m_fdErr;
+
+public:
+  Program( const std::string &strBin, const std::vector<std::string> &args ) :
+    m_pid( -1 ), m_fdOut( -1 ), m_fdErr( -1 )
+  {
+    int fdOut[2], fdErr[2];
+    if( pipe2( fdOut, O_CLOEXEC ) != 0 || pipe2( fdErr, O_CLOEXEC ) != 0 )
+    {
+      ADD_FAILURE( ) << "cannot make pipes";
+      return;
+    }
+    std::vector<std::string> words = args;
+    words.insert( words.begin( ), strBin );
+    std::vector<char *> argv;
+    for( std::string &str : words )
+      argv.push_back( &str[0] );
+    argv.push_back( nullptr );
+
+    m_pid = fork( );
+    if( m_pid == 0 )
+    {
+      dup2( fdOut[1], STDOUT_FILENO );
+      dup2( fdErr[1], STDERR_FILENO );
+      execv( strBin.c_str( ), argv.data( ) );
+      _exit( 127 );
+    }
+    close( fdOut[1] );
+    close( fdErr[1] );
+    m_fdOut = fdOut[0];
+    m_fdErr = fdErr[0];
+    if( m_pid < 0 )
+      ADD_FAILURE( ) << "cannot fork";
+  }
+
+  ~Program( )
+  {
+    if( m_fdOut >= 0 )
+      close( m_fdOut );
+    if( m_fdErr >= 0 )
+      close( m_fdErr );
+  }
+
+  // Reads both streams to their end and waits for the exit.
+  RunResult finish( )
+  {
+    RunResult result = { -1, "", "" };
+    if( m_pid <= 0 )
+      return result;
+    std::string *targets[2] = { &result.strOut, &result.strErr };
+    int         *fds[2]     = { &m_fdOut, &m_fdErr };
+    while( *fds[0] >= 0 || *fds[1] >= 0 )
+    {
+      struct pollfd pfd[2];
+      for( int i = 0; i < 2; i++ )
+      {
+        pfd[i].fd      = *fds[i];   // a negative descriptor is ignored
+        pfd[i].events  = POLLIN;
+        pfd[i].revents = 0;
+      }
+      int iReady = poll( pfd, 2, GUARD_MS );
+      if( iReady == 0 )
+      {
+        ADD_FAILURE( ) << "the program does not end";
+        kill( m_pid, SIGKILL );
+        break;
+      }
+      if( iReady < 0 )
+        continue;
+      for( int i = 0; i < 2; i++ )
+      {
+        if( pfd[i].revents == 0 )
+          continue;
+        char    buf[4096];
+        ssize_t n = read( *fds[i], buf, sizeof( buf ) );
+        if( n > 0 )
+          targets[i]->append( buf, (size_t) n );
+        else
+        {
+          close( *fds[i] );
+          *fds[i] = -1;
+        }
+      }
+    }
+    int iWait = 0;
+    if( waitpid( m_pid, &iWait, 0 ) == m_pid && WIFEXITED( iWait ) )
+      result.iStatus = WEXITSTATUS( iWait );
+    m_pid = -1;
+    return result;
+  }
+};
+
+RunResult run( const std::string &strBin, const std::vector<std::string> &args )
+{
+  Program program( strBin, args );
+  return program.finish( );
+}
+
+const char *const PLAYER_HELP =
+  "Command options:\n"
+  " a file                - write drawing log info to \n"
+  " c(lientconf) file     - use file as client conf file\n"
+  " d(rawloglevel) int[..int] - level(s) of drawing debug info\n"
+  " f(ormations) file     - file with formation info\n"
+  " he(lp)                - print this information\n"
+  " h(ost) hostname       - host to connect with\n"
+  " i(nfo) 0/1            - print variables used to start\n"
+  " l(oglevel) int[..int] - level of debug info\n"
+  " m(ode) int            - which mode to start up with\n"
+  " n(umber) int          - player number in formation\n"
+  " o(utput) file         - write log info to (screen is default)\n"
+  " p(ort)                - port number to connect with\n"
+  " r(econnect) int       - reconnect as player nr\n"
+  " s(erverconf) file     - use file as server conf file\n"
+  " t(eamname) name       - name of your team\n";
+
+const char *const COACH_HELP =
+  "Command options:\n"
+  " c(lientconf) file     - use file as client conf file\n"
+  " f(ormations) file     - file with formation info\n"
+  " he(lp)                - print this information\n"
+  " h(ost) hostname       - host to connect with\n"
+  " i(nfo) 0/1            - print variables used to start\n"
+  " l(oglevel) int[..int] - level of debug info\n"
+  " m(ode) int            - which mode to start up with\n"
+  " o(utput) file         - write log info to (screen is default)\n"
+  " p(ort)                - port number to connect with\n"
+  " s(erverconf) file     - use file as server conf file\n"
+  " t(eamname) name       - name of your team\n";
+
+std::string readFile( const std::string &strFile )
+{
+  std::ifstream in( strFile );
+  std::stringstream ss;
+  ss << in.rdbuf( );
+  return ss.str( );
+}
+}
+
+TEST( Programs, EndDuringTheScanWithTheRightOutputAndStatus )
+{
+  struct Case
+  {
+    const char              *strWhat;
+    std::string              strBin;
+    std::vector<std::string> args;
+    int                      iStatus;
+    std::string              strOut;
+    std::string              strErr;
+  };
+  const std::vector<Case> cases = {
+    { "player help", PLAYER_BIN, { "-he" }, 0, PLAYER_HELP, "" },
+    { "player help after options", PLAYER_BIN, { "-n", "3", "-help" }, 0,
+      PLAYER_HELP, "" },
+    { "player -? with a value", PLAYER_BIN, { "-?", "x" }, 0, PLAYER_HELP, "" },
+    { "coach help", COACH_BIN, { "-he" }, 0, COACH_HELP, "" },
+    { "player -? alone", PLAYER_BIN, { "-?" }, 0,
+      "Need argument for option: -?\n", "" },
+    { "coach option without value", COACH_BIN, { "-t", "Foo", "-p" }, 0,
+      "Need argument for option: -p\n", "" },
+    { "player team name too long", PLAYER_BIN,
+      { "-n", "3", "-t", std::string( 64, 'T' ) }, 1, "",
+      "(main) Value of option -t is too long: 64 characters, at most 63 allowed\n" },
+    { "coach host name too long", COACH_BIN, { "-h", std::string( 200, 'h' ) },
+      1, "",
+      "(main) Value of option -h is too long: 200 characters, at most 127 allowed\n" },
+  };
+  for( const Case &tc : cases )
+  {
+    SCOPED_TRACE( tc.strWhat );
+    RunResult result = run( tc.strBin, tc.args );
+    EXPECT_EQ( tc.iStatus, result.iStatus );
+    EXPECT_EQ( tc.strOut, result.strOut );
+    EXPECT_EQ( tc.strErr, result.strErr );
+  }
+}
+
+TEST( Programs, PrintTheStartValuesAndJoinWithTheRightMessage )
+{
+  struct Case
+  {
+    const char              *strWhat;
+    std::string              strBin;
+    std::vector<std::string> args;        // host, port, client and formations added
+    std::string              strInit;
+    std::string              strOut;      // "PORT" stands for the server's port
+  };
+  const std::vector<Case> cases = {
+    { "player with start values", PLAYER_BIN,
+      { "-i", "1", "-n", "3", "-t", "Foo", "-l", "3-7,20" },
+      "(init Foo (version 9.300000))",
+      "team         : Foo\n"
+      "port         : PORT\n"
+      "host         : 127.0.0.1\n"
+      "version      : 9.3\n"
+      "mode         : 0\n"
+      "playernr     : 3\n"
+      "reconnect    : -1\n"
+      "0 3 4 5 6 7 20 \n"
+      "0 \n"
+      "Shutting down player 3\n" },
+    { "the goalkeeper's place", PLAYER_BIN, { "-n", "1", "-t", "Foo" },
+      "(init Foo (version 9.300000) (goalie))", "Shutting down player 1\n" },
+    { "reconnect", PLAYER_BIN, { "-n", "1", "-t", "Foo", "-r", "4" },
+      "(reconnect Foo 4)", "Shutting down player 1\n" },
+    { "another version", PLAYER_BIN, { "-v", "9", "-n", "5" },
+      "(init Quellor (version 9.000000))", "Shutting down player 5\n" },
+    { "coach with start values", COACH_BIN,
+      { "-i", "1", "-t", "Foo", "-l", "4..8" },
+      "(init Foo (version 9.300000))",
+      "team         : Foo\n"
+      "port         : PORT\n"
+      "host         : 127.0.0.1\n"
+      "version      : 9.3\n"
+      "min loglevel : 4\n"
+      "max loglevel : 8\n"
+      "mode         : 0\n"
+      "playernr     : 0\n"
+      "reconnect    : -1\n"
+      "Shutting down coach\n" },
+  };
+  for( const Case &tc : cases )
+  {
+    SCOPED_TRACE( tc.strWhat );
+    UdpPeer server;
+    const std::string strPort = std::to_string( server.port( ) );
+    std::vector<std::string> args = tc.args;
+    args.insert( args.end( ), { "-h", "127.0.0.1", "-p", strPort, "-c",
+                                SHORT_WAIT, "-f", FORMATIONS } );
+    Program program( tc.strBin, args );
+
+    std::string strMsg;
+    int         iBytes = 0;
+    EXPECT_TRUE( server.receive( &strMsg, GUARD_MS, &iBytes ) );
+    RunResult result = program.finish( );
+
+    EXPECT_EQ( tc.strInit, strMsg );
+    EXPECT_EQ( (int) tc.strInit.size( ) + 1, iBytes );
+    std::string strOut = tc.strOut;
+    std::string::size_type iPos = strOut.find( "PORT" );
+    if( iPos != std::string::npos )
+      strOut.replace( iPos, 4, strPort );
+    EXPECT_EQ( strOut, result.strOut );
+    EXPECT_EQ( "", result.strErr );
+    EXPECT_EQ( 0, result.iStatus );
+  }
+}
+
+TEST( Programs, CoachOnTheTrainersPortJoinsWithoutTeamName )
+{
+  UdpPeer server;
+  const std::string strPort       = std::to_string( server.port( ) );
+  const std::string strServerFile = testing::TempDir( ) + "programs_trainer.conf";
+  {
+    std::ofstream os( strServerFile );
+    os << "coach_port : " << strPort << "\n";
+  }
+  Program program( COACH_BIN, { "-s", strServerFile, "-t", "Foo", "-h",
+                                "127.0.0.1", "-p", strPort, "-c", SHORT_WAIT,
+                                "-f", FORMATIONS } );
+  std::string strMsg;
+  EXPECT_TRUE( server.receive( &strMsg, GUARD_MS ) );
+  RunResult result = program.finish( );
+  std::remove( strServerFile.c_str( ) );
+
+  EXPECT_EQ( "(init (version 9.300000))", strMsg );
+  EXPECT_EQ( 0, result.iStatus );
+}
+
+TEST( Programs, PlayerLogsWhatTheServerSendsFromItsNewPort )
+{
+  UdpPeer server;
+  UdpPeer serverNewPort;
+  const std::string strPort = std::to_string( server.port( ) );
+  const std::string strLog  = testing::TempDir( ) + "programs_player_log.txt";
+  Program program( PLAYER_BIN, { "-l", "1", "-o", strLog, "-n", "2", "-h",
+                                 "127.0.0.1", "-p", strPort, "-c", LONGER_WAIT,
+                                 "-f", FORMATIONS } );
+  std::string strMsg;
+  EXPECT_TRUE( server.receive( &strMsg, GUARD_MS ) );
+  serverNewPort.setPeer( server.peer( ) );
+  EXPECT_TRUE( serverNewPort.reply( "(init l 2 before_kick_off)" ) );
+  RunResult result = program.finish( );
+
+  EXPECT_EQ( 0, result.iStatus );
+  EXPECT_EQ( "Shutting down player 2\n", result.strOut );
+  EXPECT_EQ( "(Connection:connection) Socket connection made with 127.0.0.1:"
+             + strPort + "\n(init l 2 before_kick_off)\n", readFile( strLog ) );
+  std::remove( strLog.c_str( ) );
+}

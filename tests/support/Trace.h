@@ -1,0 +1,41 @@
+#ifndef TESTS_SUPPORT_TRACE_H
+#define TESTS_SUPPORT_TRACE_H
+
+#include <string>
+#include <vector>
+
+// One datagram of a recording of the real server (.msgs files).
+struct TraceLine
+{
+  int         iTimeMs;     // since the recorder's first datagram
+  int         iCycle;      // last sense_body cycle the client had seen
+  bool        bReceived;   // R: the client received it; S: it sent it
+  std::string strClient;   // T, C, P<n>, O<n>
+  std::string strText;     // the datagram without its zero byte
+};
+
+// One object in one simulation step of a .truth file.
+struct TruthRow
+{
+  int         iCycle;
+  int         iStopped;
+  std::string strObject;   // b, l<n>, r<n>
+  double      dX, dY, dVelX, dVelY;
+  double      dBody, dNeck, dStamina;
+  int         iType;       // heterogeneous type, -1 for the ball
+};
+
+// Reads a .msgs file; false (with a gtest failure) when it cannot be read.
+bool readTrace( const std::string &strFile, std::vector<TraceLine> *lines );
+
+// The lines that client strClient received, in order.
+std::vector<TraceLine> receivedBy( const std::vector<TraceLine> &lines,
+                                   const std::string &strClient );
+
+// Reads a .truth file.
+bool readTruth( const std::string &strFile, std::vector<TruthRow> *rows );
+
+// The value after "(strKey " in strText, or "" when there is none.
+std::string valueOf( const std::string &strText, const std::string &strKey );
+
+#endif
