@@ -1,0 +1,105 @@
+// The network side of the stand-in: UDP sockets on the loopback address, the clock (real
+// time or synchronous think/done), and the routing of the simulator's messages.
+#ifndef MINISIM_SERVER_H
+#define MINISIM_SERVER_H
+
+#include "Simulator.h"
+
+#include <atomic>
+#include <fstream>
+#include <memory>
+#include <netinet/in.h>
+#include <string>
+#include <vector>
+
+namespace minisim {
+
+struct ServerOptions
+{
+  ServerParams params;
+  MatchOptions match;
+  unsigned uSeed = 1;
+  bool bNoise = true;
+  bool bSynch = false;
+  int iSynchTimeoutMs = 1250;    // wall time to wait for (done)
+  int iSynchDropAfter = 5;       // a client that misses this many cycles in a row is dropped
+  std::string strRecordFile;
+  int iMaxCycles = -1;           // stop once this cycle is reached (-1: play the match out)
+  int iTimeOverSteps = 10;       // steps still run after time_over
+  bool bVerbose = false;
+};
+
+// Parses the command line; on failure or --help, returns false and fills strMessage.
+bool parseServerOptions(int argc, const char *const *argv, ServerOptions &options,
+                        std::string &strMessage, bool &bHelp);
+std::string serverUsage();
+
+class Server
+{
+public:
+  explicit Server(const ServerOptions &options);
+  ~Server();
+  Server(const Server &) = delete;
+  Server &operator=(const Server &) = delete;
+
+  // Binds the two well-known sockets on 127.0.0.1; false (with a message on cerr) on failure.
+  bool open();
+  int playerPort() const { return m_iPlayerPort; }
+  int coachPort() const { return m_iCoachPort; }
+  // Runs until the match is over, the cycle limit is reached or stop() is called.
+  void run();
+  void stop() { m_bStop = true; }
+  const Simulator &simulator() const { return m_sim; }
+  long cyclesRun() const { return m_lSteps; }
+
+private:
+  struct Client
+  {
+    int iFd = -1;
+    sockaddr_in addr{};
+    int iPlayer = -1;        // index of the player, or -1 for a coach
+    char cCoachSide = '?';
+    int iTicks = 0;          // visual ticks since the last see
+    int iSynchSeeCycle = 0;
+    int iMissed = 0;         // cycles in a row without (done)
+    bool bGone = false;
+  };
+
+  ServerOptions m_options;
+  Simulator m_sim;
+  std::mt19937 m_rngBand;
+  int m_iPlayerFd = -1;
+  int m_iCoachFd = -1;
+  int m_iPlayerPort = 0;
+  int m_iCoachPort = 0;
+  std::vector<std::unique_ptr<Client>> m_clients;
+  std::atomic<bool> m_bStop{false};
+  std::ofstream m_record;
+  long m_lSteps = 0;
+  long m_lTick = 0;          // 10 ms ticks since the start
+
+  int openSocket(int iPort, int *piBoundPort);
+  void sendTo(int iFd, const sockaddr_in &addr, const std::string &strText);
+  void sendToClient(const Client &client, const std::string &strText);
+  void flushOutbox();
+
+  // Waits up to iTimeoutMs for datagrams and handles them; returns when one batch is done.
+  void pollOnce(int iTimeoutMs);
+  void readWellKnown(int iFd, bool bCoachPort);
+  void readClient(Client &client);
+  void handleInit(int iFd, const sockaddr_in &from, const std::string &strText);
+  void handleCoachInit(int iFd, const sockaddr_in &from, const std::string &strText);
+  Client *findClient(const sockaddr_in &from);
+  void sendInitBurst(const Client &client, const std::string &strFirst);
+  void dropClient(Client &client);
+
+  void doStep();
+  void visualTick();
+  void sendSee(Client &client);
+  void synchThink();
+  bool allDone() const;
+};
+
+} // namespace minisim
+
+#endif
