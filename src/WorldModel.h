@@ -1,4 +1,415 @@
 #ifndef WORLDMODEL_H
 #define WORLDMODEL_H
 
+#include <condition_variable>
+#include <iostream>
+#include <mutex>
+#include <set>
+
+#include "Formations.h"
+#include "Geometry.h"
+#include "Objects.h"
+#include "PlayerSettings.h"
+#include "ServerSettings.h"
+#include "SoccerTypes.h"
+
+// Capacities of the world model's fixed arrays.
+const int MAX_TEAMMATES          = 11;
+const int MAX_OPPONENTS          = 11;
+const int MAX_UNKNOWN_PLAYERS    = 22;
+const int MAX_FLAGS              = 55;
+const int MAX_LINES              = 4;
+const int MAX_HETERO_PLAYERS     = 18;
+const int NR_PARTICLES_AGENT     = 100;
+const int MAX_MSG_WM             = 4096;  // raw message buffers, zero included
+const int MAX_TEAM_NAME          = 64;
+const int MAX_COMMUNICATE_STRING = 10;
+const int MAX_COLOR_STRING       = 8;
+
+// The agent's picture of the match: one record per object, the game state,
+// the commands sent and their counters, the raw texts of the last messages.
+//
+// Threads:
+// - The sensing thread stores what arrives: the raw texts (storeSeeMessage,
+//   storeSenseMessage, storeHearMessage, storePlayerMessage), their times
+//   (setTimeLastSeeMessage, setTimeLastSenseMessage,
+//   setTimeLastSeeGlobalMessage), referee and init information (setPlayMode,
+//   setSide, setAgentObjectType, setPlayerNumber, addOneToGoalDiff,
+//   subtractOneFromGoalDiff, processCatchedBall, setSidePenalty,
+//   setTimeLastRefereeMessage, setTimeCheckBall, setCheckBallStatus), parameters
+//   and types (setSubstitutedOpp, setHeteroPlayerType, processNewHeteroPlayer),
+//   full state (processSeeGlobalInfo, processNewAgentInfo, setNrOfCommands)
+//   and processRecvThink; with the full state on it also runs
+//   updateAfterSenseMessage, which takes the lock itself. The sensing thread
+//   holds lockStore() while it stores one message,
+//   so a message is seen by the main thread either completely or not at all.
+// - The main thread waits in waitForNewInformation, then runs updateAll,
+//   which takes the same lock; it should keep holding lockStore() while it
+//   decides on the updated picture, so the sensing thread cannot change the
+//   play mode or a record underneath it.
+// - The command sender hands the commands it sent to processQueuedCommands,
+//   which takes the lock itself.
+// The store lock is recursive: the entry points above take it themselves
+// too, so a caller that already holds it for a whole message is fine.
+// bNewInfo is guarded by mutex_newInfo alone; the lock order is store lock,
+// then mutex_newInfo, never the other way round.
+class WorldModel
+{
+  // Lets the tests set up states that only a long match would produce.
+  friend class WorldModelTestPeer;
+
+  // ---- data --------------------------------------------------------------
+  ServerSettings       *SS;
+  PlayerSettings       *PS;
+  HeteroPlayerSettings  pt[MAX_HETERO_PLAYERS];
+  Formations           *formations;
+
+  Time          timeLastSeeMessage;
+  Time          timeLastRecvSeeMessage;
+  Time          timeLastSenseMessage;
+  Time          timeLastRecvSenseMessage;
+  Time          timeLastHearMessage;
+  bool          bNewInfo;
+  Time          timeLastCatch;
+  Time          timeLastRefMessage;
+
+  char          strTeamName[MAX_TEAM_NAME];
+  int           iPlayerNumber;
+  SideT         sideSide;
+  PlayModeT     playMode;
+  int           iGoalDiff;
+
+  BallObject    Ball;
+  AgentObject   agentObject;
+  PlayerObject  Teammates[MAX_TEAMMATES];
+  PlayerObject  Opponents[MAX_OPPONENTS];
+  PlayerObject  UnknownPlayers[MAX_UNKNOWN_PLAYERS];
+  int           iNrUnknownPlayers;
+  FixedObject   Flags[MAX_FLAGS];
+  FixedObject   Lines[MAX_LINES];
+
+  VecPosition   particlesPosAgent[NR_PARTICLES_AGENT];
+
+  SoccerCommand queuedCommands[CMD_MAX_COMMANDS];
+  bool          performedCommands[CMD_MAX_COMMANDS];
+  int           iCommandCounters[CMD_MAX_COMMANDS];
+
+  Time          timeCheckBall;
+  BallStatusT   bsCheckBall;
+
+  std::mutex              mutex_newInfo;
+  std::condition_variable cond_newInfo;
+  mutable std::recursive_mutex mutex_store;
+
+  bool          m_bRecvThink;
+  char          m_strPlayerMsg[MAX_MSG_WM];
+  int           m_iCycleInMsg;
+  Time          m_timePlayerMsg;
+  int           m_iMessageSender;
+  char          m_strCommunicate[MAX_COMMUNICATE_STRING];
+  ObjectT       m_objFocus;
+  double        m_dCommOffsideX;
+  Time          m_timeCommOffsideX;
+  Feature       m_features[MAX_FEATURES];
+  bool          m_bPerformedKick;
+  std::set<ObjectT> m_setSubstitutedOpp;
+  SideT         m_sidePenalty;
+  bool          m_bWasCollision;
+  Time          m_timeLastCollision;
+
+  int           iNrHoles;
+  int           iNrOpponentsSeen;
+  int           iNrTeammatesSeen;
+
+  char          strLastSeeMessage  [MAX_MSG_WM];
+  char          strLastSenseMessage[MAX_MSG_WM];
+  char          strLastHearMessage [MAX_MSG_WM];
+
+  char          m_colorPlayers[MAX_TEAMMATES][MAX_COLOR_STRING];
+  int           m_iMultX;
+  int           m_iMultY;
+
+  // State of updateAll and of the goalie query that lives for the whole run;
+  // kept per world model so that two models in one process do not share it.
+  Time          m_timeLastSeeUpdate;
+  Time          m_timeLastSenseUpdate;
+  Time          m_timeLastSayUpdate;
+  Time          m_timeLastHoleRecorded;
+  Time          m_timeBeginInterval;
+  Time          m_timePlayersCounted;
+  int           m_iNrHolesLastTime;
+  mutable ObjectT m_objOppGoalie;
+
+  // ---- private helpers ---------------------------------------------------
+  void          signalNewInformation  (                                    );
+  bool          storeMessage          ( char *strBuf, const char *strMsg,
+                                        const char *strCaller              );
+  int           decodeSeeValues       ( char **strCursor, double *dValues,
+                                        int iMaxValues, bool *bTackle      );
+
+public:
+  // ---- construction ------------------------------------------------------
+  WorldModel( ServerSettings *ss, PlayerSettings *ps, Formations *fs );
+  ~WorldModel( );
+  WorldModel( const WorldModel & ) = delete;
+  WorldModel &operator=( const WorldModel & ) = delete;
+
+  // Lock that keeps the sensing thread's stores and the main thread's
+  // update apart (see the class comment).
+  std::unique_lock<std::recursive_mutex> lockStore( ) const;
+
+  // ---- raw message texts (sensing thread stores, main thread decodes) -----
+  // Each refuses (false, one line on std::cerr) a text that does not fit in
+  // the buffer of MAX_MSG_WM characters, and a null text.
+  bool          storeSeeMessage       ( const char *strMsg                 );
+  bool          storeSenseMessage     ( const char *strMsg                 );
+  bool          storeHearMessage      ( const char *strMsg                 );
+  const char   *getLastSeeMessage     (                                    ) const;
+  const char   *getLastSenseMessage   (                                    ) const;
+  const char   *getLastHearMessage    (                                    ) const;
+
+  // ---- game state and time -----------------------------------------------
+  Time          getCurrentTime        (                                    ) const;
+  int           getCurrentCycle       (                                    ) const;
+  bool          isTimeStopped         (                                    ) const;
+  bool          setTimeLastSeeMessage ( Time time                          );
+  Time          getTimeLastSeeMessage (                                    ) const;
+  Time          getTimeLastRecvSeeMessage(                                 ) const;
+  bool          setTimeLastSenseMessage( Time time                         );
+  Time          getTimeLastSenseMessage(                                   ) const;
+  Time          getTimeLastRecvSenseMessage(                               ) const;
+  bool          setTimeLastSeeGlobalMessage( Time time                     );
+  Time          getTimeLastSeeGlobalMessage(                               ) const;
+  Time          getTimeLastHearMessage(                                    ) const;
+  bool          setTimeLastHearMessage( Time time                          );
+  Time          getTimeLastRefereeMessage(                                 ) const;
+  bool          setTimeLastRefereeMessage( Time time                       );
+  bool          isLastMessageSee      (                                    ) const;
+  bool          setTimeLastCatch      ( Time time                          );
+  int           getTimeSinceLastCatch (                                    ) const;
+
+  bool          setPlayMode           ( PlayModeT pm                       );
+  PlayModeT     getPlayMode           (                                    ) const;
+  int           getGoalDiff           (                                    ) const;
+  int           addOneToGoalDiff      (                                    );
+  int           subtractOneFromGoalDiff(                                   );
+  bool          setSide               ( SideT s                            );
+  SideT         getSide               (                                    ) const;
+  int           getPlayerNumber       (                                    ) const;
+  bool          setPlayerNumber       ( int i                              );
+  const char   *getTeamName           (                                    ) const;
+  bool          setTeamName           ( const char *str                    );
+  bool          setSidePenalty        ( SideT side                         );
+  SideT         getSidePenalty        (                                    ) const;
+  bool          setTimeCheckBall      ( Time time                          );
+  Time          getTimeCheckBall      (                                    ) const;
+  bool          setCheckBallStatus    ( BallStatusT bs                     );
+  BallStatusT   getCheckBallStatus    (                                    ) const;
+  bool          getRecvThink          (                                    ) const;
+  bool          setCommunicationString( const char *str                    );
+  const char   *getCommunicationString(                                    ) const;
+  bool          setObjectFocus        ( ObjectT obj                        );
+  ObjectT       getObjectFocus        (                                    ) const;
+  bool          isFullStateOn         ( SideT s = SIDE_ILLEGAL             ) const;
+
+  // Statistics the main loop prints at the end.
+  int           getNrHoles            (                                    ) const;
+  int           getNrTeammatesSeen    (                                    ) const;
+  int           getNrOpponentsSeen    (                                    ) const;
+
+  // ---- commands ----------------------------------------------------------
+  bool          setNrOfCommands       ( CommandT c, int i                  );
+  int           getNrOfCommands       ( CommandT c                         ) const;
+  bool          isQueuedActionPerformed(                                   ) const;
+  void          showQueuedCommands    ( std::ostream &os = std::cout       ) const;
+
+  // ---- object access -----------------------------------------------------
+  Object       *getObjectPtrFromType  ( ObjectT o                          );
+  const Object *getObjectPtrFromType  ( ObjectT o                          ) const;
+  VecPosition   getGlobalPosition     ( ObjectT o                          ) const;
+  VecPosition   getGlobalVelocity     ( ObjectT o                          ) const;
+  VecPosition   getRelativePosition   ( ObjectT o                          ) const;
+  VecPosition   getGlobalPositionLastSee( ObjectT o                        ) const;
+  VecPosition   getGlobalVelocityLastSee( ObjectT o                        ) const;
+  double        getRelativeDistance   ( ObjectT o                          ) const;
+  AngDeg        getRelativeAngle      ( ObjectT o, bool bWithBody = false  ) const;
+  AngDeg        getGlobalBodyAngle    ( ObjectT o                          ) const;
+  AngDeg        getGlobalNeckAngle    ( ObjectT o                          ) const;
+  AngDeg        getGlobalBodyAngleLastSee( ObjectT o                       ) const;
+  AngDeg        getGlobalArmDirection ( ObjectT o                          ) const;
+  AngDeg        getGlobalAngle        ( ObjectT o                          ) const;
+  Time          getTimeGlobalPosition ( ObjectT o                          ) const;
+  Time          getTimeGlobalVelocity ( ObjectT o                          ) const;
+  Time          getTimeGlobalPositionLastSee( ObjectT o                    ) const;
+  Time          getTimeLastSeen       ( ObjectT o                          ) const;
+  Time          getTimeChangeInformation( ObjectT o                        ) const;
+  Time          getTimeGlobalAngles   ( ObjectT o                          ) const;
+  Time          getTimeGlobalArmDirection( ObjectT o                       ) const;
+  double        getConfidence         ( ObjectT o                          ) const;
+  bool          isKnownPlayer         ( ObjectT o                          ) const;
+  bool          setIsKnownPlayer      ( ObjectT o, bool b                  );
+  bool          setTimeLastSeen       ( ObjectT o, Time time               );
+  VecPosition   getBallPos            (                                    ) const;
+  double        getBallSpeed          (                                    ) const;
+  AngDeg        getBallDirection      (                                    ) const;
+  VecPosition   getPosOpponentGoal    (                                    ) const;
+
+  // ---- the agent ---------------------------------------------------------
+  ObjectT       getAgentObjectType    (                                    ) const;
+  bool          setAgentObjectType    ( ObjectT o                          );
+  int           getAgentIndex         (                                    ) const;
+  AngDeg        getAgentBodyAngleRelToNeck(                                ) const;
+  AngDeg        getAgentGlobalNeckAngle(                                   ) const;
+  AngDeg        getAgentGlobalBodyAngle(                                   ) const;
+  Stamina       getAgentStamina       (                                    ) const;
+  double        getAgentEffort        (                                    ) const;
+  VecPosition   getAgentGlobalVelocity(                                    ) const;
+  double        getAgentSpeed         (                                    ) const;
+  VecPosition   getAgentGlobalPosition(                                    ) const;
+  bool          setAgentViewAngle     ( ViewAngleT va                      );
+  ViewAngleT    getAgentViewAngle     (                                    ) const;
+  bool          setAgentViewQuality   ( ViewQualityT vq                    );
+  ViewQualityT  getAgentViewQuality   (                                    ) const;
+  double        getAgentViewFrequency ( ViewAngleT   va = VA_ILLEGAL,
+                                        ViewQualityT vq = VQ_ILLEGAL       ) const;
+
+  // ---- play-mode predicates (PM_ILLEGAL: the current play mode) ----------
+  bool          isKickOffUs           ( PlayModeT pm = PM_ILLEGAL          ) const;
+  bool          isKickOffThem         ( PlayModeT pm = PM_ILLEGAL          ) const;
+  bool          isKickInUs            ( PlayModeT pm = PM_ILLEGAL          ) const;
+  bool          isKickInThem          ( PlayModeT pm = PM_ILLEGAL          ) const;
+  bool          isCornerKickUs        ( PlayModeT pm = PM_ILLEGAL          ) const;
+  bool          isCornerKickThem      ( PlayModeT pm = PM_ILLEGAL          ) const;
+  bool          isGoalKickUs          ( PlayModeT pm = PM_ILLEGAL          ) const;
+  bool          isGoalKickThem        ( PlayModeT pm = PM_ILLEGAL          ) const;
+  bool          isFreeKickUs          ( PlayModeT pm = PM_ILLEGAL          ) const;
+  bool          isFreeKickThem        ( PlayModeT pm = PM_ILLEGAL          ) const;
+  bool          isFreeKickFaultUs     ( PlayModeT pm = PM_ILLEGAL          ) const;
+  bool          isFreeKickFaultThem   ( PlayModeT pm = PM_ILLEGAL          ) const;
+  bool          isBackPassUs          ( PlayModeT pm = PM_ILLEGAL          ) const;
+  bool          isBackPassThem        ( PlayModeT pm = PM_ILLEGAL          ) const;
+  bool          isOffsideUs           ( PlayModeT pm = PM_ILLEGAL          ) const;
+  bool          isOffsideThem         ( PlayModeT pm = PM_ILLEGAL          ) const;
+  bool          isPenaltyUs           ( PlayModeT pm = PM_ILLEGAL          ) const;
+  bool          isPenaltyThem         ( PlayModeT pm = PM_ILLEGAL          ) const;
+  bool          isBeforeKickOff       ( PlayModeT pm = PM_ILLEGAL          ) const;
+  bool          isDeadBallUs          ( PlayModeT pm = PM_ILLEGAL          ) const;
+  bool          isDeadBallThem        ( PlayModeT pm = PM_ILLEGAL          ) const;
+
+  // ---- iteration over object sets ----------------------------------------
+  ObjectT       iterateObjectStart    ( int &iIndex, ObjectSetT g,
+                                        double dConf = -1.0,
+                                        bool bForward = false              ) const;
+  ObjectT       iterateObjectNext     ( int &iIndex, ObjectSetT g,
+                                        double dConf = -1.0,
+                                        bool bForward = false              ) const;
+  void          iterateObjectDone     ( int &iIndex                        ) const;
+
+  // ---- debug print-outs --------------------------------------------------
+  void          show                  ( ObjectSetT s,
+                                        std::ostream &os = std::cout       ) const;
+  void          show                  ( ObjectT o,
+                                        std::ostream &os = std::cout       ) const;
+  void          show                  ( std::ostream &os = std::cout       ) const;
+
+  // ---- players and heterogeneous types -----------------------------------
+  PlayerT       getPlayerType         ( ObjectT o = OBJECT_ILLEGAL         ) const;
+  // Refuses (false, one line on std::cerr) a type index outside 0 to 17.
+  bool          processNewHeteroPlayer( int iIndex, double dPlayerSpeedMax,
+                                        double dStaminaIncMax,
+                                        double dPlayerDecay,
+                                        double dInertiaMoment,
+                                        double dDashPowerRate,
+                                        double dPlayerSize,
+                                        double dKickableMargin,
+                                        double dKickRand,
+                                        double dExtraStamina,
+                                        double dEffortMax,
+                                        double dEffortMin                  );
+  HeteroPlayerSettings getInfoHeteroPlayer( int iIndex                     ) const;
+  HeteroPlayerSettings getHeteroInfoPlayer( ObjectT o = OBJECT_ILLEGAL     ) const;
+  bool          setHeteroPlayerType   ( ObjectT o, int iIndex              );
+  bool          updateSSToHeteroPlayerType( int iIndex                     );
+  int           getHeteroPlayerType   ( ObjectT o = OBJECT_ILLEGAL         ) const;
+  double        getDashPowerRate      ( ObjectT o = OBJECT_ILLEGAL         ) const;
+  double        getPlayerSpeedMax     ( ObjectT o = OBJECT_ILLEGAL         ) const;
+  double        getPlayerDecay        ( ObjectT o = OBJECT_ILLEGAL         ) const;
+  double        getMaximalKickDist    ( ObjectT o = OBJECT_ILLEGAL         ) const;
+  double        getStaminaIncMax      ( ObjectT o = OBJECT_ILLEGAL         ) const;
+  double        getPlayerSize         ( ObjectT o = OBJECT_ILLEGAL         ) const;
+  double        getInertiaMoment      ( ObjectT o = OBJECT_ILLEGAL         ) const;
+  double        getEffortMax          ( ObjectT o = OBJECT_ILLEGAL         ) const;
+  // Refuses anything that is not an opponent of known number.
+  bool          setSubstitutedOpp     ( ObjectT obj                        );
+  const std::set<ObjectT> &getSubstitutedOpp(                              ) const;
+  ObjectT       getOppGoalieType      (                                    ) const;
+  ObjectT       getOwnGoalieType      (                                    ) const;
+
+  // ---- waiting for new information ---------------------------------------
+  bool          waitForNewInformation (                                    );
+
+  // ---- update cycle ------------------------------------------------------
+  bool          updateAll             (                                    );
+  bool          updateAfterSeeMessage (                                    );
+  bool          updateAfterSenseMessage(                                   );
+  bool          updateAgentObjectAfterSee(                                 );
+  bool          updateDynamicObjectAfterSee( ObjectT o                     );
+  bool          updateRelativeFromGlobal(                                  );
+  bool          updateObjectRelativeFromGlobal( ObjectT o                  );
+  void          processQueuedCommands ( SoccerCommand *commands,
+                                        int n = CMD_MAX_COMMANDS           );
+  bool          processRecvThink      ( bool b                             );
+  void          processCatchedBall    ( RefereeMessageT rm, Time time      );
+  void          processSeeGlobalInfo  ( ObjectT o, Time time,
+                                        VecPosition pos, VecPosition vel,
+                                        AngDeg angBody, AngDeg angNeck     );
+
+  // ---- decoding of visual and body messages ------------------------------
+  void          processLastSeeMessage (                                    );
+  ObjectT       getMaxRangeUnknownPlayer( ObjectT obj, char *strMsg        );
+  void          processNewObjectInfo  ( ObjectT o, Time time, double dDist,
+                                        int iDir, double dDistChange,
+                                        double dDirChange,
+                                        AngDeg angRelBodyAng,
+                                        AngDeg angRelNeckAng, bool isGoalie,
+                                        ObjectT objMin, ObjectT objMax,
+                                        double dPointDir, bool isTackling  );
+  void          processLastSenseMessage(                                   );
+  bool          processNewAgentInfo   ( ViewQualityT vq, ViewAngleT va,
+                                        double dStamina, double dEffort,
+                                        double dSpeed, AngDeg angSpeed,
+                                        AngDeg angHeadAngle,
+                                        int iTackleExpires, int iArmMovable,
+                                        int iArmExpires, VecPosition posArm );
+
+  // ---- steps of the update that the localisation, tracking, dead reckoning,
+  //      hearing and debug-output work fills in ------------------------------
+  bool          calculateStateAgent   ( VecPosition *posGlobal,
+                                        VecPosition *velGlobal,
+                                        AngDeg *angGlobal                  );
+  void          initParticlesAgent    ( VecPosition posInitial             );
+  bool          calculateStateBall    ( VecPosition *posGlobal,
+                                        VecPosition *velGlobal             );
+  bool          calculateStatePlayer  ( ObjectT o, VecPosition *posGlobal,
+                                        VecPosition *velGlobal             );
+  void          mapUnknownPlayers     ( Time time                          );
+  void          removeGhosts          (                                    );
+  bool          updateAgentAndBallAfterSense(                              );
+  bool          updateDynamicObjectForNextCycle( ObjectT obj, int iCycles  );
+  // Refuses (false, one line on std::cerr) a null or over-long text.
+  bool          storePlayerMessage    ( int iPlayer, const char *strMsg,
+                                        int iCycle                         );
+  bool          processPlayerMessage  (                                    );
+  void          logObjectInformation  ( int iLogLevel, ObjectT obj         );
+  void          drawCoordinationGraph (                                    );
+
+  // ---- reasoning queries the update uses ---------------------------------
+  bool          isConfidenceGood      ( ObjectT o                          ) const;
+  Time          getTimeFromConfidence ( double dConf                       ) const;
+  int           getNrInSetInRectangle ( ObjectSetT set, Rect *rect = nullptr ) const;
+  double        getMaxTraveledDistance( ObjectT o                          ) const;
+  VecPosition   getStrategicPosition  ( int iPlayer = -1,
+                                        FormationT ft = FT_ILLEGAL         );
+};
+
 #endif
