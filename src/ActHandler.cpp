@@ -1,1 +1,232 @@
 #include "ActHandler.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "Logger.h"
+
+ActHandler *ACT = nullptr;
+
+ActHandler::ActHandler( Connection *c, WorldModel *wm, ServerSettings *ss )
+  : connection( c ), SS( ss ), WM( wm ),
+    m_queueOneCycleCommand( CMD_ILLEGAL ), m_iMultipleCommands( 0 ),
+    m_timeLastSent( -1, 0 )
+{
+  emptyQueueLocked( );
+  ACT = this;
+}
+
+ActHandler::~ActHandler( )
+{
+  if( ACT == this )
+    ACT = nullptr;
+}
+
+void ActHandler::emptyQueueLocked( )
+{
+  m_queueOneCycleCommand.commandType = CMD_ILLEGAL;
+  for( int i = 0; i < CMD_MAX_COMMANDS; i++ )
+    m_queueMultipleCommands[i].commandType = CMD_ILLEGAL;
+  m_iMultipleCommands = 0;
+}
+
+bool ActHandler::putCommandInQueue( SoccerCommand command )
+{
+  if( command.commandType == CMD_ILLEGAL )
+    return false;
+
+  std::lock_guard<std::mutex> lock( mutex_queue );
+  if( SoccerTypes::isPrimaryCommand( command.commandType ) )
+  {
+    m_queueOneCycleCommand = command;
+    return true;
+  }
+
+  // at most one secondary command of each kind
+  bool bOverwritten = false;
+  for( int i = 0; i < m_iMultipleCommands; i++ )
+  {
+    if( m_queueMultipleCommands[i].commandType == command.commandType )
+    {
+      m_queueMultipleCommands[i] = command;
+      bOverwritten = true;
+    }
+  }
+  if( bOverwritten )
+    return true;
+
+  // the last place is kept for the primary command when the queue is sent
+  if( m_iMultipleCommands >= CMD_MAX_COMMANDS - 1 )
+  {
+    std::cerr << "(ActHandler::putCommandInQueue) too many commands"
+              << std::endl;
+    return false;
+  }
+  m_queueMultipleCommands[m_iMultipleCommands++] = command;
+  return true;
+}
+
+void ActHandler::emptyQueue( )
+{
+  std::lock_guard<std::mutex> lock( mutex_queue );
+  emptyQueueLocked( );
+}
+
+bool ActHandler::isQueueEmpty( ) const
+{
+  std::lock_guard<std::mutex> lock( mutex_queue );
+  return m_queueOneCycleCommand.commandType == CMD_ILLEGAL &&
+         m_iMultipleCommands == 0;
+}
+
+SoccerCommand ActHandler::getPrimaryCommand( ) const
+{
+  std::lock_guard<std::mutex> lock( mutex_queue );
+  return m_queueOneCycleCommand;
+}
+
+// Appends one command text; a text that does not fit leaves strMsg as it was.
+bool ActHandler::appendCommandText( char *strMsg, int iSize,
+                                    const char *strCommand )
+{
+  size_t iLen = strlen( strMsg );
+  size_t iAdd = strlen( strCommand );
+  if( iLen + iAdd >= (size_t)iSize )
+  {
+    std::cerr << "(ActHandler::sendCommands) datagram full, left out "
+              << strCommand << std::endl;
+    return false;
+  }
+  memcpy( strMsg + iLen, strCommand, iAdd + 1 );
+  return true;
+}
+
+bool ActHandler::sendCommands( )
+{
+  // store lock first (the world model's times and command slots), then the
+  // queue: the same order as the main thread, which queues while holding
+  // the store lock
+  auto lockStore = WM->lockStore( );
+  std::lock_guard<std::mutex> lock( mutex_queue );
+
+  Time timeNow = WM->getCurrentTime( );
+  if( timeNow == m_timeLastSent )
+  {
+    Log.logFromSignal( 2, " already sent message; don't send" );
+    return false;
+  }
+
+  if( ! WM->isQueuedActionPerformed( ) &&
+      m_queueOneCycleCommand.commandType != CMD_CATCH &&
+      ! WM->isFullStateOn( ) )
+  {
+    Log.logFromSignal( 2, " previous message not processed yet; don't send" );
+    return false;
+  }
+
+  char strMsg[MAX_MSG_ACT];
+  char strCommand[MAX_COMMAND_STRING];
+  strMsg[0] = '\0';
+
+  bool bPrimary = true;
+  if( ! m_queueOneCycleCommand.getCommandString( strCommand, SS ) )
+    std::cerr << timeNow.getTime( ) << ", " << WM->getPlayerNumber( ) << " "
+              << "Acthandler::failed to create primary command string"
+              << std::endl;
+  if( strCommand[0] == '\0' )
+  {
+    bPrimary = false;
+    Log.logFromSignal( 2, " no primary action in queue" );
+  }
+  else
+    appendCommandText( strMsg, sizeof( strMsg ), strCommand );
+
+  for( int i = 0; i < m_iMultipleCommands; i++ )
+  {
+    if( ! m_queueMultipleCommands[i].getCommandString( strCommand, SS ) )
+      std::cerr << timeNow.getTime( ) << ", " << WM->getPlayerNumber( )
+                << " " << "Acthandler::failed to create secondary command string "
+                << (int)m_queueMultipleCommands[i].commandType << std::endl;
+    else
+      appendCommandText( strMsg, sizeof( strMsg ), strCommand );
+  }
+
+  const char *strComm = WM->getCommunicationString( );
+  if( strComm != nullptr && strComm[0] != '\0' )
+  {
+    snprintf( strCommand, sizeof( strCommand ), "(say \"%s\")", strComm );
+    appendCommandText( strMsg, sizeof( strMsg ), strCommand );
+    WM->setCommunicationString( "" );
+  }
+
+  if( strMsg[0] == '\0' )
+  {
+    Log.logFromSignal( 2, " no action in queue??" );
+    return false;
+  }
+
+  m_timeLastSent = timeNow;
+  connection->sendMessage( strMsg );
+  Log.logFromSignal( 2, " send queued action to server: %s", strMsg );
+
+  // hand the sent commands to the world model, which checks at the next
+  // body message whether the server executed them
+  if( bPrimary )
+    m_queueMultipleCommands[m_iMultipleCommands++] = m_queueOneCycleCommand;
+  WM->processQueuedCommands( m_queueMultipleCommands, m_iMultipleCommands );
+  m_iMultipleCommands = 0;
+
+  m_queueOneCycleCommand.iTimes--;
+  if( m_queueOneCycleCommand.iTimes <= 0 )
+    m_queueOneCycleCommand.commandType = CMD_ILLEGAL;
+  for( int i = 0; i < CMD_MAX_COMMANDS; i++ )
+    m_queueMultipleCommands[i].commandType = CMD_ILLEGAL;
+  return true;
+}
+
+bool ActHandler::sendCommand( SoccerCommand soc )
+{
+  char strCommand[MAX_COMMAND_STRING];
+  soc.getCommandString( strCommand, SS );
+  return sendMessage( strCommand );
+}
+
+void ActHandler::sleepSimulatorStep( ) const
+{
+  int iStep = SS->getSimulatorStep( );
+  if( iStep > 0 )
+    std::this_thread::sleep_for( std::chrono::milliseconds( iStep ) );
+}
+
+bool ActHandler::sendMessage( const char *str )
+{
+  if( str == nullptr )
+    return false;
+  emptyQueue( );
+  sleepSimulatorStep( );
+  bool bReturn = connection->sendMessage( str );
+  Log.logFromSignal( 2, " send message to server and wait: %s", str );
+  sleepSimulatorStep( );
+  return bReturn;
+}
+
+bool ActHandler::sendCommandDirect( SoccerCommand soc )
+{
+  if( soc.commandType == CMD_ILLEGAL )
+    return false;
+  char strCommand[MAX_COMMAND_STRING];
+  if( ! soc.getCommandString( strCommand, SS ) )
+    return false;
+  return sendMessageDirect( strCommand );
+}
+
+bool ActHandler::sendMessageDirect( const char *str )
+{
+  if( str == nullptr )
+    return false;
+  bool bReturn = connection->sendMessage( str );
+  Log.logFromSignal( 2, " send message to server directly: %s", str );
+  return bReturn;
+}

@@ -1,4 +1,98 @@
 #ifndef PLAYER_H
 #define PLAYER_H
 
+#include <atomic>
+#include <thread>
+
+#include "ActHandler.h"
+#include "BasicPlayer.h"
+#include "Connection.h"
+#include "Formations.h"
+#include "PlayerSettings.h"
+#include "SenseHandler.h"
+#include "ServerSettings.h"
+#include "WorldModel.h"
+
+// The decision layer of the agent. Its constructor joins the game; its main
+// loop is the perception-action cycle on the main thread: wait for new
+// server information, update the world model, let the behaviour of the
+// agent's positional role decide, decide whether to say something, and send
+// the cycle's commands at once when the cycle's visual message was used.
+class Player : public BasicPlayer
+{
+  VecPosition       v1;
+  VecPosition       v2;
+  int               happy;
+  Formations       *formations;
+  std::atomic<bool> bContLoop;        // the console may stop the loop
+  Time              m_timeLastSay;
+  ObjectT           m_objMarkOpp;
+  ObjectT           m_objPassOption;
+  int               m_iPenaltyNr;
+  ActionT           m_actionPrev;
+
+  void          decideForCycle       (                                   );
+  void          printStatistics      (                                   ) const;
+
+public:
+  Player( ActHandler *act, WorldModel *wm, ServerSettings *ss,
+          PlayerSettings *ps, Formations *fs, const char *strTeamName,
+          double dVersion, int iReconnect = -1 );
+
+  // Runs until the server has been silent for server_time_out seconds.
+  void          mainLoop             (                                   );
+  void          stopLoop             (                                   );
+
+  SoccerCommand goalieMainLoop       (                                   );
+  SoccerCommand defenderMainLoop     (                                   );
+  SoccerCommand midfielderMainLoop   (                                   );
+  SoccerCommand attackerMainLoop     (                                   );
+  SoccerCommand performPenalty       (                                   );
+
+  // Teammate communication.
+  bool          shallISaySomething   ( SoccerCommand socPri              );
+  void          sayBallStatus        ( char *strMsg                      );
+  void          sayOppAttackerStatus ( char *strMsg                      );
+};
+
+// Everything one running player consists of, built in start-up order on the
+// settings and formations that the program entry has read and set up
+// (settings files, log outputs and levels, formations): the world model,
+// the connection (UDP socket, messages of up to 4096 bytes), the command
+// handler, the sense handler and the player, which joins the game.
+class PlayerAgent
+{
+  std::thread m_threadSense;
+
+public:
+  WorldModel   wm;
+  Connection   c;
+  ActHandler   a;
+  SenseHandler s;
+  Player       bp;
+
+  PlayerAgent( ServerSettings *ss, PlayerSettings *ps, Formations *fs,
+               const char *strHost, int iPort, const char *strTeamName,
+               double dVersion, int iReconnect );
+  ~PlayerAgent( );
+  PlayerAgent( const PlayerAgent & ) = delete;
+  PlayerAgent &operator=( const PlayerAgent & ) = delete;
+
+  // Starts the sensing thread; stopSensing ends and joins it.
+  void startSensing (                                                   );
+  void stopSensing  (                                                   );
+
+  // Runs the main loop until the server falls silent, then shuts the link
+  // down; returns the program's exit status.
+  int  run          (                                                   );
+};
+
+// The player program after its options, settings files, loggers and
+// formations are set up (mode 0): joins the game, listens, plays until the
+// server falls silent and returns the exit status (0). The objects live on
+// this function's stack for the whole run.
+int runPlayerAgent( ServerSettings *ss, PlayerSettings *ps, Formations *fs,
+                    const char *strHost, int iPort, const char *strTeamName,
+                    double dVersion, int iReconnect );
+
 #endif

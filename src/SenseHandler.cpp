@@ -1,1 +1,1176 @@
 #include "SenseHandler.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "ActHandler.h"
+#include "Logger.h"
+#include "Parse.h"
+
+namespace
+{
+
+// Longest excerpt of a bad message written to the error stream.
+const int MAX_EXCERPT = 200;
+
+// Longest value of one server parameter.
+const int MAX_PARAM_VALUE = 128;
+
+// Longest text of a message written to the text log in one line.
+const int MAX_LOGGED_TEXT = 3000;
+
+// Simulator steps outside this range (in milliseconds) are not believed.
+const int MIN_SIM_STEP_MS = 1;
+const int MAX_SIM_STEP_MS = 10000;
+
+double secondsNow( )
+{
+  using namespace std::chrono;
+  return duration<double>( steady_clock::now( ).time_since_epoch( ) ).count( );
+}
+
+char charAt( const char *str, size_t iLength, size_t i )
+{
+  return ( i < iLength ) ? str[i] : '\0';
+}
+
+// Why strMsg cannot be a server message, or null when it can be: it must be
+// printable text holding one parenthesised expression with balanced
+// brackets (brackets inside quoted text do not count).
+const char *whyMalformed( const char *strMsg )
+{
+  if( strMsg[0] != '(' )
+    return "does not begin with a bracket";
+  int  iDepth  = 0;
+  bool bQuoted = false;
+  const char *str = strMsg;
+  for( ; *str != '\0'; str++ )
+  {
+    unsigned char c = (unsigned char)*str;
+    if( c >= 0x7f || ( c < 0x20 && c != '\t' && c != '\n' && c != '\r' ) )
+      return "not text";
+    if( c == '"' )
+      bQuoted = ! bQuoted;
+    else if( ! bQuoted && c == '(' )
+      iDepth++;
+    else if( ! bQuoted && c == ')' && --iDepth == 0 )
+      break;
+  }
+  if( iDepth != 0 )
+    return "brackets do not balance";
+  for( str++; *str != '\0'; str++ )
+    if( ! isspace( (unsigned char)*str ) )
+      return "text after the closing bracket";
+  return nullptr;
+}
+
+// Whether strMsg begins with "(" strWord followed by a blank or ")".
+bool isMessageOf( const char *strMsg, const char *strWord )
+{
+  size_t iLen = strlen( strWord );
+  if( strMsg[0] != '(' || strncmp( strMsg + 1, strWord, iLen ) != 0 )
+    return false;
+  char c = strMsg[iLen + 1];
+  return c == ' ' || c == ')';
+}
+
+bool isDigit( char c )
+{
+  return c >= '0' && c <= '9';
+}
+
+bool isNumberStart( const char *str )
+{
+  return isDigit( str[0] ) ||
+         ( ( str[0] == '-' || str[0] == '.' ) &&
+           ( isDigit( str[1] ) || str[1] == '.' ) ) ||
+         ( strncmp( str, "nan", 3 ) == 0 || strncmp( str, "NaN", 3 ) == 0 );
+}
+
+// The value of the parameter (strKey VALUE) in strMsg: the text after the
+// blank, or null when there is none. The key must match as a whole name,
+// so "port" does not find (coach_port 6001).
+char *findValue( char *strMsg, const char *strKey )
+{
+  char strPattern[MAX_PARAM_VALUE];
+  int iLen = snprintf( strPattern, sizeof( strPattern ), "(%s ", strKey );
+  if( iLen < 0 || iLen >= (int)sizeof( strPattern ) )
+    return nullptr;
+  char *str = strstr( strMsg, strPattern );
+  return ( str == nullptr ) ? nullptr : str + iLen;
+}
+
+// Reads at most iMax numbers up to the next bracket. Returns how many were
+// read, or -1 when something else stands there or there are too many.
+int readNumbers( char **strCursor, double *dValues, int iMax )
+{
+  int iNr = 0;
+  for( ;; )
+  {
+    char c = Parse::gotoFirstNonSpace( strCursor );
+    if( c == ')' || c == '(' || c == '\0' )
+      return iNr;
+    if( iNr >= iMax || ! isNumberStart( *strCursor ) )
+      return -1;
+    dValues[iNr++] = Parse::parseFirstDouble( strCursor );
+  }
+}
+
+// A message as a short, printable excerpt for the error stream.
+void makeExcerpt( const char *strMsg, char *strOut, int iSize )
+{
+  int i = 0;
+  for( ; strMsg[i] != '\0' && i < iSize - 1; i++ )
+  {
+    unsigned char c = (unsigned char)strMsg[i];
+    strOut[i] = ( c >= 0x20 && c < 0x7f ) ? (char)c : '?';
+  }
+  strOut[i] = '\0';
+}
+
+int clampSimStep( int iStepMs )
+{
+  if( iStepMs < MIN_SIM_STEP_MS )
+    return MIN_SIM_STEP_MS;
+  return ( iStepMs > MAX_SIM_STEP_MS ) ? MAX_SIM_STEP_MS : iStepMs;
+}
+
+// Writes a message to the text log, cut to one log line.
+void logText( int iLevel, const char *strMsg )
+{
+  if( Log.isInLogLevel( iLevel ) )
+    Log.log( iLevel, "%.*s", MAX_LOGGED_TEXT, strMsg );
+}
+
+// A count from the network as an int, without overflowing the conversion.
+int toInt( double d )
+{
+  const double dLimit = 1e9;
+  if( ! ( d > -dLimit ) )
+    return (int)-dLimit;
+  return ( d < dLimit ) ? (int)d : (int)dLimit;
+}
+
+// The server parameters read from its server_param message, with the key
+// under which each is kept in the server settings where that differs.
+struct ParamKey
+{
+  const char *strParam;
+  const char *strKey;
+};
+
+const ParamKey SERVER_PARAM_KEYS[] = {
+  { "goal_width", nullptr }, { "player_size", nullptr },
+  { "player_decay", nullptr }, { "player_rand", nullptr },
+  { "player_weight", nullptr }, { "player_speed_max", nullptr },
+  { "player_accel_max", nullptr }, { "stamina_max", nullptr },
+  { "stamina_inc_max", nullptr }, { "recover_dec_thr", nullptr },
+  { "recover_min", nullptr }, { "recover_dec", nullptr },
+  { "effort_dec_thr", nullptr }, { "effort_min", nullptr },
+  { "effort_dec", nullptr }, { "effort_inc_thr", nullptr },
+  { "effort_inc", nullptr }, { "kick_rand", nullptr },
+  { "ball_size", nullptr }, { "ball_decay", nullptr },
+  { "ball_rand", nullptr }, { "ball_weight", nullptr },
+  { "ball_speed_max", nullptr }, { "ball_accel_max", nullptr },
+  { "dash_power_rate", nullptr }, { "kick_power_rate", nullptr },
+  { "kickable_margin", nullptr }, { "catch_probability", nullptr },
+  { "catchable_area_l", nullptr }, { "catchable_area_w", nullptr },
+  { "goalie_max_moves", nullptr }, { "maxpower", nullptr },
+  { "minpower", nullptr }, { "maxmoment", nullptr },
+  { "minmoment", nullptr }, { "maxneckmoment", nullptr },
+  { "minneckmoment", nullptr }, { "maxneckang", nullptr },
+  { "minneckang", nullptr }, { "visible_angle", nullptr },
+  { "visible_distance", nullptr }, { "audio_cut_dist", nullptr },
+  { "quantize_step", nullptr }, { "quantize_step_l", nullptr },
+  { "ckick_margin", nullptr }, { "wind_dir", nullptr },
+  { "wind_force", nullptr }, { "wind_rand", nullptr },
+  { "wind_random", nullptr }, { "inertia_moment", nullptr },
+  { "half_time", nullptr }, { "drop_ball_time", nullptr },
+  { "port", nullptr }, { "coach_port", nullptr },
+  { "olcoach_port", "ol_coach_port" }, { "say_coach_cnt_max", nullptr },
+  { "say_coach_msg_size", nullptr }, { "simulator_step", nullptr },
+  { "send_step", nullptr }, { "recv_step", nullptr },
+  { "sense_body_step", nullptr }, { "say_msg_size", nullptr },
+  { "clang_win_size", nullptr }, { "clang_define_win", nullptr },
+  { "clang_meta_win", nullptr }, { "clang_advice_win", nullptr },
+  { "clang_info_win", nullptr }, { "clang_mess_delay", nullptr },
+  { "clang_mess_per_cycle", nullptr }, { "hear_max", nullptr },
+  { "hear_inc", nullptr }, { "hear_decay", nullptr },
+  { "catch_ban_cycle", nullptr }, { "send_vi_step", nullptr },
+  { "use_offside", nullptr }, { "offside_active_area_size", nullptr },
+  { "forbid_kick_off_offside", nullptr }, { "verbose", nullptr },
+  { "offside_kick_margin", nullptr }, { "slow_down_factor", nullptr },
+  { "synch_mode", nullptr }, { "fullstate_l", nullptr },
+  { "fullstate_r", nullptr }, { "pen_dist_x", nullptr },
+  { "pen_max_goalie_dist_x", "pen_goalie_max_dist_x" },
+  { "pen_allow_mult_kicks", nullptr }, { "tackle_dist", nullptr },
+  { "tackle_back_dist", nullptr }, { "tackle_width", nullptr },
+  { "tackle_cycles", nullptr }, { "tackle_power_rate", nullptr },
+  { "tackle_exponent", nullptr },
+};
+
+const char *const PLAYER_PARAM_KEYS[] = {
+  "player_types", "subs_max", "player_speed_max_delta_min",
+  "player_speed_max_delta_max", "stamina_inc_max_delta_factor",
+  "player_decay_delta_min", "player_decay_delta_max",
+  "inertia_moment_delta_factor", "dash_power_rate_delta_min",
+  "dash_power_rate_delta_max", "player_size_delta_factor",
+  "kickable_margin_delta_min", "kickable_margin_delta_max",
+  "kick_rand_delta_factor", "extra_stamina_delta_min",
+  "extra_stamina_delta_max", "effort_max_delta_factor",
+  "effort_min_delta_factor", "new_dash_power_rate_delta_min",
+  "new_dash_power_rate_delta_max", "new_stamina_inc_max_delta_factor",
+};
+
+// The values of a player_type message, in the order processNewHeteroPlayer
+// takes them.
+const char *const PLAYER_TYPE_KEYS[] = {
+  "player_speed_max", "stamina_inc_max", "player_decay", "inertia_moment",
+  "dash_power_rate", "player_size", "kickable_margin", "kick_rand",
+  "extra_stamina", "effort_max", "effort_min",
+};
+const int NR_PLAYER_TYPE_KEYS =
+  (int)( sizeof( PLAYER_TYPE_KEYS ) / sizeof( PLAYER_TYPE_KEYS[0] ) );
+
+} // namespace
+
+/*****************************************************************************/
+/************************** construction and threads *************************/
+/*****************************************************************************/
+
+SenseHandler::SenseHandler( Connection *c, WorldModel *wm, ServerSettings *ss,
+                            PlayerSettings *ps )
+  : WM( wm ), SS( ss ), PS( ps ), connection( c ),
+    iTimeSignal( 0 ), iTriCounter( 0 ), m_iSeeCounter( 0 ), iSimStep( 0 ),
+    m_bAlarmArmed( false ), m_bAlarmStop( false ),
+    m_tpReceived( std::chrono::steady_clock::now( ) ),
+    m_bStopListening( false ), m_iNrIgnored( 0 ), m_iNrMalformed( 0 ),
+    m_limiterReports( 1.0 )
+{
+  iSimStep    = clampSimStep( SS->getSimulatorStep( ) ) * 1000;
+  iTimeSignal = (int)( iSimStep * 0.85 );
+}
+
+SenseHandler::~SenseHandler( )
+{
+  {
+    std::lock_guard<std::mutex> lock( mutex_alarm );
+    m_bAlarmStop = true;
+  }
+  cond_alarm.notify_one( );
+  if( m_threadAlarm.joinable( ) )
+    m_threadAlarm.join( );
+}
+
+void *sense_callback( void *v )
+{
+  Log.log( 1, "Starting to listen for server messages" );
+  SenseHandler *s = static_cast<SenseHandler *>( v );
+  s->handleMessagesFromServer( );
+  return nullptr;
+}
+
+void SenseHandler::handleMessagesFromServer( )
+{
+  // a wait that returns early without data (an error pending on the socket)
+  // must not turn the loop into a busy one
+  const int iWaitMs = 100;
+  char strBuf[MAX_MSG_SENSE];
+  while( ! m_bStopListening )
+  {
+    if( ! connection->isConnected( ) )
+    {
+      std::cerr << "(SenseHandler::handleMessagesFromServer) not connected; "
+                << "stop listening" << std::endl;
+      return;
+    }
+    auto tpWait = std::chrono::steady_clock::now( );
+    if( ! connection->waitForMessage( iWaitMs ) )
+    {
+      std::this_thread::sleep_until( tpWait +
+                                     std::chrono::milliseconds( iWaitMs ) );
+      continue;
+    }
+    strBuf[0] = '\0';
+    int iResult = connection->receiveMessage( strBuf, MAX_MSG_SENSE );
+    if( iResult < 0 )
+    {
+      std::cerr << "(SenseHandler::handleMessagesFromServer) receive error; "
+                << "stop listening" << std::endl;
+      return;
+    }
+    if( iResult > 0 && strBuf[0] != '\0' )
+      analyzeMessage( strBuf );
+  }
+}
+
+void SenseHandler::stopListening( )
+{
+  m_bStopListening = true;
+}
+
+int SenseHandler::getNrIgnoredMessages( ) const
+{
+  return m_iNrIgnored;
+}
+
+int SenseHandler::getNrMalformedMessages( ) const
+{
+  return m_iNrMalformed;
+}
+
+/*****************************************************************************/
+/******************************** cycle timing *******************************/
+/*****************************************************************************/
+
+bool SenseHandler::setTimeSignal( )
+{
+  double dFreq = WM->getAgentViewFrequency( );
+  double dWait;
+  if( dFreq == 1.0 )        // two visual messages in three cycles
+  {
+    switch( iTriCounter % 3 )
+    {
+      case 0:               // the visual message comes early in this cycle
+        dWait = PS->getFractionWaitSeeBegin( );
+        iTriCounter = 0;
+        break;
+      case 1:               // it comes late
+        dWait = PS->getFractionWaitSeeEnd( );
+        break;
+      default:              // none in this cycle
+        dWait = PS->getFractionWaitNoSee( );
+        break;
+    }
+  }
+  else if( dFreq == 2.0 )   // one visual message in three cycles
+  {
+    if( iTriCounter % 3 != 0 )
+      dWait = PS->getFractionWaitNoSee( );
+    else
+    {
+      dWait = PS->getFractionWaitSeeEnd( );
+      iTriCounter = 0;
+    }
+  }
+  else
+    dWait = PS->getFractionWaitSeeEnd( );
+
+  // a fraction from a settings file outside the cycle makes no sense
+  if( ! ( dWait >= 0.0 ) )
+    dWait = 0.0;
+  else if( dWait > 1.0 )
+    dWait = 1.0;
+
+  iTimeSignal = (int)( dWait * iSimStep );
+  iTriCounter = iTriCounter % 3 + 1;   // only its value modulo 3 counts
+  armAlarm( iTimeSignal );
+  return true;
+}
+
+int SenseHandler::getTimeSignal( ) const
+{
+  return iTimeSignal;
+}
+
+void SenseHandler::armAlarm( int iMicroSeconds )
+{
+  {
+    std::lock_guard<std::mutex> lock( mutex_alarm );
+    if( m_bAlarmStop )
+      return;
+    m_tpAlarm     = m_tpReceived + std::chrono::microseconds( iMicroSeconds );
+    m_bAlarmArmed = true;
+    if( ! m_threadAlarm.joinable( ) )
+      m_threadAlarm = std::thread( &SenseHandler::alarmLoop, this );
+  }
+  cond_alarm.notify_one( );
+}
+
+void SenseHandler::alarmLoop( )
+{
+  std::unique_lock<std::mutex> lock( mutex_alarm );
+  while( ! m_bAlarmStop )
+  {
+    if( ! m_bAlarmArmed )
+      cond_alarm.wait( lock );
+    else if( std::chrono::steady_clock::now( ) < m_tpAlarm )
+      cond_alarm.wait_until( lock, m_tpAlarm );  // re-armed or due: look again
+    else
+    {
+      m_bAlarmArmed = false;
+      lock.unlock( );
+      alarmHandler( );
+      lock.lock( );
+    }
+  }
+}
+
+void SenseHandler::alarmHandler( )
+{
+  Log.logFromSignal( 2, "alarm handler!!" );
+  ActHandler *act = ACT;
+  if( act != nullptr )
+    act->sendCommands( );
+}
+
+/*****************************************************************************/
+/****************************** error reporting ******************************/
+/*****************************************************************************/
+
+void SenseHandler::reportMalformed( const char *strOperation,
+                                    const char *strWhy, const char *strMsg )
+{
+  m_iNrMalformed++;
+  int iSuppressed = 0;
+  if( ! m_limiterReports.allow( secondsNow( ), &iSuppressed ) )
+    return;
+  char strExcerpt[MAX_EXCERPT + 1];
+  makeExcerpt( strMsg, strExcerpt, sizeof( strExcerpt ) );
+  std::cerr << "(SenseHandler::" << strOperation << ") dropped message, "
+            << strWhy << ": " << strExcerpt;
+  if( iSuppressed > 0 )
+    std::cerr << " (" << iSuppressed << " more bad messages since the last report)";
+  std::cerr << std::endl;
+}
+
+void SenseHandler::reportIgnored( const char *strMsg )
+{
+  m_iNrIgnored++;
+  int iSuppressed = 0;
+  if( ! m_limiterReports.allow( secondsNow( ), &iSuppressed ) )
+    return;
+  char strExcerpt[MAX_EXCERPT + 1];
+  makeExcerpt( strMsg, strExcerpt, sizeof( strExcerpt ) );
+  std::cerr << "(" << WM->getCurrentTime( ) << ", " << WM->getPlayerNumber( )
+            << ") (SenseHandler::analyzeMessage) " << "ignored message: "
+            << strExcerpt;
+  if( iSuppressed > 0 )
+    std::cerr << " (" << iSuppressed << " more bad messages since the last report)";
+  std::cerr << std::endl;
+}
+
+// Reads the cycle number that must follow the message's keyword.
+bool SenseHandler::readCycle( char **strCursor, const char *strOperation,
+                              const char *strMsg, int *piCycle )
+{
+  Parse::gotoFirstNonSpace( strCursor );
+  if( ! isDigit( **strCursor ) )
+  {
+    reportMalformed( strOperation, "no cycle number", strMsg );
+    return false;
+  }
+  int iCycle = Parse::parseFirstInt( strCursor );
+  if( iCycle > MAX_CYCLE_IN_MESSAGE )
+  {
+    reportMalformed( strOperation, "cycle number out of range", strMsg );
+    return false;
+  }
+  *piCycle = iCycle;
+  return true;
+}
+
+bool SenseHandler::isBallNear( ) const
+{
+  return WM->getRelativeDistance( OBJECT_BALL ) < SS->getVisibleDistance( );
+}
+
+/*****************************************************************************/
+/********************************* dispatch **********************************/
+/*****************************************************************************/
+
+bool SenseHandler::analyzeMessage( char *strMsg )
+{
+  m_tpReceived = std::chrono::steady_clock::now( );
+  if( strMsg == nullptr )
+    return false;
+  const char *strWhy = whyMalformed( strMsg );
+  if( strWhy != nullptr )
+  {
+    reportMalformed( "analyzeMessage", strWhy, strMsg );
+    return false;
+  }
+
+  // one message is stored completely before the main thread updates
+  auto lock = WM->lockStore( );
+  logText( 1, strMsg );
+
+  size_t iLen = strlen( strMsg );
+  switch( charAt( strMsg, iLen, 1 ) )
+  {
+    case 'c':
+      if( charAt( strMsg, iLen, 2 ) != 'h' )
+        return false;                       // clang and the like
+      if( isMessageOf( strMsg, "change_player_type" ) )
+        return analyzeChangePlayerTypeMessage( strMsg );
+      break;
+    case 'e':
+      std::cout << "(" << WM->getCurrentCycle( ) << ","
+                << WM->getPlayerNumber( ) << ") " << strMsg << "\n";
+      return false;
+    case 'f':
+      if( isMessageOf( strMsg, "fullstate" ) )
+        return analyzeFullStateMessage( strMsg );
+      break;
+    case 'h':
+      if( isMessageOf( strMsg, "hear" ) )
+        return analyzeHearMessage( strMsg );
+      break;
+    case 'i':
+      if( isMessageOf( strMsg, "init" ) )
+        return analyzeInitMessage( strMsg );
+      break;
+    case 'o':
+      if( iLen > 14 && strMsg[4] == 'c' && strMsg[10] == 'b' &&
+          isMessageOf( strMsg, "ok" ) )
+        analyzeCheckBall( strMsg );
+      return true;
+    case 'p':
+      if( charAt( strMsg, iLen, 8 ) == 't' )
+      {
+        if( isMessageOf( strMsg, "player_type" ) )
+          return analyzePlayerTypeMessage( strMsg );
+      }
+      else if( isMessageOf( strMsg, "player_param" ) )
+        return analyzePlayerParamMessage( strMsg );
+      break;
+    case 's':
+      switch( charAt( strMsg, iLen, 3 ) )
+      {
+        case 'n':
+          if( ! isMessageOf( strMsg, "sense_body" ) )
+            break;
+          {
+            bool bReturn = analyzeSenseMessage( strMsg );
+            if( bReturn && WM->isFullStateOn( ) )
+              WM->updateAfterSenseMessage( );
+            return bReturn;
+          }
+        case 'r':
+          if( isMessageOf( strMsg, "server_param" ) )
+            return analyzeServerParamMessage( strMsg );
+          break;
+        case 'e':
+          if( charAt( strMsg, iLen, 5 ) == 'g' )
+          {
+            if( isMessageOf( strMsg, "see_global" ) )
+              return analyzeSeeGlobalMessage( strMsg );
+          }
+          else if( isMessageOf( strMsg, "see" ) )
+            return WM->isFullStateOn( ) ? false : analyzeSeeMessage( strMsg );
+          break;
+        default:
+          return false;                     // score and the like
+      }
+      break;
+    case 't':
+      if( isMessageOf( strMsg, "think" ) )
+      {
+        Log.logWithTime( 2, " incoming think message" );
+        WM->processRecvThink( true );
+        return false;
+      }
+      break;
+    default:
+      break;
+  }
+  reportIgnored( strMsg );
+  return false;
+}
+
+/*****************************************************************************/
+/******************************* body and see ********************************/
+/*****************************************************************************/
+
+bool SenseHandler::analyzeSenseMessage( char *strMsg )
+{
+  logText( 999, strMsg );
+  char *str = strMsg + strlen( "(sense_body" );
+  int iCycle;
+  if( ! readCycle( &str, "analyzeSenseMessage", strMsg, &iCycle ) )
+    return false;
+
+  // armed before anything else, so the commands leave on time
+  if( ! SS->getSynchMode( ) )
+    setTimeSignal( );
+
+  if( ! WM->storeSenseMessage( strMsg ) )
+    return false;
+  if( Log.isInLogLevel( 560 ) && isBallNear( ) )
+    Log.logWithTime( 560, "%.*s", MAX_LOGGED_TEXT, strMsg );
+
+  Time timeOld = WM->getCurrentTime( );
+  Time timeNew = timeOld;
+  timeNew.updateTime( iCycle );
+  if( timeNew.getTimeDifference( timeOld ) > 1 )
+    Log.log( 1, "Missed a sense!!" );
+
+  Log.logWithTime( 2, "\n\nSENSE (%d, %d)", timeNew.getTime( ),
+                   timeNew.getTimeStopped( ) );
+  Log.restartTimer( );
+  iSimStep = clampSimStep( SS->getSimulatorStep( ) ) * 1000;
+  Log.logWithTime( 2, " alarm after %d", iTimeSignal );
+
+  WM->setTimeLastSenseMessage( timeNew );
+  return true;
+}
+
+bool SenseHandler::analyzeSeeMessage( char *strMsg )
+{
+  char *str = strMsg + strlen( "(see" );
+  int iCycle;
+  if( ! readCycle( &str, "analyzeSeeMessage", strMsg, &iCycle ) )
+    return false;
+
+  Time timeSense = WM->getTimeLastRecvSenseMessage( );
+  if( timeSense.getTime( ) != iCycle )
+  {
+    int iSuppressed = 0;
+    if( m_limiterReports.allow( secondsNow( ), &iSuppressed ) )
+      std::cerr << "(SenseHandler:analyzeSeeMessage) see and different time "
+                << "as sense:" << timeSense.getTime( ) << " vs. " << iCycle
+                << std::endl;
+    return false;
+  }
+
+  Time timeLastSee = WM->getTimeLastSeeMessage( );
+  if( timeLastSee == timeSense )
+    m_iSeeCounter = ( m_iSeeCounter < 2 ) ? m_iSeeCounter + 1 : 2;
+  else
+    m_iSeeCounter = 1;
+  if( m_iSeeCounter >= 2 )
+  {
+    Log.logWithTime( 4, "second see message in cycle; do nothing " );
+    return true;
+  }
+
+  // stored only when used, so a pending update never decodes a text of
+  // another cycle than its time says
+  if( ! WM->storeSeeMessage( strMsg ) )
+    return false;
+  if( Log.isInLogLevel( 2 ) )
+    Log.logWithTime( 2, " %.*s", MAX_LOGGED_TEXT, strMsg );
+  if( Log.isInLogLevel( 560 ) && isBallNear( ) )
+    Log.logWithTime( 560, " %.*s", MAX_LOGGED_TEXT, strMsg );
+
+  // keep the three-cycle pattern of the alarm in phase with the visual
+  // messages
+  double dFreq = WM->getAgentViewFrequency( );
+  int    iDiff = timeSense.getTimeDifference( timeLastSee );
+  if( ( dFreq == 1.0 && iDiff == 2 ) || ( dFreq == 2.0 && iDiff == 3 ) )
+    iTriCounter = 1;
+
+  WM->setTimeLastSeeMessage( timeSense );
+  return true;
+}
+
+bool SenseHandler::analyzeSeeGlobalMessage( char *strMsg )
+{
+  Log.logWithTime( 2, " incoming see global message" );
+  char *str = strMsg + strlen( "(see_global" );
+  int iCycle;
+  if( ! readCycle( &str, "analyzeSeeGlobalMessage", strMsg, &iCycle ) )
+    return false;
+  if( ! WM->storeSeeMessage( strMsg ) )
+    return false;
+  Time time = WM->getCurrentTime( );
+  time.updateTime( iCycle );
+
+  for( ;; )
+  {
+    char c = Parse::gotoFirstNonSpace( &str );
+    if( c == ')' )
+      break;
+    if( c != '(' || str[1] != '(' )
+    {
+      reportMalformed( "analyzeSeeGlobalMessage", "object expected", strMsg );
+      return false;
+    }
+    str++;
+    char  *strObject = str;
+    bool   bGoalie;
+    ObjectT o = SoccerTypes::getObjectFromStr( &str, &bGoalie,
+                                               WM->getTeamName( ) );
+    if( *str == ')' )
+      str++;
+    double d[6];
+    int iNr = readNumbers( &str, d, 6 );
+    if( iNr < 2 || *str != ')' )
+    {
+      reportMalformed( "analyzeSeeGlobalMessage", "bad object values", strMsg );
+      return false;
+    }
+    str++;
+    for( int i = iNr; i < 6; i++ )
+      d[i] = UnknownDoubleValue;
+    if( o == OBJECT_ILLEGAL )
+    {
+      Log.log( 4, "Illegal object" );
+      Log.log( 4, "total messages: %.*s", MAX_LOGGED_TEXT, strMsg );
+      Log.log( 4, "rest of message: %.*s", MAX_LOGGED_TEXT, strObject );
+    }
+    WM->processSeeGlobalInfo( o, time, VecPosition( d[0], d[1] ),
+                              VecPosition( d[2], d[3] ), d[4], d[5] );
+  }
+  WM->setTimeLastSeeGlobalMessage( time );
+  return true;
+}
+
+bool SenseHandler::analyzeFullStateMessage( char *strMsg )
+{
+  Log.restartTimer( );
+  Log.logWithTime( 2, " incoming fullstate message" );
+  Log.log( 4, " fullstate message: %.*s", MAX_LOGGED_TEXT, strMsg );
+  char *str = strMsg + strlen( "(fullstate" );
+  int iCycle;
+  if( ! readCycle( &str, "analyzeFullStateMessage", strMsg, &iCycle ) )
+    return false;
+  if( ! WM->storeSeeMessage( strMsg ) )
+    return false;
+  Time time = WM->getCurrentTime( );
+  time.updateTime( iCycle );
+  Log.log( 4, "fullstate time: %d", time.getTime( ) );
+
+  // play mode and view mode
+  char *strValue = findValue( strMsg, "pmode" );
+  if( strValue != nullptr )
+  {
+    Log.log( 4, "fullstate parse ref: %.*s", MAX_LOGGED_TEXT, strValue );
+    PlayModeT pm = SoccerTypes::getPlayModeFromStr( strValue );
+    if( pm != PM_ILLEGAL )
+      WM->setPlayMode( pm );
+  }
+  ViewQualityT vq = VQ_ILLEGAL;
+  ViewAngleT   va = VA_ILLEGAL;
+  strValue = findValue( strMsg, "vmode" );
+  if( strValue != nullptr )
+  {
+    Log.log( 4, "fullstate parse qua: %.*s", MAX_LOGGED_TEXT, strValue );
+    vq = SoccerTypes::getViewQualityFromStr( strValue );
+    Parse::gotoFirstSpaceOrClosingBracket( &strValue );
+    Parse::gotoFirstNonSpace( &strValue );
+    Log.log( 4, "fullstate parse ang: %.*s", MAX_LOGGED_TEXT, strValue );
+    va = SoccerTypes::getViewAngleFromStr( strValue );
+  }
+
+  // command counters, then the arm
+  strValue = findValue( strMsg, "count" );
+  double dCount[8];
+  if( strValue == nullptr || readNumbers( &strValue, dCount, 8 ) != 8 )
+  {
+    reportMalformed( "analyzeFullStateMessage", "no command counters", strMsg );
+    return false;
+  }
+  Log.log( 4, "fullstate parse count: %.*s", MAX_LOGGED_TEXT, strValue );
+  const CommandT commands[8] = { CMD_KICK, CMD_DASH, CMD_TURN, CMD_CATCH,
+                                 CMD_MOVE, CMD_TURNNECK, CMD_CHANGEVIEW,
+                                 CMD_SAY };
+  for( int i = 0; i < 8; i++ )
+    WM->setNrOfCommands( commands[i], toInt( dCount[i] ) );
+
+  int iArmMovable = 0, iArmExpires = 0;
+  char *strArm = findValue( strMsg, "arm" );
+  if( strArm != nullptr )
+  {
+    double d[2];
+    char *strArmValue = findValue( strArm, "movable" );
+    if( strArmValue != nullptr && readNumbers( &strArmValue, d, 1 ) == 1 )
+      iArmMovable = toInt( d[0] );
+    strArmValue = findValue( strArm, "expires" );
+    if( strArmValue != nullptr && readNumbers( &strArmValue, d, 1 ) == 1 )
+      iArmExpires = toInt( d[0] );
+    strArmValue = findValue( strArm, "count" );
+    if( strArmValue != nullptr && readNumbers( &strArmValue, d, 1 ) == 1 )
+      WM->setNrOfCommands( CMD_POINTTO, toInt( d[0] ) );
+  }
+
+  // the ball (the score is not read)
+  str = strstr( strMsg, "((b)" );
+  double dBall[4];
+  if( str == nullptr )
+  {
+    reportMalformed( "analyzeFullStateMessage", "no ball", strMsg );
+    return false;
+  }
+  Log.log( 4, "fullstate parse ball: %.*s", MAX_LOGGED_TEXT, str );
+  str += strlen( "((b)" );
+  if( readNumbers( &str, dBall, 4 ) != 4 || *str != ')' )
+  {
+    reportMalformed( "analyzeFullStateMessage", "bad ball values", strMsg );
+    return false;
+  }
+  str++;
+  bool bRight = ( WM->getSide( ) == SIDE_RIGHT );
+  for( int i = 0; i < 4; i++ )
+  {
+    if( WM->isBeforeKickOff( ) )
+      dBall[i] = 0.0;
+    else if( bRight )
+      dBall[i] = -dBall[i];
+  }
+  WM->processSeeGlobalInfo( OBJECT_BALL, time, VecPosition( dBall[0], dBall[1] ),
+                            VecPosition( dBall[2], dBall[3] ), -1, -1 );
+  Log.log( 4, "fullstate ball: %f %f %f %f", dBall[0], dBall[1], dBall[2],
+           dBall[3] );
+
+  // the players, named by side: the own side's are teammates
+  const char *strOwnSide = bRight ? "r" : "l";
+  for( ;; )
+  {
+    char c = Parse::gotoFirstNonSpace( &str );
+    if( c == ')' )
+      break;
+    if( c != '(' || str[1] != '(' )
+    {
+      reportMalformed( "analyzeFullStateMessage", "player expected", strMsg );
+      return false;
+    }
+    Log.log( 4, "fullstate parse object: %.*s", MAX_LOGGED_TEXT, str );
+    str++;
+    bool bGoalie;
+    ObjectT o = SoccerTypes::getObjectFromStr( &str, &bGoalie, strOwnSide );
+    if( *str == ')' )
+      str++;
+    double d[6], dStamina[3];
+    char  *strStamina = nullptr;
+    if( readNumbers( &str, d, 6 ) != 6 ||
+        ( strStamina = findValue( str, "stamina" ) ) == nullptr ||
+        readNumbers( &strStamina, dStamina, 3 ) < 2 || *strStamina != ')' )
+    {
+      reportMalformed( "analyzeFullStateMessage", "bad player values", strMsg );
+      return false;
+    }
+    str = strStamina + 1;
+    if( Parse::gotoFirstNonSpace( &str ) != ')' )
+    {
+      reportMalformed( "analyzeFullStateMessage", "bad player end", strMsg );
+      return false;
+    }
+    str++;
+    if( bRight )
+    {
+      for( int i = 0; i < 4; i++ )
+        d[i] = -d[i];
+      d[4] = VecPosition::normalizeAngle( d[4] + 180.0 );
+    }
+    Log.log( 1, "fullstate obj %d: %f %f %f %f %f %f", (int)o, d[0], d[1],
+             d[2], d[3], d[4], d[5] );
+    if( o != OBJECT_ILLEGAL && o == WM->getAgentObjectType( ) )
+      WM->processNewAgentInfo( vq, va, dStamina[0], dStamina[1], -1, -1,
+                               -d[5], -1, iArmMovable, iArmExpires,
+                               VecPosition( 0, 0 ) );
+    WM->processSeeGlobalInfo( o, time, VecPosition( d[0], d[1] ),
+                              VecPosition( d[2], d[3] ), d[4], d[5] );
+  }
+  WM->setTimeLastSeeGlobalMessage( time );
+  WM->setTimeLastSenseMessage( time );
+  return true;
+}
+
+/*****************************************************************************/
+/***************************** init, hear, ok ********************************/
+/*****************************************************************************/
+
+bool SenseHandler::analyzeInitMessage( char *strMsg )
+{
+  logText( 999, strMsg );
+  char *str = strMsg + strlen( "(init" );
+  Parse::gotoFirstNonSpace( &str );
+  SideT side = SoccerTypes::getSideFromStr( str );
+  Parse::gotoFirstSpaceOrClosingBracket( &str );
+  Parse::gotoFirstNonSpace( &str );
+  int iNr = isDigit( *str ) ? Parse::parseFirstInt( &str ) : 0;
+  if( iNr > MAX_TEAMMATES )
+  {
+    reportMalformed( "analyzeInitMessage", "player number out of range",
+                     strMsg );
+    return false;
+  }
+
+  WM->setSide( side );
+  if( iNr == 0 )
+  {
+    WM->setPlayerNumber( 0 );
+    std::cerr << str << std::endl;
+    return true;
+  }
+  WM->setAgentObjectType( SoccerTypes::getTeammateObjectFromIndex( iNr - 1 ) );
+  WM->setPlayerNumber( iNr );
+  Parse::gotoFirstNonSpace( &str );
+  PlayModeT pm = SoccerTypes::getPlayModeFromStr( str );
+  if( pm != PM_ILLEGAL )
+    WM->setPlayMode( pm );
+  return true;
+}
+
+bool SenseHandler::analyzeHearMessage( char *strMsg )
+{
+  char *str = strMsg + strlen( "(hear" );
+  int iCycle;
+  if( ! readCycle( &str, "analyzeHearMessage", strMsg, &iCycle ) )
+    return false;
+  if( ! WM->storeHearMessage( strMsg ) )
+    return false;
+  Time  time( iCycle, 0 );
+  char *strAfterCycle = str;
+
+  switch( Parse::gotoFirstNonSpace( &str ) )
+  {
+    case 'r':                               // referee
+    {
+      logText( 999, strMsg );
+      WM->setTimeLastRefereeMessage( time );
+      Parse::gotoFirstSpaceOrClosingBracket( &str );
+      Parse::gotoFirstNonSpace( &str );
+      RefereeMessageT rm = SoccerTypes::getRefereeMessageFromStr( str );
+      const char *strRef = SoccerTypes::getRefereeMessageStr( rm );
+      Log.logWithTime( 2, " referee message: %s %.*s",
+                       strRef != nullptr ? strRef : "", MAX_LOGGED_TEXT, strMsg );
+      PlayModeT pm = SoccerTypes::getPlayModeFromRefereeMessage( rm );
+      if( pm != PM_ILLEGAL )
+        WM->setPlayMode( pm );
+
+      SideT side = WM->getSide( );
+      switch( rm )
+      {
+        case REFC_GOAL_LEFT:
+        case REFC_GOAL_RIGHT:
+          if( side == ( rm == REFC_GOAL_LEFT ? SIDE_LEFT : SIDE_RIGHT ) )
+            WM->addOneToGoalDiff( );
+          else if( side != SIDE_ILLEGAL )
+            WM->subtractOneFromGoalDiff( );
+          WM->processSeeGlobalInfo( OBJECT_BALL, time, VecPosition( 0, 0 ),
+                                    VecPosition( 0, 0 ), 0, 0 );
+          break;
+        case REFC_GOALIE_CATCH_BALL_LEFT:
+        case REFC_GOALIE_CATCH_BALL_RIGHT:
+          WM->processCatchedBall( rm, time );
+          break;
+        case REFC_PENALTY_MISS_LEFT:
+        case REFC_PENALTY_MISS_RIGHT:
+        case REFC_PENALTY_SCORE_LEFT:
+        case REFC_PENALTY_SCORE_RIGHT:
+          WM->setPlayMode( PM_FROZEN );
+          break;
+        case REFC_PENALTY_ONFIELD_LEFT:
+          WM->setSidePenalty( SIDE_LEFT );
+          break;
+        case REFC_PENALTY_ONFIELD_RIGHT:
+          WM->setSidePenalty( SIDE_RIGHT );
+          break;
+        default:
+          break;
+      }
+      break;
+    }
+    case 's':                               // the agent's own message
+      break;
+    case 'o':                               // the online coach
+      analyzeCoachMessage( strMsg );
+      break;
+    default:                                // another player
+      Log.logWithTime( 600, "incoming hear: %.*s", MAX_LOGGED_TEXT, strMsg );
+      analyzePlayerMessage( iCycle, strAfterCycle );
+      break;
+  }
+  return true;
+}
+
+bool SenseHandler::analyzePlayerMessage( int iTime, char *strMsg )
+{
+  char *str = strMsg;
+  Parse::gotoFirstNonSpace( &str );
+  if( WM->getPlayerNumber( ) == 0 || strlen( str ) <= 1 || str[0] == 'o' )
+    return false;
+
+  // the direction of the speaker, then "our" and its number
+  if( ! isDigit( str[0] ) && ! ( str[0] == '-' && isDigit( str[1] ) ) )
+    return false;
+  Parse::parseFirstInt( &str );
+  Parse::gotoFirstNonSpace( &str );
+  if( strlen( str ) <= 1 || str[1] == 'p' )
+    return false;                           // only the own team's messages
+  if( strncmp( str, "our", 3 ) != 0 || str[3] != ' ' )
+    return false;
+  str += 3;
+  Parse::gotoFirstNonSpace( &str );
+  if( ! isDigit( *str ) )
+    return false;
+  int iSender = Parse::parseFirstInt( &str );
+  if( iSender < 1 || iSender > MAX_TEAMMATES )
+    return false;
+  Parse::gotoFirstNonSpace( &str );
+  if( *str != '"' )
+    return false;
+  str++;
+
+  if( strlen( str ) <= 3 )
+  {
+    Log.log( 600, "communication string too small" );
+    return false;
+  }
+  if( str[0] < 'a' || str[0] > 'j' )
+  {
+    Log.log( 600, "communication cycle nr out of bounds: %d", str[0] );
+    return false;
+  }
+  int iDiff = iTime % 10 - ( str[0] - 'a' );
+  if( iDiff < 0 )
+    iDiff += 10;
+  if( iDiff >= 3 )
+  {
+    Log.log( 600, "communication string too old time %d mod %d diff %d",
+             iTime, iTime % 10, iDiff );
+    return false;
+  }
+  Log.log( 600, "process comm msg, diff %d time %d, %.*s", iDiff, iTime,
+           MAX_LOGGED_TEXT, str );
+  return WM->storePlayerMessage( iSender, str, iTime - iDiff );
+}
+
+bool SenseHandler::analyzeCoachMessage( char *strMsg )
+{
+  Log.log( 605, "received coach messages: %.*s", MAX_LOGGED_TEXT, strMsg );
+  return true;
+}
+
+bool SenseHandler::analyzeCheckBall( char *strMsg )
+{
+  if( strncmp( strMsg, "(ok check_ball ", 15 ) != 0 )
+    return false;
+  char *str = strMsg + 15;
+  int iCycle;
+  if( ! readCycle( &str, "analyzeCheckBall", strMsg, &iCycle ) )
+    return false;
+  Parse::gotoFirstNonSpace( &str );
+  WM->setTimeCheckBall( Time( iCycle, 0 ) );
+  WM->setCheckBallStatus( SoccerTypes::getBallStatusFromStr( str ) );
+  return true;
+}
+
+bool SenseHandler::analyzeChangePlayerTypeMessage( char *strMsg )
+{
+  char *str = strMsg + strlen( "(change_player_type" );
+  Parse::gotoFirstNonSpace( &str );
+  if( ! isDigit( *str ) )
+  {
+    reportMalformed( "analyzeChangePlayerTypeMessage", "no player number",
+                     strMsg );
+    return false;
+  }
+  int iNr = Parse::parseFirstInt( &str );
+  if( iNr < 1 || iNr > MAX_TEAMMATES )
+  {
+    reportMalformed( "analyzeChangePlayerTypeMessage",
+                     "player number out of range", strMsg );
+    return false;
+  }
+
+  // a number alone: an opponent was substituted
+  if( Parse::gotoFirstNonSpace( &str ) == ')' )
+    return WM->setSubstitutedOpp(
+             SoccerTypes::getOpponentObjectFromIndex( iNr - 1 ) );
+
+  if( ! isDigit( *str ) )
+  {
+    reportMalformed( "analyzeChangePlayerTypeMessage", "no player type",
+                     strMsg );
+    return false;
+  }
+  int iType = Parse::parseFirstInt( &str );
+  if( iType < 0 || iType >= MAX_HETERO_PLAYERS )
+  {
+    reportMalformed( "analyzeChangePlayerTypeMessage",
+                     "player type out of range", strMsg );
+    return false;
+  }
+  ObjectT obj = SoccerTypes::getTeammateObjectFromIndex( iNr - 1 );
+  Log.log( 605, "change player from message %d -> %d", (int)obj, iType );
+  WM->setHeteroPlayerType( obj, iType );
+  Log.log( 605, "changed player from message %d -> %d", (int)obj,
+           WM->getHeteroPlayerType( obj ) );
+  return true;
+}
+
+/*****************************************************************************/
+/************************** parameters and types *****************************/
+/*****************************************************************************/
+
+bool SenseHandler::readServerParam( const char *strParam, char *strMsg,
+                                    const char *strKey )
+{
+  char *str = findValue( strMsg, strParam );
+  if( str == nullptr )
+  {
+    std::cerr << "(SenseHandler::readServerParam) " << WM->getPlayerNumber( )
+              << "  error finding " << strParam << std::endl;
+    return false;
+  }
+
+  // the value runs up to the closing bracket and must fit its buffer
+  char strValue[MAX_PARAM_VALUE];
+  int  iLen = 0;
+  while( str[iLen] != '\0' && str[iLen] != ')' && iLen < MAX_PARAM_VALUE )
+    iLen++;
+  if( iLen == 0 || iLen >= MAX_PARAM_VALUE || str[iLen] != ')' )
+  {
+    std::cerr << "(SenseHandler::readServerParam) error reading " << strParam
+              << std::endl;
+    return false;
+  }
+  memcpy( strValue, str, iLen );
+  strValue[iLen] = '\0';
+  return SS->setValue( strKey != nullptr ? strKey : strParam, strValue );
+}
+
+bool SenseHandler::analyzeServerParamMessage( char *strMsg )
+{
+  Log.log( 4, "%.*s", MAX_LOGGED_TEXT, strMsg );
+  for( const ParamKey &param : SERVER_PARAM_KEYS )
+    readServerParam( param.strParam, strMsg, param.strKey );
+  SS->setMaximalKickDist( SS->getKickableMargin( ) + SS->getPlayerSize( ) +
+                          SS->getBallSize( ) );
+  return true;
+}
+
+bool SenseHandler::analyzePlayerParamMessage( char *strMsg )
+{
+  logText( 999, strMsg );
+  for( const char *strParam : PLAYER_PARAM_KEYS )
+    readServerParam( strParam, strMsg );
+  return true;
+}
+
+bool SenseHandler::analyzePlayerTypeMessage( char *strMsg )
+{
+  logText( 999, strMsg );
+  char *str = findValue( strMsg, "id" );
+  if( str == nullptr || ! isDigit( *str ) )
+  {
+    reportMalformed( "analyzePlayerTypeMessage", "no type id", strMsg );
+    return false;
+  }
+  int iId = Parse::parseFirstInt( &str );
+  if( iId >= MAX_HETERO_PLAYERS )
+  {
+    reportMalformed( "analyzePlayerTypeMessage", "type id out of range",
+                     strMsg );
+    return false;
+  }
+
+  // read by name: the order of the values is the server's business
+  double d[NR_PLAYER_TYPE_KEYS];
+  for( int i = 0; i < NR_PLAYER_TYPE_KEYS; i++ )
+  {
+    str = findValue( strMsg, PLAYER_TYPE_KEYS[i] );
+    if( str == nullptr || readNumbers( &str, d + i, 1 ) != 1 )
+    {
+      std::cerr << "(SenseHandler::analyzePlayerTypeMessage) error reading "
+                << PLAYER_TYPE_KEYS[i] << std::endl;
+      return false;
+    }
+  }
+  return WM->processNewHeteroPlayer( iId, d[0], d[1], d[2], d[3], d[4], d[5],
+                                     d[6], d[7], d[8], d[9], d[10] );
+}

@@ -1,4 +1,115 @@
 #ifndef SENSEHANDLER_H
 #define SENSEHANDLER_H
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "Connection.h"
+#include "PlayerSettings.h"
+#include "ServerSettings.h"
+#include "WorldModel.h"
+
+// Largest message received from the server, terminator included.
+const int MAX_MSG_SENSE = 4096;
+
+// Cycle numbers beyond this are not the server's; refusing them keeps the
+// time arithmetic far from overflow.
+const int MAX_CYCLE_IN_MESSAGE = 10000000;
+
+// Receives every message of the server on the sensing thread, parses it and
+// stores what it says in the world model, and keeps the cycle's send timing:
+// at each body message it arms the alarm, at which the sender thread sends
+// the queued commands (61, 70 or 85 percent of a cycle later by default,
+// depending on where the cycle lies in the pattern of visual messages).
+//
+// Threads:
+// - the sensing thread runs handleMessagesFromServer; every parser holds the
+//   world model's store lock while it stores, so the main thread's update
+//   sees a message completely or not at all;
+// - the sender thread (started at the first alarm) waits for the deadline
+//   that setTimeSignal arms, then calls ACT->sendCommands(); arming again
+//   replaces a pending deadline. It logs only through Log.logFromSignal.
+// The destructor stops the sender thread; stopListening ends the receive
+// loop (within 100 ms), so the owner can join the sensing thread.
+class SenseHandler
+{
+  WorldModel     *WM;
+  ServerSettings *SS;
+  PlayerSettings *PS;
+  Connection     *connection;
+
+  int             iTimeSignal;    // delay of the alarm after the body message, us
+  int             iTriCounter;    // place in the three-cycle pattern of visual messages
+  int             m_iSeeCounter;  // visual messages in the current cycle
+  int             iSimStep;       // simulator step, us
+
+  // The alarm: the sender thread waits until m_tpAlarm while armed.
+  std::thread             m_threadAlarm;
+  std::mutex              mutex_alarm;
+  std::condition_variable cond_alarm;
+  bool                    m_bAlarmArmed;
+  bool                    m_bAlarmStop;
+  std::chrono::steady_clock::time_point m_tpAlarm;
+
+  // when the message being analysed was received; the alarm counts from it
+  std::chrono::steady_clock::time_point m_tpReceived;
+
+  std::atomic<bool> m_bStopListening;
+  std::atomic<int>  m_iNrIgnored;     // messages of an unknown kind
+  std::atomic<int>  m_iNrMalformed;   // messages dropped as unreadable
+  ReportLimiter     m_limiterReports; // keeps a flood off the error stream
+
+  void armAlarm            ( int iMicroSeconds                          );
+  void alarmLoop           (                                            );
+  void alarmHandler        (                                            );
+  void reportMalformed     ( const char *strOperation, const char *strWhy,
+                             const char *strMsg                         );
+  void reportIgnored       ( const char *strMsg                         );
+  bool readCycle           ( char **strCursor, const char *strOperation,
+                             const char *strMsg, int *piCycle           );
+  bool isBallNear          (                                            ) const;
+
+public:
+  SenseHandler( Connection *c, WorldModel *wm, ServerSettings *ss,
+                PlayerSettings *ps );
+  ~SenseHandler( );
+  SenseHandler( const SenseHandler & ) = delete;
+  SenseHandler &operator=( const SenseHandler & ) = delete;
+
+  // The receive loop; returns after stopListening or a receive error.
+  void handleMessagesFromServer(                                        );
+  void stopListening           (                                        );
+
+  bool setTimeSignal           (                                        );
+  int  getTimeSignal           (                                        ) const;
+
+  bool analyzeMessage          ( char *strMsg                           );
+  bool analyzeSeeMessage       ( char *strMsg                           );
+  bool analyzeSeeGlobalMessage ( char *strMsg                           );
+  bool analyzeFullStateMessage ( char *strMsg                           );
+  bool analyzeSenseMessage     ( char *strMsg                           );
+  bool analyzeInitMessage      ( char *strMsg                           );
+  bool analyzeHearMessage      ( char *strMsg                           );
+  bool analyzePlayerMessage    ( int iTime, char *strMsg                );
+  bool analyzeCoachMessage     ( char *strMsg                           );
+  bool analyzeCheckBall        ( char *strMsg                           );
+  bool analyzeChangePlayerTypeMessage( char *strMsg                     );
+  bool analyzeServerParamMessage( char *strMsg                          );
+  bool analyzePlayerParamMessage( char *strMsg                          );
+  bool analyzePlayerTypeMessage( char *strMsg                           );
+  // Reads the value of (strParam VALUE) from strMsg and stores it in the
+  // server settings under strKey (strParam when null).
+  bool readServerParam         ( const char *strParam, char *strMsg,
+                                 const char *strKey = nullptr           );
+
+  int  getNrIgnoredMessages    (                                        ) const;
+  int  getNrMalformedMessages  (                                        ) const;
+};
+
+// Entry of the sensing thread; v is the SenseHandler.
+void *sense_callback( void *v );
+
 #endif

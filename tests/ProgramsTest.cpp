@@ -216,6 +216,13 @@ TEST( Programs, EndDuringTheScanWithTheRightOutputAndStatus )
   }
 }
 
+// What the player prints when it shuts down after a silent server; the number
+// is the one the server assigned, unknown (-1000) when it never answered.
+const std::string NO_REPLY_SHUTDOWN = "Shutting down player -1000\n"
+                                      "   Number of holes: 0 (0.000000)\n"
+                                      "   Teammates seen: 0 (0.000000)\n"
+                                      "   Opponents seen: 0 (0.000000)\n";
+
 TEST( Programs, PrintTheStartValuesAndJoinWithTheRightMessage )
 {
   struct Case
@@ -238,14 +245,13 @@ TEST( Programs, PrintTheStartValuesAndJoinWithTheRightMessage )
       "playernr     : 3\n"
       "reconnect    : -1\n"
       "0 3 4 5 6 7 20 \n"
-      "0 \n"
-      "Shutting down player 3\n" },
+      "0 \n" + NO_REPLY_SHUTDOWN },
     { "the goalkeeper's place", PLAYER_BIN, { "-n", "1", "-t", "Foo" },
-      "(init Foo (version 9.300000) (goalie))", "Shutting down player 1\n" },
+      "(init Foo (version 9.300000) (goalie))", NO_REPLY_SHUTDOWN },
     { "reconnect", PLAYER_BIN, { "-n", "1", "-t", "Foo", "-r", "4" },
-      "(reconnect Foo 4)", "Shutting down player 1\n" },
+      "(reconnect Foo 4)", NO_REPLY_SHUTDOWN },
     { "another version", PLAYER_BIN, { "-v", "9", "-n", "5" },
-      "(init Quellor (version 9.000000))", "Shutting down player 5\n" },
+      "(init Quellor (version 9.000000))", NO_REPLY_SHUTDOWN },
     { "coach with start values", COACH_BIN,
       { "-i", "1", "-t", "Foo", "-l", "4..8" },
       "(init Foo (version 9.300000))",
@@ -324,8 +330,12 @@ TEST( Programs, PlayerLogsWhatTheServerSendsFromItsNewPort )
   RunResult result = program.finish( );
 
   EXPECT_EQ( 0, result.iStatus );
-  EXPECT_EQ( "Shutting down player 2\n", result.strOut );
+  EXPECT_EQ( "Shutting down player 2\n"
+             "   Number of holes: 0 (0.000000)\n"
+             "   Teammates seen: 0 (0.000000)\n"
+             "   Opponents seen: 0 (0.000000)\n", result.strOut );
   EXPECT_EQ( "(Connection:connection) Socket connection made with 127.0.0.1:"
-             + strPort + "\n(init l 2 before_kick_off)\n", readFile( strLog ) );
+             + strPort + "\nStarting to listen for server messages\n"
+             "(init l 2 before_kick_off)\n", readFile( strLog ) );
   std::remove( strLog.c_str( ) );
 }
