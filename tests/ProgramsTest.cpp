@@ -1,11 +1,6 @@
 // Runs the built player and coach programs and checks what they print,
 // how they exit and what they send to a fake server.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -15,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Program.h"
 #include "UdpPeer.h"
 
 namespace
@@ -26,110 +22,6 @@ const std::string SHORT_WAIT   = DATA + "/client_time_out_1.conf";
 const std::string LONGER_WAIT  = DATA + "/client_time_out_3.conf";
 // Guards against a hang; the programs end after a few silent seconds.
 const int         GUARD_MS     = 60000;
-
-struct RunResult
-{
-  int         iStatus;   // exit status, -1 when killed or not run
-  std::string strOut;
-  std::string strErr;
-};
-
-// A program started with its standard output and error on pipes.
-class Program
-{
-  pid_t m_pid;
-  int   m_fdOut;
-  int   m_fdErr;
-
-public:
-  Program( const std::string &strBin, const std::vector<std::string> &args ) :
-    m_pid( -1 ), m_fdOut( -1 ), m_fdErr( -1 )
-  {
-    int fdOut[2], fdErr[2];
-    if( pipe2( fdOut, O_CLOEXEC ) != 0 || pipe2( fdErr, O_CLOEXEC ) != 0 )
-    {
-      ADD_FAILURE( ) << "cannot make pipes";
-      return;
-    }
-    std::vector<std::string> words = args;
-    words.insert( words.begin( ), strBin );
-    std::vector<char *> argv;
-    for( std::string &str : words )
-      argv.push_back( &str[0] );
-    argv.push_back( nullptr );
-
-    m_pid = fork( );
-    if( m_pid == 0 )
-    {
-      dup2( fdOut[1], STDOUT_FILENO );
-      dup2( fdErr[1], STDERR_FILENO );
-      execv( strBin.c_str( ), argv.data( ) );
-      _exit( 127 );
-    }
-    close( fdOut[1] );
-    close( fdErr[1] );
-    m_fdOut = fdOut[0];
-    m_fdErr = fdErr[0];
-    if( m_pid < 0 )
-      ADD_FAILURE( ) << "cannot fork";
-  }
-
-  ~Program( )
-  {
-    if( m_fdOut >= 0 )
-      close( m_fdOut );
-    if( m_fdErr >= 0 )
-      close( m_fdErr );
-  }
-
-  // Reads both streams to their end and waits for the exit.
-  RunResult finish( )
-  {
-    RunResult result = { -1, "", "" };
-    if( m_pid <= 0 )
-      return result;
-    std::string *targets[2] = { &result.strOut, &result.strErr };
-    int         *fds[2]     = { &m_fdOut, &m_fdErr };
-    while( *fds[0] >= 0 || *fds[1] >= 0 )
-    {
-      struct pollfd pfd[2];
-      for( int i = 0; i < 2; i++ )
-      {
-        pfd[i].fd      = *fds[i];   // a negative descriptor is ignored
-        pfd[i].events  = POLLIN;
-        pfd[i].revents = 0;
-      }
-      int iReady = poll( pfd, 2, GUARD_MS );
-      if( iReady == 0 )
-      {
-        ADD_FAILURE( ) << "the program does not end";
-        kill( m_pid, SIGKILL );
-        break;
-      }
-      if( iReady < 0 )
-        continue;
-      for( int i = 0; i < 2; i++ )
-      {
-        if( pfd[i].revents == 0 )
-          continue;
-        char    buf[4096];
-        ssize_t n = read( *fds[i], buf, sizeof( buf ) );
-        if( n > 0 )
-          targets[i]->append( buf, (size_t) n );
-        else
-        {
-          close( *fds[i] );
-          *fds[i] = -1;
-        }
-      }
-    }
-    int iWait = 0;
-    if( waitpid( m_pid, &iWait, 0 ) == m_pid && WIFEXITED( iWait ) )
-      result.iStatus = WEXITSTATUS( iWait );
-    m_pid = -1;
-    return result;
-  }
-};
 
 RunResult run( const std::string &strBin, const std::vector<std::string> &args )
 {
