@@ -150,7 +150,17 @@ void Player::decideForCycle( )
     }
   }
 
-  // the drawing output of the world model comes with its debug-output work
+  // The field viewer's drawings, skipped in the cycles of a half's end.
+  int iHalfCycles = SS->getHalfTime( ) * SS->getSimulatorStep( );
+  if( iHalfCycles == 0 || WM->getCurrentCycle( ) % iHalfCycles != 0 )
+  {
+    if( LogDraw.isInLogLevel( 600 ) )
+      WM->logDrawInfo( 600 );
+    if( LogDraw.isInLogLevel( 601 ) )
+      WM->logDrawBallInfo( 601 );
+    if( LogDraw.isInLogLevel( 700 ) )
+      WM->logCoordInfo( 700 );
+  }
 
   Log.logWithTime( 604, "time for action: %f",
                    timingAction.getElapsedTime( 1000 ) );

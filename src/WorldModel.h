@@ -2,8 +2,10 @@
 #define WORLDMODEL_H
 
 #include <condition_variable>
+#include <fstream>
 #include <iostream>
 #include <mutex>
+#include <random>
 #include <set>
 
 #include "Formations.h"
@@ -139,6 +141,19 @@ class WorldModel
   Time          m_timePlayersCounted;
   int           m_iNrHolesLastTime;
   mutable ObjectT m_objOppGoalie;
+
+  // ---- state of the self-localisation (WorldModelUpdate.cpp) -------------
+  // The particles' random numbers come from the model's own generator, so a
+  // run can be repeated exactly (setRandomSeed).
+  std::mt19937  m_rngParticles;
+  // The velocity of the last particle move; a visual message undoes it and
+  // moves the particles by its own, better estimate.
+  VecPosition   m_velParticlesPrev;
+
+  // Interception memory: when the last interception search ran and the ball
+  // position it chose; biases the next search towards the same point.
+  Time          m_timeLastIntercepted{ -1, 0 };
+  VecPosition   m_posOldIntercept{ 0, 0 };
 
   // ---- private helpers ---------------------------------------------------
   void          signalNewInformation  (                                    );
@@ -382,8 +397,8 @@ public:
                                         int iTackleExpires, int iArmMovable,
                                         int iArmExpires, VecPosition posArm );
 
-  // ---- steps of the update that the localisation, tracking, dead reckoning,
-  //      hearing and debug-output work fills in ------------------------------
+  // ---- steps of the update: localisation, tracking, dead reckoning,
+  //      hearing and debug output -----------------------------------------
   bool          calculateStateAgent   ( VecPosition *posGlobal,
                                         VecPosition *velGlobal,
                                         AngDeg *angGlobal                  );
@@ -403,13 +418,214 @@ public:
   void          logObjectInformation  ( int iLogLevel, ObjectT obj         );
   void          drawCoordinationGraph (                                    );
 
-  // ---- reasoning queries the update uses ---------------------------------
-  bool          isConfidenceGood      ( ObjectT o                          ) const;
-  Time          getTimeFromConfidence ( double dConf                       ) const;
+  // ---- Agent self-localisation (WorldModelUpdate.cpp) ---------------------
+  // Seeds the generator of the particles (uniform numbers in [0, 1)).
+  void          setRandomSeed         ( unsigned int iSeed                 );
+  void          initParticlesAgent    ( AngDeg angGlobal                   );
+  int           checkParticlesAgent   ( AngDeg angGlobalNeck               );
+  void          updateParticlesAgent  ( VecPosition vel, bool bAfterSense  );
+  // (-1000, -1000) for no entries or a null array.
+  VecPosition   averageParticles      ( const VecPosition *posArray,
+                                        int iLength                        ) const;
+  void          resampleParticlesAgent( int iLeft                          );
+  bool          calculateStateAgent2  ( VecPosition *posGlobal,
+                                        VecPosition *velGlobal,
+                                        AngDeg *angGlobal                  );
+  VecPosition   calculatePosAgentWith2Flags( ObjectT objFlag1,
+                                        ObjectT objFlag2                   ) const;
+  AngDeg        calculateAngleAgentWithPos( VecPosition pos                ) const;
+  bool          getMinMaxDistQuantizeValue( double dOutput, double *dMin,
+                                        double *dMax, double x1,
+                                        double x2                          ) const;
+  double        invQuantizeMin        ( double dOutput,
+                                        double dQuantizeStep               ) const;
+  double        invQuantizeMax        ( double dOutput,
+                                        double dQuantizeStep               ) const;
+  // The particles, for tests and the debug output.
+  const VecPosition *getParticlesAgent(                                    ) const;
+
+  // ---- Ball estimation (WorldModelUpdate.cpp) -----------------------------
+  VecPosition   calculateVelocityDynamicObject( ObjectT o                  ) const;
+
+  // ---- Player tracking (WorldModelUpdate.cpp) -----------------------------
+  // OBJECT_ILLEGAL means the agent; a null pos means the ball's position.
+  double        getProbTackleSucceeds ( ObjectT o = OBJECT_ILLEGAL,
+                                        int iExtraCycles = 0,
+                                        VecPosition *pos = nullptr         );
+
+  // ---- Dead reckoning after a body message (WorldModelUpdate.cpp) --------
+  bool          updateBallAfterKick   ( SoccerCommand soc                  );
+  bool          updateBallForCollision( VecPosition posAgent               );
+  bool          wasCollision          (                                    ) const;
+  Time          getTimeLastCollision  (                                    ) const;
+  bool          isPerformedKick       (                                    ) const;
+
+  // ---- Action prediction (WorldModelPredict.cpp) --------------------------
+  // The server's one-cycle motion without noise. State is passed by pointer
+  // and updated in place; obj chooses the heterogeneous type (OBJECT_ILLEGAL
+  // or any object that is not a player of known number: the agent). A null
+  // stamina is not tracked. Null state pointers are refused (false).
+  bool          predictStateAfterCommand( SoccerCommand com, VecPosition *pos,
+                                        VecPosition *vel,
+                                        AngDeg *angGlobalBody,
+                                        AngDeg *angGlobalNeck,
+                                        ObjectT obj = OBJECT_ILLEGAL,
+                                        Stamina *sta = nullptr             ) const;
+  bool          predictAgentStateAfterCommand( SoccerCommand com,
+                                        VecPosition *pos, VecPosition *vel,
+                                        AngDeg *angGlobalBody,
+                                        AngDeg *angGlobalNeck,
+                                        Stamina *sta = nullptr             ) const;
+  VecPosition   predictAgentPosAfterCommand( SoccerCommand com             ) const;
+  bool          predictStateAfterDash ( double dActualPower, VecPosition *pos,
+                                        VecPosition *vel, Stamina *sta,
+                                        double dDirection,
+                                        ObjectT obj = OBJECT_ILLEGAL       ) const;
+  bool          predictStateAfterTurn ( AngDeg dSendAngle, VecPosition *pos,
+                                        VecPosition *vel, AngDeg *angBody,
+                                        AngDeg *angNeck,
+                                        ObjectT obj = OBJECT_ILLEGAL,
+                                        Stamina *sta = nullptr             ) const;
+  bool          predictBallInfoAfterCommand( SoccerCommand soc,
+                                        VecPosition *pos = nullptr,
+                                        VecPosition *vel = nullptr         ) const;
+  VecPosition   predictPosAfterNrCycles( ObjectT o, double dCycles,
+                                        int iDashPower = 100,
+                                        VecPosition *posIn = nullptr,
+                                        VecPosition *velIn = nullptr,
+                                        bool bUpdate = true                ) const;
+  VecPosition   predictAgentPos       ( int iCycles, int iDashPower = 0    ) const;
+  VecPosition   predictFinalAgentPos  ( const VecPosition *pos = nullptr,
+                                        const VecPosition *vel = nullptr   ) const;
+  bool          predictStaminaAfterDash( double dPower, Stamina *stamina   ) const;
+  bool          isCollisionAfterCommand( SoccerCommand soc                 ) const;
+  AngDeg        getActualTurnAngle    ( AngDeg angTurn, double dSpeed,
+                                        ObjectT obj = OBJECT_ILLEGAL       ) const;
+  AngDeg        getAngleForTurn       ( AngDeg angDesiredAngle, double dSpeed,
+                                        ObjectT obj = OBJECT_ILLEGAL       ) const;
+  double        getPowerForDash       ( VecPosition posRelTo, AngDeg angBody,
+                                        VecPosition vel, double dEffort,
+                                        int iCycles = 1                    ) const;
+  double        getActualKickPowerRate(                                    ) const;
+  // UnknownDoubleValue (and one line on std::cerr) when the ball is so far
+  // that the kick power rate is not positive.
+  double        getKickPowerForSpeed  ( double dDesiredSpeed               ) const;
+  double        getKickSpeedToTravel  ( double dDistance, double dEndSpeed ) const;
+  // A negative dDecay means "ball_decay".
+  double        getFirstSpeedFromEndSpeed( double dEndSpeed, double dCycles,
+                                        double dDecay = -1.0               ) const;
+  double        getFirstSpeedFromDist ( double dDist, double dCycles,
+                                        double dDecay = -1.0               ) const;
+
+  // ---- Movement and interception prediction (WorldModelPredict.cpp) -------
+  // posIn, velIn and angBodyIn give a hypothetical start state (null: the
+  // world model's current one); they are never written.
+  SoccerCommand predictCommandTurnTowards( ObjectT obj, VecPosition posTo,
+                                        int iCycles, double dDistBack,
+                                        bool bMoveBack = false,
+                                        const VecPosition *posIn = nullptr,
+                                        const VecPosition *velIn = nullptr,
+                                        const AngDeg *angBodyIn = nullptr  ) const;
+  SoccerCommand predictCommandToMoveToPos( ObjectT obj, VecPosition posTo,
+                                        int iCycles, double dDistBack = 2.5,
+                                        bool bMoveBack = false,
+                                        const VecPosition *posIn = nullptr,
+                                        const VecPosition *velIn = nullptr,
+                                        const AngDeg *angBodyIn = nullptr  ) const;
+  int           predictNrCyclesForDistance( ObjectT o, double dDist,
+                                        double dSpeed                      ) const;
+  int           predictNrCyclesToPoint( ObjectT o, VecPosition posTo       ) const;
+  // The cached result (feature FEATURE_INTERCEPTION_POINT_BALL) is used and
+  // stored only for the agent's own current state.
+  SoccerCommand predictCommandToInterceptBall( ObjectT obj,
+                                        SoccerCommand socClose,
+                                        int *iCycles = nullptr,
+                                        VecPosition *posIntercept = nullptr,
+                                        const VecPosition *posIn = nullptr,
+                                        const VecPosition *velIn = nullptr,
+                                        const AngDeg *angBodyIn = nullptr  );
+
+  // ---- Tactical queries (WorldModelHighLevel.cpp) ------------------------
+  // Counts use the "player_conf_thr" threshold; a dConfThr of -1 means it.
+  int           getNrInSetInCircle    ( ObjectSetT set, Circle c           ) const;
   int           getNrInSetInRectangle ( ObjectSetT set, Rect *rect = nullptr ) const;
+  int           getNrInSetInCone      ( ObjectSetT set, double dWidth,
+                                        VecPosition start, VecPosition end ) const;
+  ObjectT       getClosestInSetTo     ( ObjectSetT set, ObjectT objTarget,
+                                        double *dDist = nullptr,
+                                        double dConfThr = -1.0             ) const;
+  ObjectT       getClosestInSetTo     ( ObjectSetT set, VecPosition pos,
+                                        double *dDist = nullptr,
+                                        double dConfThr = -1.0             ) const;
+  ObjectT       getClosestRelativeInSet( ObjectSetT set,
+                                        double *dDist = nullptr            ) const;
+  ObjectT       getFurthestRelativeInSet( ObjectSetT set,
+                                        double *dDist = nullptr            ) const;
+  bool          isBallKickable        (                                    ) const;
+  bool          isBallCatchable       (                                    ) const;
+  bool          isBallInOurPossesion  (                                    );
+  bool          isConfidenceGood      ( ObjectT o                          ) const;
+  bool          isConfidenceVeryGood  ( ObjectT o                          ) const;
+  Time          getTimeFromConfidence ( double dConf                       ) const;
   double        getMaxTraveledDistance( ObjectT o                          ) const;
+  bool          isInField             ( VecPosition pos,
+                                        double dMargin = 0.0               ) const;
+  bool          isBeforeGoal          ( VecPosition pos                    ) const;
+  bool          isInOwnPenaltyArea    ( VecPosition pos                    ) const;
+  bool          isInTheirPenaltyArea  ( VecPosition pos                    ) const;
+  int           getSit                ( VecPosition v                      ) const;
+  // Sorts n objects by their values, largest first; refuses null arrays.
+  bool          sort                  ( ObjectT *p, double *d, int n       ) const;
+
+  // ---- Offside line and positioning queries (WorldModelHighLevel.cpp) ----
+  ObjectT       getLastOpponentDefender( double *dX = nullptr              ) const;
+  double        getOffsideX           ( bool bIncludeComm = true           ) const;
   VecPosition   getStrategicPosition  ( int iPlayer = -1,
                                         FormationT ft = FT_ILLEGAL         );
+  AngDeg        getDirectionOfWidestAngle( VecPosition posOrg, AngDeg angMin,
+                                        AngDeg angMax, AngDeg *angLargest,
+                                        double dDist                       ) const;
+
+  // ---- Interception and fastest-player features (WorldModelHighLevel.cpp)
+  bool          isFeatureRelevant     ( FeatureT type                      );
+  Feature       getFeature            ( FeatureT type                      ) const;
+  bool          setFeature            ( FeatureT type, Feature feature     );
+  bool          createInterceptFeatures(                                   );
+  ObjectT       getFastestInSetTo     ( ObjectSetT set, ObjectT obj,
+                                        int *iCyclesToIntercept = nullptr  );
+  ObjectT       getFastestInSetTo     ( ObjectSetT set, VecPosition pos,
+                                        VecPosition vel, double dDecay,
+                                        int *iCyclesToIntercept = nullptr  );
+  ObjectT       getFirstEmptySpotInSet( ObjectSetT set,
+                                        int iUnknownPlayer = -1            ) const;
+
+  // ---- Debug drawing (WorldModelHighLevel.cpp, with logObjectInformation
+  //      and drawCoordinationGraph above). Each returns whether it wrote. ---
+  bool          logCircle             ( int iLogLevel, VecPosition pos,
+                                        double dRadius, bool bAll = false  ) const;
+  bool          logLine               ( int iLogLevel, VecPosition pos1,
+                                        VecPosition pos2, bool bAll = false ) const;
+  bool          logDrawInfo           ( int iLogLevel                      ) const;
+  bool          logDrawBallInfo       ( int iLogLevel                      ) const;
+  bool          logCoordInfo          ( int iLogLevel                      ) const;
+
+private:
+  // ---- state of the features and the debug output ------------------------
+  // Sense time of the first relevance query after a body message, so that
+  // the kick test is made once per cycle only.
+  Time          m_timeLastRelevanceSense{ UnknownTime, 0 };
+  // Calls of createInterceptFeatures within one body message.
+  Time          m_timeLastInterceptCall{ UnknownTime, 0 };
+  int           m_iNrInterceptCalls = 0;
+  // Line of logObjectInformation, built anew at every call.
+  char          m_strObjectInfo[2048] = { };
+  // Supporters written by drawCoordinationGraph; opened at its first call
+  // (tried once only, so a missing folder is reported once).
+  std::ofstream m_osCoordination;
+  bool          m_bCoordinationFileTried = false;
+  bool          isQuietDrawCycle      (                                    ) const;
+  const char   *getAgentColor         (                                    ) const;
+  VecPosition   getDrawPosition       ( VecPosition pos                    ) const;
 };
 
 #endif

@@ -1,1 +1,878 @@
 #include "WorldModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Logger.h"
+
+namespace
+{
+
+// The prediction loops of predictNrCyclesToPoint end when the point is
+// reached. A field's diagonal is run in far fewer cycles; the cap only keeps
+// a player that cannot move (no type information yet, broken input) from
+// hanging the caller.
+const int MAX_CYCLES_TO_POINT = 300;
+
+// Cycles beyond this are reported as this: nobody waits that long, and the
+// conversion to int stays defined whatever the division gave.
+const double MAX_CYCLES_FOR_DISTANCE = 1000.0;
+
+bool isDash( const SoccerCommand &soc )
+{
+  return soc.commandType == CMD_DASH;
+}
+
+bool isTurn( const SoccerCommand &soc )
+{
+  return soc.commandType == CMD_TURN;
+}
+
+}  // namespace
+
+/*****************************************************************************/
+/****************************** action prediction ****************************/
+/*****************************************************************************/
+
+bool WorldModel::predictStateAfterCommand( SoccerCommand com, VecPosition *pos,
+                                           VecPosition *vel,
+                                           AngDeg *angGlobalBody,
+                                           AngDeg *angGlobalNeck, ObjectT obj,
+                                           Stamina *sta ) const
+{
+  if( pos == nullptr || vel == nullptr || angGlobalBody == nullptr ||
+      angGlobalNeck == nullptr )
+  {
+    std::cerr << "(WorldModel::predictStateAfterCommand) null state pointer"
+              << std::endl;
+    return false;
+  }
+
+  switch( com.commandType )
+  {
+    case CMD_DASH:
+      predictStateAfterDash( com.dPower, pos, vel, sta, *angGlobalBody, obj );
+      return true;
+    case CMD_TURN:
+      predictStateAfterTurn( com.dAngle, pos, vel, angGlobalBody,
+                             angGlobalNeck, obj, sta );
+      return true;
+    case CMD_TURNNECK:
+      *angGlobalNeck = VecPosition::normalizeAngle( *angGlobalNeck +
+                                                    com.dAngle );
+      return true;
+    case CMD_CATCH:
+    case CMD_KICK:
+    case CMD_TACKLE:
+      // The player itself only drifts.
+      predictStateAfterDash( 0.0, pos, vel, sta, *angGlobalBody, obj );
+      return true;
+    case CMD_ILLEGAL:
+      predictStateAfterDash( 0.01, pos, vel, sta, *angGlobalBody, obj );
+      return true;
+    case CMD_MOVE:
+      pos->setVecPosition( com.dX, com.dY );
+      vel->setMagnitude( 0.0 );
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool WorldModel::predictAgentStateAfterCommand( SoccerCommand com,
+                                                VecPosition *pos,
+                                                VecPosition *vel,
+                                                AngDeg *angGlobalBody,
+                                                AngDeg *angGlobalNeck,
+                                                Stamina *sta ) const
+{
+  if( pos == nullptr || vel == nullptr || angGlobalBody == nullptr ||
+      angGlobalNeck == nullptr )
+  {
+    std::cerr << "(WorldModel::predictAgentStateAfterCommand) null state "
+              << "pointer" << std::endl;
+    return false;
+  }
+  *pos           = getAgentGlobalPosition( );
+  *vel           = getAgentGlobalVelocity( );
+  *angGlobalBody = getAgentGlobalBodyAngle( );
+  *angGlobalNeck = getAgentGlobalNeckAngle( );
+  if( sta != nullptr )
+    *sta = getAgentStamina( );
+  predictStateAfterCommand( com, pos, vel, angGlobalBody, angGlobalNeck,
+                            getAgentObjectType( ), sta );
+  return true;
+}
+
+VecPosition WorldModel::predictAgentPosAfterCommand( SoccerCommand com ) const
+{
+  VecPosition pos, vel;
+  AngDeg      angBody, angNeck;
+  Stamina     sta;
+  predictAgentStateAfterCommand( com, &pos, &vel, &angBody, &angNeck, &sta );
+  return pos;
+}
+
+bool WorldModel::predictStateAfterDash( double dActualPower, VecPosition *pos,
+                                        VecPosition *vel, Stamina *sta,
+                                        double dDirection, ObjectT obj ) const
+{
+  if( pos == nullptr || vel == nullptr )
+  {
+    std::cerr << "(WorldModel::predictStateAfterDash) null state pointer"
+              << std::endl;
+    return false;
+  }
+
+  double dEffort = ( sta != nullptr ) ? sta->getEffort( )
+                                      : getEffortMax( obj );
+  double dAcc    = getDashPowerRate( obj ) * dActualPower * dEffort;
+  if( dAcc > 0 )
+    *vel += VecPosition::getVecPositionFromPolar( dAcc, dDirection );
+  else
+    *vel += VecPosition::getVecPositionFromPolar(
+        fabs( dAcc ), VecPosition::normalizeAngle( dDirection + 180 ) );
+
+  if( vel->getMagnitude( ) > SS->getPlayerSpeedMax( ) )
+    vel->setMagnitude( SS->getPlayerSpeedMax( ) );
+
+  *pos += *vel;
+  *vel *= getPlayerDecay( obj );
+
+  if( sta != nullptr )
+    predictStaminaAfterDash( dActualPower, sta );
+  return true;
+}
+
+bool WorldModel::predictStateAfterTurn( AngDeg dSendAngle, VecPosition *pos,
+                                        VecPosition *vel, AngDeg *angBody,
+                                        AngDeg *angNeck, ObjectT obj,
+                                        Stamina *sta ) const
+{
+  if( pos == nullptr || vel == nullptr || angBody == nullptr ||
+      angNeck == nullptr )
+  {
+    std::cerr << "(WorldModel::predictStateAfterTurn) null state pointer"
+              << std::endl;
+    return false;
+  }
+
+  AngDeg dEffectiveAngle =
+      getActualTurnAngle( dSendAngle, vel->getMagnitude( ), obj );
+  *angBody = VecPosition::normalizeAngle( *angBody + dEffectiveAngle );
+  *angNeck = VecPosition::normalizeAngle( *angNeck + dEffectiveAngle );
+  return predictStateAfterDash( 0.0, pos, vel, sta, *angBody, obj );
+}
+
+bool WorldModel::predictBallInfoAfterCommand( SoccerCommand soc,
+                                              VecPosition *pos,
+                                              VecPosition *vel ) const
+{
+  VecPosition posBall = getGlobalPosition( OBJECT_BALL );
+  VecPosition velBall = getGlobalVelocity( OBJECT_BALL );
+
+  if( soc.commandType == CMD_KICK )
+  {
+    int    iAng  = (int)soc.dAngle;
+    int    iPower = (int)soc.dPower;
+    AngDeg ang   = VecPosition::normalizeAngle( getAgentGlobalBodyAngle( ) +
+                                                iAng );
+    double dRate = getActualKickPowerRate( );
+    Log.log( 600, "ang: %f kick_rate %f", ang, dRate );
+    velBall += VecPosition::getVecPositionFromPolar( dRate * iPower, ang );
+    if( velBall.getMagnitude( ) > SS->getBallSpeedMax( ) )
+      velBall.setMagnitude( SS->getBallSpeedMax( ) );
+    Log.log( 600, "update for kick: %f %f", (double)iPower, ang );
+  }
+
+  posBall += velBall;
+  velBall *= SS->getBallDecay( );
+
+  if( pos != nullptr )
+    *pos = posBall;
+  if( vel != nullptr )
+    *vel = velBall;
+  return true;
+}
+
+VecPosition WorldModel::predictPosAfterNrCycles( ObjectT o, double dCycles,
+                                                 int iDashPower,
+                                                 VecPosition *posIn,
+                                                 VecPosition *velIn,
+                                                 bool bUpdate ) const
+{
+  VecPosition vel = ( velIn != nullptr ) ? *velIn : getGlobalVelocity( o );
+  VecPosition pos = ( posIn != nullptr ) ? *posIn : getGlobalPosition( o );
+
+  if( o == OBJECT_BALL )
+  {
+    double dDist = Geometry::getSumGeomSeries( vel.getMagnitude( ),
+                                               SS->getBallDecay( ), dCycles );
+    pos += VecPosition::getVecPositionFromPolar( dDist, vel.getDirection( ) );
+    vel *= pow( SS->getBallDecay( ), dCycles );
+  }
+  else if( SoccerTypes::isKnownPlayer( o ) )
+  {
+    double  dDirection = 0.0;
+    Stamina stamina( 4000.0, 1.0, 1.0 );   // a rested player
+    if( o == getAgentObjectType( ) )
+    {
+      dDirection = getAgentGlobalBodyAngle( );
+      stamina    = getAgentStamina( );
+    }
+    else if( getTimeGlobalAngles( o ) > getCurrentTime( ) - 2 )
+      dDirection = getGlobalBodyAngle( o );
+
+    // Whole cycles only; a NaN or negative count moves nothing and a huge
+    // one is capped, so that the conversion to int stays defined.
+    int iCycles = 0;
+    if( dCycles >= MAX_CYCLES_FOR_DISTANCE )
+      iCycles = (int)MAX_CYCLES_FOR_DISTANCE;
+    else if( dCycles > 0 )
+      iCycles = (int)dCycles;
+    for( int i = 0; i < iCycles; i++ )
+      predictStateAfterDash( iDashPower, &pos, &vel, &stamina, dDirection, o );
+  }
+
+  if( bUpdate )
+  {
+    if( posIn != nullptr )
+      *posIn = pos;
+    if( velIn != nullptr )
+      *velIn = vel;
+  }
+  return pos;
+}
+
+VecPosition WorldModel::predictAgentPos( int iCycles, int iDashPower ) const
+{
+  return predictPosAfterNrCycles( getAgentObjectType( ), iCycles, iDashPower,
+                                  nullptr, nullptr, true );
+}
+
+VecPosition WorldModel::predictFinalAgentPos( const VecPosition *pos,
+                                              const VecPosition *vel ) const
+{
+  VecPosition posAgent = ( pos != nullptr ) ? *pos : getAgentGlobalPosition( );
+  VecPosition velAgent = ( vel != nullptr ) ? *vel : getAgentGlobalVelocity( );
+  double      dDist    = Geometry::getSumInfGeomSeries( velAgent.getMagnitude( ),
+                                                        SS->getPlayerDecay( ) );
+  return posAgent + VecPosition::getVecPositionFromPolar(
+                        dDist, velAgent.getDirection( ) );
+}
+
+bool WorldModel::predictStaminaAfterDash( double dPower, Stamina *stamina ) const
+{
+  if( stamina == nullptr )
+  {
+    std::cerr << "(WorldModel::predictStaminaAfterDash) null stamina"
+              << std::endl;
+    return false;
+  }
+
+  double dStaminaMax = SS->getStaminaMax( );
+  double dSta = stamina->getStamina( );
+  double dEff = stamina->getEffort( );
+  double dRec = stamina->getRecovery( );
+
+  // A backward dash costs twice its magnitude.
+  dSta -= ( dPower > 0 ) ? dPower : -2 * dPower;
+  if( dSta < 0 )
+    dSta = 0;
+
+  if( dSta <= dStaminaMax * SS->getRecoverDecThr( ) &&
+      dRec > SS->getRecoverMin( ) )
+    dRec -= SS->getRecoverDec( );
+
+  if( dSta <= dStaminaMax * SS->getEffortDecThr( ) &&
+      dEff > SS->getEffortMin( ) )
+    dEff -= SS->getEffortDec( );
+
+  if( dSta >= dStaminaMax * SS->getEffortIncThr( ) && dEff < 1.0 )
+    dEff = std::min( 1.0, dEff + SS->getEffortInc( ) );
+
+  dSta = std::min( dStaminaMax, dSta + dRec * SS->getStaminaIncMax( ) );
+
+  stamina->setStamina( dSta );
+  stamina->setEffort( dEff );
+  stamina->setRecovery( dRec );
+  return true;
+}
+
+bool WorldModel::isCollisionAfterCommand( SoccerCommand soc ) const
+{
+  VecPosition posAgent, velAgent;
+  AngDeg      angBody, angNeck;
+  Stamina     sta;
+  predictAgentStateAfterCommand( soc, &posAgent, &velAgent, &angBody,
+                                 &angNeck, &sta );
+  if( SS->getPlayerDecay( ) > 0 )
+    velAgent /= SS->getPlayerDecay( );   // the velocity during the cycle
+
+  VecPosition posBall = predictPosAfterNrCycles( OBJECT_BALL, 1, 100, nullptr,
+                                                 nullptr, true );
+  if( soc.commandType == CMD_KICK )
+    predictBallInfoAfterCommand( soc, &posBall, nullptr );
+
+  double dDist = posBall.getDistanceTo( posAgent ) - SS->getPlayerSize( ) -
+                 SS->getBallSize( );
+  Log.log( 510, "check collision dist %f, noise_ball %f noise_me %f", dDist,
+           SS->getBallRand( ) * getBallSpeed( ),
+           SS->getPlayerRand( ) * velAgent.getMagnitude( ) );
+  // Only the ball's noise counts.
+  return dDist < SS->getBallRand( ) * getBallSpeed( );
+}
+
+AngDeg WorldModel::getActualTurnAngle( AngDeg angTurn, double dSpeed,
+                                       ObjectT obj ) const
+{
+  return angTurn / ( 1.0 + getInertiaMoment( obj ) * dSpeed );
+}
+
+AngDeg WorldModel::getAngleForTurn( AngDeg angDesiredAngle, double dSpeed,
+                                    ObjectT obj ) const
+{
+  AngDeg a = angDesiredAngle * ( 1.0 + getInertiaMoment( obj ) * dSpeed );
+  a = std::min( a, (double)SS->getMaxMoment( ) );
+  a = std::max( a, (double)SS->getMinMoment( ) );
+  return a;
+}
+
+double WorldModel::getPowerForDash( VecPosition posRelTo, AngDeg angBody,
+                                    VecPosition vel, double dEffort,
+                                    int iCycles ) const
+{
+  double dDist = posRelTo.rotate( -angBody ).getX( );
+  if( iCycles < 1 )
+    iCycles = 1;
+  double dAcc = std::min( getFirstSpeedFromDist( dDist, iCycles,
+                                                 SS->getPlayerDecay( ) ),
+                          SS->getPlayerSpeedMax( ) );
+  dAcc -= vel.rotate( -angBody ).getX( );
+
+  double dRate = SS->getDashPowerRate( ) * dEffort;
+  if( dRate <= 0 )
+  {
+    // No effort or rate known: full power in the wanted direction.
+    std::cerr << "(WorldModel::getPowerForDash) dash rate " << dRate
+              << " not positive" << std::endl;
+    return ( dAcc < 0 ) ? SS->getMinPower( ) : SS->getMaxPower( );
+  }
+  double dDashPower = dAcc / dRate;
+  dDashPower = std::min( dDashPower, (double)SS->getMaxPower( ) );
+  dDashPower = std::max( dDashPower, (double)SS->getMinPower( ) );
+  return dDashPower;
+}
+
+double WorldModel::getActualKickPowerRate( ) const
+{
+  double dirDiff = fabs( getRelativeAngle( OBJECT_BALL, true ) );
+  double dist    = getRelativeDistance( OBJECT_BALL ) - SS->getPlayerSize( ) -
+                   SS->getBallSize( );
+  return SS->getKickPowerRate( ) *
+         ( 1 - 0.25 * dirDiff / 180.0 -
+           0.25 * dist / SS->getKickableMargin( ) );
+}
+
+double WorldModel::getKickPowerForSpeed( double dDesiredSpeed ) const
+{
+  double dRate = getActualKickPowerRate( );
+  if( dRate <= EPSILON )
+  {
+    std::cerr << "(WorldModel::getKickPowerForSpeed) kick power rate "
+              << dRate << " not positive" << std::endl;
+    return UnknownDoubleValue;
+  }
+  return dDesiredSpeed / dRate;
+}
+
+double WorldModel::getKickSpeedToTravel( double dDistance,
+                                         double dEndSpeed ) const
+{
+  if( dEndSpeed < 0.0001 )
+    return Geometry::getFirstInfGeomSeries( dDistance, SS->getBallDecay( ) );
+
+  // Nearest integer, ties to even.
+  double dCycles = std::nearbyint(
+      Geometry::getLengthGeomSeries( dEndSpeed, 1.0 / SS->getBallDecay( ),
+                                     dDistance ) );
+  return getFirstSpeedFromEndSpeed( dEndSpeed, dCycles, SS->getBallDecay( ) );
+}
+
+double WorldModel::getFirstSpeedFromEndSpeed( double dEndSpeed,
+                                              double dCycles,
+                                              double dDecay ) const
+{
+  if( dDecay < 0 )
+    dDecay = SS->getBallDecay( );
+  return dEndSpeed * pow( 1.0 / dDecay, dCycles );
+}
+
+double WorldModel::getFirstSpeedFromDist( double dDist, double dCycles,
+                                          double dDecay ) const
+{
+  if( dDecay < 0 )
+    dDecay = SS->getBallDecay( );
+  return Geometry::getFirstGeomSeries( dDist, dDecay, dCycles );
+}
+
+/*****************************************************************************/
+/******************* movement and interception prediction ********************/
+/*****************************************************************************/
+
+SoccerCommand WorldModel::predictCommandTurnTowards( ObjectT obj,
+                                                     VecPosition posTo,
+                                                     int iCycles,
+                                                     double dDistBack,
+                                                     bool bMoveBack,
+                                                     const VecPosition *posIn,
+                                                     const VecPosition *velIn,
+                                                     const AngDeg *angBodyIn ) const
+{
+  SoccerCommand soc, socFirst;
+  Stamina       sta( 4000.0, 1.0, 1.0 );
+  AngDeg angBody = ( angBodyIn != nullptr ) ? *angBodyIn
+                                            : getGlobalBodyAngle( obj );
+  VecPosition pos = ( posIn != nullptr ) ? *posIn : getGlobalPosition( obj );
+  VecPosition vel = ( velIn != nullptr ) ? *velIn : getGlobalVelocity( obj );
+  AngDeg angNeck  = getGlobalNeckAngle( obj );
+
+  const AngDeg      angBodyStart = angBody;
+  const VecPosition posStart     = pos;
+  const VecPosition velStart     = vel;
+
+  // Where the player drifts to without dashing.
+  VecPosition posPred = predictPosAfterNrCycles( obj, std::min( iCycles, 4 ),
+                                                 0, &pos, &vel, false );
+
+  double dDist = Line::makeLineFromPositionAndAngle( posPred, angBody )
+                     .getDistanceWithPoint( posTo );
+  AngDeg angTo = VecPosition::normalizeAngle(
+      ( posTo - posPred ).getDirection( ) - angBody );
+
+  double dDistToPos = pos.getDistanceTo( posTo );
+  double dRatioTurn;
+  if( dDistToPos > 30 )
+    dRatioTurn = 4.0;
+  else if( dDistToPos > 20 )
+    dRatioTurn = 3.0;
+  else if( dDistToPos > 10 )
+    dRatioTurn = 2.0;
+  else
+    dRatioTurn = 0.9;
+
+  double dMaxDist    = getMaximalKickDist( obj );
+  double dBackExtra  = bMoveBack ? 180.0 : 0.0;
+  AngDeg angTmp      = VecPosition::normalizeAngle( angTo + dBackExtra );
+  int    iTurns      = 0;
+
+  while( ( dDist > dMaxDist * dRatioTurn ||
+           ( posPred.getDistanceTo( posTo ) > dDistBack &&
+             ( ( fabs( angTo ) > 90 && ! bMoveBack ) ||
+               ( fabs( angTo ) < 90 && bMoveBack ) ) ) ) &&
+         iTurns <= 4 &&
+         fabs( angTmp ) > PS->getPlayerWhenToTurnAngle( ) )
+  {
+    AngDeg ang = VecPosition::normalizeAngle(
+        ( posTo - posPred ).getDirection( ) + dBackExtra - angBody );
+    soc = SoccerCommand( CMD_TURN,
+                         getAngleForTurn( ang, vel.getMagnitude( ), obj ) );
+    Log.log( 468, "angTo %f, dDist %f, ang %f %d angBody %f soc %f vel %f %f",
+             angTo, dDist, ang, (int)obj, angBody, soc.dAngle, vel.getX( ),
+             vel.getY( ) );
+    if( socFirst.isIllegal( ) )
+      socFirst = soc;
+    predictStateAfterTurn( soc.dAngle, &pos, &vel, &angBody, &angNeck, obj,
+                           &sta );
+    dDist = Line::makeLineFromPositionAndAngle( posPred, angBody )
+                .getDistanceWithPoint( posTo );
+    angTo = VecPosition::normalizeAngle(
+        ( posTo - posPred ).getDirection( ) - angBody );
+    iTurns++;
+  }
+
+  // A close point that takes several turns to face may be reached quicker
+  // by turning the back to it.
+  if( iTurns > 1 && iCycles <= 3 &&
+      posPred.getDistanceTo( posTo ) < dDistBack && ! bMoveBack )
+  {
+    angBody = angBodyStart;
+    pos     = posStart;
+    vel     = velStart;
+    AngDeg ang = VecPosition::normalizeAngle(
+        ( posTo - posPred ).getDirection( ) + 180 - angBody );
+    soc = SoccerCommand( CMD_TURN,
+                         getAngleForTurn( ang, vel.getMagnitude( ), obj ) );
+    predictStateAfterTurn( soc.dAngle, &pos, &vel, &angBody, &angNeck, obj,
+                           &sta );
+    if( Line::makeLineFromPositionAndAngle( posPred, angBody )
+            .getDistanceWithPoint( posTo ) < 0.9 * dMaxDist )
+    {
+      Log.log( 463, "turn around and intercept with back" );
+      return soc;
+    }
+  }
+  return socFirst;
+}
+
+SoccerCommand WorldModel::predictCommandToMoveToPos( ObjectT obj,
+                                                     VecPosition posTo,
+                                                     int iCycles,
+                                                     double dDistBack,
+                                                     bool bMoveBack,
+                                                     const VecPosition *posIn,
+                                                     const VecPosition *velIn,
+                                                     const AngDeg *angBodyIn ) const
+{
+  AngDeg angBody = ( angBodyIn != nullptr ) ? *angBodyIn
+                                            : getGlobalBodyAngle( obj );
+  VecPosition pos = ( posIn != nullptr ) ? *posIn : getGlobalPosition( obj );
+  VecPosition vel = ( velIn != nullptr ) ? *velIn : getGlobalVelocity( obj );
+
+  SoccerCommand soc = predictCommandTurnTowards( obj, posTo, iCycles,
+                                                 dDistBack, bMoveBack, &pos,
+                                                 &vel, &angBody );
+  if( ! soc.isIllegal( ) )
+    return soc;
+
+  double dPower = getPowerForDash( posTo - pos, angBody, vel,
+                                   getAgentEffort( ), iCycles );
+  return SoccerCommand( CMD_DASH, dPower );
+}
+
+int WorldModel::predictNrCyclesForDistance( ObjectT o, double dDist,
+                                            double dSpeed ) const
+{
+  double dDecay      = getPlayerDecay( o );
+  double dRate       = getDashPowerRate( o );
+  double dMinDist    = getMaximalKickDist( o );
+  double dSpeedPrev  = -1.0;
+  int    iCycles     = 0;
+
+  while( dDist > dMinDist &&
+         ( fabs( dSpeed - dSpeedPrev ) > 0.0001 || dSpeed < 0.3 ) &&
+         iCycles < 40 )
+  {
+    dSpeedPrev = dSpeed;
+    dSpeed     = std::min( dSpeed + SS->getMaxPower( ) * dRate,
+                           SS->getPlayerSpeedMax( ) );
+    dDist      = std::max( 0.0, dDist - dSpeed );
+    dSpeed    *= dDecay;
+    iCycles++;
+  }
+
+  if( dDecay > 0 )
+    dSpeed /= dDecay;   // the speed reached before the last decay
+
+  if( dDist > dMinDist )
+  {
+    // The rest at constant top speed; a player that makes no progress
+    // gets the cap instead of a division by zero.
+    double dRest = ( dSpeed > EPSILON ) ? ceil( ( dDist - dMinDist ) / dSpeed )
+                                        : MAX_CYCLES_FOR_DISTANCE;
+    iCycles += (int)std::min( dRest, MAX_CYCLES_FOR_DISTANCE );
+  }
+  return std::max( 0, iCycles );
+}
+
+int WorldModel::predictNrCyclesToPoint( ObjectT o, VecPosition posTo ) const
+{
+  VecPosition posGlobal = getGlobalPositionLastSee( o );
+  AngDeg      angDes    = ( posTo - posGlobal ).getDirection( );
+  double      dMaxDist  = getMaximalKickDist( o );
+  char        strObj[MAX_OBJECT_STRING];
+
+  if( Log.isInLogLevel( 460 ) )
+    Log.log( 460, "predict steps for %s with dist %f (time %d) and body %f "
+             "(%d)", SoccerTypes::getObjectStr( strObj, o, getTeamName( ) ),
+             posGlobal.getDistanceTo( posTo ),
+             getTimeGlobalPositionLastSee( o ).getTime( ),
+             getGlobalBodyAngleLastSee( o ),
+             getTimeGlobalAngles( o ).getTime( ) );
+
+  if( dMaxDist > posTo.getDistanceTo( posGlobal ) )
+  {
+    Log.log( 460, "already close: 0" );
+    return 0;
+  }
+
+  int         iCycles = getTimeChangeInformation( o ).getTime( ) -
+                        getCurrentCycle( );
+  AngDeg      angBody;
+  VecPosition vel;
+  VecPosition pos;
+  if( o == getAgentObjectType( ) )
+  {
+    angBody = getAgentGlobalBodyAngle( );
+    vel     = getAgentGlobalVelocity( );
+    pos     = getAgentGlobalPosition( );
+    iCycles = 0;
+  }
+  else
+  {
+    if( iCycles < -3 )
+    {
+      // Old information: assume the player already faces the point and
+      // runs slowly towards it.
+      angBody = angDes;
+      vel     = VecPosition::getVecPositionFromPolar( 0.3, angDes );
+      iCycles = SoccerTypes::isOpponent( o ) ? -2 : 0;
+    }
+    else
+    {
+      angBody = getGlobalBodyAngleLastSee( o );
+      vel     = getGlobalVelocityLastSee( o );
+    }
+    pos = getGlobalPositionLastSee( o );
+  }
+  Log.log( 460, "rel. time angle info (des %f,now %f,speed %f): %d (%d-%d)",
+           angDes, angBody, vel.getMagnitude( ), iCycles,
+           getTimeChangeInformation( o ).getTime( ), getCurrentCycle( ) );
+
+  if( o != getAgentObjectType( ) &&
+      getTimeGlobalPositionLastSee( o ) > getTimeChangeInformation( o ) )
+  {
+    Log.log( 460, "update cycles to global pos. time: %d", iCycles );
+    iCycles = std::max( iCycles,
+                        getTimeGlobalPositionLastSee( o ).getTime( ) -
+                            getCurrentCycle( ) );
+  }
+
+  // Turning phase (and the backward dashes that go with a point behind).
+  AngDeg        angNeck = angBody;   // not used by the movement
+  SoccerCommand soc     = predictCommandToMoveToPos( o, posTo, 1, 2.5, false,
+                                                     &pos, &vel, &angBody );
+  AngDeg        ang     = VecPosition::normalizeAngle( angBody - angDes );
+  int           iSteps  = 0;
+  while( isTurn( soc ) || ( fabs( ang ) > 20 && isDash( soc ) &&
+                            soc.dPower < 0 ) )
+  {
+    if( ++iSteps > MAX_CYCLES_TO_POINT )
+    {
+      std::cerr << "(WorldModel::predictNrCyclesToPoint) turning does not "
+                << "end; gave up after " << MAX_CYCLES_TO_POINT << " cycles"
+                << std::endl;
+      return iCycles;
+    }
+    iCycles++;
+    predictStateAfterCommand( soc, &pos, &vel, &angBody, &angNeck, o );
+    if( posTo.getDistanceTo( pos ) < dMaxDist )
+    {
+      Log.log( 460, "reached point during turning, vel %f: %d",
+               vel.getMagnitude( ), iCycles );
+      return iCycles;
+    }
+    soc = predictCommandToMoveToPos( o, posTo, 1, 2.5, false, &pos, &vel,
+                                     &angBody );
+    ang = VecPosition::normalizeAngle( angBody - angDes );
+  }
+
+  Log.log( 460, "cycles after turning: %d (ang %f, %f) vel %f", iCycles, ang,
+           angDes, vel.getMagnitude( ) );
+
+  if( o == getAgentObjectType( ) )
+  {
+    iSteps = 0;
+    while( pos.getDistanceTo( posTo ) > dMaxDist )
+    {
+      if( ++iSteps > MAX_CYCLES_TO_POINT )
+      {
+        std::cerr << "(WorldModel::predictNrCyclesToPoint) point not "
+                  << "reached; gave up after " << MAX_CYCLES_TO_POINT
+                  << " cycles" << std::endl;
+        break;
+      }
+      soc = predictCommandToMoveToPos( o, posTo, 1, 2.5, false, &pos, &vel,
+                                       &angBody );
+      predictStateAfterCommand( soc, &pos, &vel, &angBody, &angNeck, o );
+      iCycles++;
+    }
+  }
+  else
+  {
+    VecPosition velRel = vel;
+    iCycles += predictNrCyclesForDistance( o, pos.getDistanceTo( posTo ),
+                                           velRel.rotate( -angBody ).getX( ) );
+  }
+
+  Log.log( 460, "total cycles: %d", iCycles );
+  return iCycles;
+}
+
+SoccerCommand WorldModel::predictCommandToInterceptBall( ObjectT obj,
+                                                         SoccerCommand socClose,
+                                                         int *iCycles,
+                                                         VecPosition *posIntercept,
+                                                         const VecPosition *posIn,
+                                                         const VecPosition *velIn,
+                                                         const AngDeg *angBodyIn )
+{
+  const FeatureT feature = FEATURE_INTERCEPTION_POINT_BALL;
+  // The cache holds the agent's interception from its current state; it
+  // answers for nobody else and for no hypothetical state.
+  bool bOwnState = obj == getAgentObjectType( ) && posIn == nullptr &&
+                   velIn == nullptr && angBodyIn == nullptr;
+
+  if( bOwnState && isFeatureRelevant( feature ) )
+  {
+    Feature featCached = getFeature( feature );
+    int     iLeft = std::max( 0, (int)featCached.getInfo( ) -
+                                 getCurrentCycle( ) );
+    if( iCycles != nullptr )
+      *iCycles = iLeft;
+    if( posIntercept != nullptr )
+      *posIntercept = predictPosAfterNrCycles( OBJECT_BALL, iLeft, 100,
+                                               nullptr, nullptr, true );
+    Log.log( 463, "intercept, use old info, feature %d: %d", (int)feature,
+             iLeft );
+    return featCached.getCommand( );
+  }
+
+  int    iMinCyclesBall       = 100;
+  int    iFirstBall           = 100;
+  int    iOldIntercept        = UnknownIntValue;
+  double dMinOldIntercept     = 100;
+  double dDistanceOfIntercept = 10.0;
+  double dMaxDist             = getMaximalKickDist( obj );
+
+  if( getCurrentTime( ) - m_timeLastIntercepted > 2 )
+    m_posOldIntercept = VecPosition( UnknownDoubleValue, UnknownDoubleValue );
+  m_timeLastIntercepted = getCurrentTime( );
+  Log.log( 468, "old interception point: (%f,%f)", m_posOldIntercept.getX( ),
+           m_posOldIntercept.getY( ) );
+
+  VecPosition posPrevBall( 0, 0 );
+  for( int i = 0; i <= PS->getPlayerWhenToIntercept( ) &&
+                  i <= iFirstBall + 20 && isInField( posPrevBall, 1.0 );
+       i++ )
+  {
+    AngDeg angBody = ( angBodyIn != nullptr ) ? *angBodyIn
+                                              : getGlobalBodyAngle( obj );
+    AngDeg angNeck = getGlobalNeckAngle( obj );
+    VecPosition pos = ( posIn != nullptr ) ? *posIn : getGlobalPosition( obj );
+    VecPosition vel = ( velIn != nullptr ) ? *velIn : getGlobalVelocity( obj );
+
+    VecPosition posBall = predictPosAfterNrCycles( OBJECT_BALL, i, 100,
+                                                   nullptr, nullptr, true );
+    VecPosition velBall = ( i == 0 ) ? getGlobalVelocity( OBJECT_BALL )
+                                     : posBall - posPrevBall;
+    posPrevBall = posBall;
+
+    VecPosition posPred = predictPosAfterNrCycles( obj, std::min( i, 4 ), 0,
+                                                   nullptr, nullptr, true );
+    // Out of reach even at top speed (the product keeps an unknown top
+    // speed of 0 from dividing by zero).
+    if( posPred.getDistanceTo( posBall ) >
+            ( i + dMaxDist ) * getPlayerSpeedMax( obj ) ||
+        ! isInField( posBall, 1.0 ) )
+      continue;
+
+    for( int j = 0; j < i; j++ )
+    {
+      SoccerCommand soc = predictCommandToMoveToPos( obj, posBall, i - j, 2.5,
+                                                     false, &pos, &vel,
+                                                     &angBody );
+      predictStateAfterCommand( soc, &pos, &vel, &angBody, &angNeck, obj );
+    }
+
+    double dDist = pos.getDistanceTo( posBall );
+    if( dDist >= dMaxDist )
+    {
+      Log.log( 463, "cannot intercept ball in %d cycles, dist %f, %f and %f",
+               i, dDist, posBall.getX( ), posBall.getY( ) );
+      continue;
+    }
+
+    Log.log( 463, "can intercept ball in %d cycles, dist %f, old %f obj %d",
+             i, dDist, dMinOldIntercept, (int)obj );
+    if( iFirstBall == 100 )
+    {
+      iFirstBall     = i;
+      iMinCyclesBall = i;
+    }
+
+    double dDistOld = posBall.getDistanceTo( m_posOldIntercept );
+    if( dDistOld < std::min( 1.0, dMinOldIntercept ) &&
+        dDist < 0.7 * dMaxDist && velBall.getMagnitude( ) > 0.6 )
+    {
+      Log.log( 463, "update old interception point %d", i );
+      iOldIntercept        = i;
+      dDistanceOfIntercept = dDist;
+      dMinOldIntercept     = dDistOld;
+    }
+    else if( dDist < dDistanceOfIntercept &&
+             dDistanceOfIntercept > 0.5 * dMaxDist &&
+             ( i <= iMinCyclesBall + 3 || i <= iOldIntercept + 3 ) &&
+             fabs( posBall.getY( ) ) < 32 && fabs( posBall.getX( ) ) < 50 )
+    {
+      iMinCyclesBall       = i;
+      dDistanceOfIntercept = dDist;
+      Log.log( 463, "safer interception at %d", iMinCyclesBall );
+      if( iMinCyclesBall - 1 == iOldIntercept )
+      {
+        Log.log( 463, "old interception point -> safer" );
+        iOldIntercept = iMinCyclesBall;
+      }
+    }
+  }
+
+  Log.log( 463, "first interception point:        %d cycles", iFirstBall );
+  Log.log( 463, "best interception point:         %d cycles", iMinCyclesBall );
+  Log.log( 463, "old interception point           %d cycles", iOldIntercept );
+
+  int iChosen;
+  if( iOldIntercept + 2 < iMinCyclesBall || iOldIntercept == UnknownIntValue )
+  {
+    Log.log( 463, "move to first intercept" );
+    iChosen = iFirstBall;
+  }
+  else
+  {
+    Log.log( 463, "move to old interception point." );
+    iChosen = iOldIntercept;
+  }
+
+  VecPosition posBall = predictPosAfterNrCycles( OBJECT_BALL, iChosen, 100,
+                                                 nullptr, nullptr, true );
+  Log.log( 463, "choose %d cycles", iChosen );
+  logCircle( 463, posBall, 1.0 );
+  if( iCycles != nullptr )
+    *iCycles = iChosen;
+  m_posOldIntercept   = posBall;
+  VecPosition posPred = predictPosAfterNrCycles( obj,
+                                                 std::min( iChosen, 4 ), 0,
+                                                 nullptr, nullptr, true );
+  if( posIntercept != nullptr )
+    *posIntercept = posBall;
+
+  SoccerCommand soc;
+  if( iChosen < 3 && ! socClose.isIllegal( ) )
+  {
+    Log.log( 463, "do close intercept" );
+    soc = socClose;
+    iChosen = 1;
+  }
+  else if( posBall.getDistanceTo( posPred ) < 0.5 )
+  {
+    Log.log( 463, "intercept: do not move already close" );
+    soc = SoccerCommand( CMD_ILLEGAL );
+  }
+  else
+  {
+    Log.log( 463, "intercept: move to (%f,%f)", posBall.getX( ),
+             posBall.getY( ) );
+    Log.log( 560, "intercept: move to (%f,%f) in %d cycles", posBall.getX( ),
+             posBall.getY( ), iChosen );
+    double dDistBack = ( isDeadBallUs( ) && ! isGoalKickUs( ) ) ? 0.0 : 2.5;
+    soc = predictCommandToMoveToPos( obj, posBall, iChosen, dDistBack, false,
+                                     nullptr, nullptr, nullptr );
+  }
+
+  if( bOwnState )
+    setFeature( feature,
+                Feature( timeLastSeeMessage, timeLastSenseMessage,
+                         timeLastHearMessage, OBJECT_ILLEGAL,
+                         timeLastSeeMessage.getTime( ) + iChosen,
+                         VecPosition( 0, 0 ), soc ) );
+  return soc;
+}

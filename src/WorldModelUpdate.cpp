@@ -1,5 +1,6 @@
 #include "WorldModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -221,10 +222,30 @@ bool WorldModel::updateAll( )
     show( OBJECT_SET_PLAYERS, Log.getOutputStream( ) );
     show( OBJECT_BALL, Log.getOutputStream( ) );
   }
-  // The drawings of the fastest players and of the offside line come with
-  // the prediction and positioning queries they draw.
+  // The fastest opponent and teammate to the ball, and where they get it.
+  if( LogDraw.isInLogLevel( 460 ) )
+  {
+    int     iCycles = 0;
+    ObjectT objOpp  = getFastestInSetTo( OBJECT_SET_OPPONENTS, OBJECT_BALL,
+                                         &iCycles );
+    logCircle( 460, getGlobalPosition( objOpp ), 1.5, false );
+    logCircle( 460, predictPosAfterNrCycles( OBJECT_BALL, iCycles, 100 ), 0.5,
+               false );
+    ObjectT objTeam = getFastestInSetTo( OBJECT_SET_TEAMMATES_NO_GOALIE,
+                                         OBJECT_BALL, &iCycles );
+    logCircle( 460, getGlobalPosition( objTeam ), 1.5, false );
+    logCircle( 460, predictPosAfterNrCycles( OBJECT_BALL, iCycles, 100 ), 0.75,
+               false );
+  }
   if( LogDraw.isInLogLevel( 701 ) )
     drawCoordinationGraph( );
+  // The offside line across the field.
+  if( LogDraw.isInLogLevel( 602 ) )
+  {
+    double dOffsideX = getOffsideX( true );
+    logLine( 602, VecPosition( dOffsideX, -34 ), VecPosition( dOffsideX, 34 ),
+             false );
+  }
 
   return bReturn;
 }
@@ -878,50 +899,186 @@ bool WorldModel::processNewAgentInfo( ViewQualityT vq, ViewAngleT va,
 }
 
 /*****************************************************************************/
-/************* steps that later work replaces with full estimates ************/
+/************************** agent self-localisation **************************/
 /*****************************************************************************/
+
+namespace
+{
+
+// Half the pitch's width and the half width of a penalty area, for the ball
+// on the line after a kick-in and on the penalty spot's line after a back
+// pass.
+const double HALF_PITCH_WIDTH   = 68.0 / 2.0;
+const double HALF_PENALTY_WIDTH = 40.32 / 2.0;
+
+// The final rounding of every seen distance.
+const double QUANTIZE_STEP_DIST = 0.1;
+
+// Particles are dropped when a flag's direction differs by more than this:
+// the server rounds directions to whole degrees, and the neck angle taken
+// from a line is rounded as well.
+const double PARTICLE_MAX_ANGLE_DIFF = 1.0;
+
+// The move of dynamic objects is bounded: after that many cycles the ball
+// has stopped, and a count that jumped (a restarted server) must not run a
+// long loop.
+const int MAX_CYCLES_ADVANCE = 100;
+
+// A uniform number in [0, 1): the generator's 32 bits divided by 2^32.
+double drawUniform( std::mt19937 &rng )
+{
+  return rng( ) / 4294967296.0;
+}
+
+// Whether a command of the queue was sent in the cycle before t or in the
+// one before that (the server executes it at the step that follows).
+bool isSentInCycleBefore( const SoccerCommand &com, Time t )
+{
+  int iCycle = com.time.getTime( );
+  return iCycle >= 0 &&
+         ( iCycle == t.getTime( ) || iCycle == t.getTime( ) - 1 );
+}
+
+} // namespace
+
+void WorldModel::setRandomSeed( unsigned int iSeed )
+{
+  m_rngParticles.seed( iSeed );
+}
+
+const VecPosition *WorldModel::getParticlesAgent( ) const
+{
+  return particlesPosAgent;
+}
+
+double WorldModel::invQuantizeMin( double dOutput, double dQuantizeStep ) const
+{
+  // A step of 0 (or less) means that the value is not quantised.
+  if( ! ( dQuantizeStep > 0.0 ) )
+    return std::max( 1.0e-10, dOutput );
+  double dMin = ( rint( dOutput / dQuantizeStep ) - 0.5 ) * dQuantizeStep;
+  return std::max( 1.0e-10, dMin );
+}
+
+double WorldModel::invQuantizeMax( double dOutput, double dQuantizeStep ) const
+{
+  if( ! ( dQuantizeStep > 0.0 ) )
+    return dOutput;
+  return ( rint( dOutput / dQuantizeStep ) + 0.5 ) * dQuantizeStep;
+}
+
+bool WorldModel::getMinMaxDistQuantizeValue( double dOutput, double *dMin,
+                                             double *dMax, double x1,
+                                             double x2 ) const
+{
+  if( dMin == nullptr || dMax == nullptr )
+    return false;
+  // The small offsets keep a reported value that lies exactly on a step
+  // edge inside its own step.
+  double dOutputBelow = dOutput - 1.0e-10;
+  if( dOutputBelow < 0 )
+    *dMin = 0.0;
+  else
+  {
+    // The lower edge of the logarithm's step is not floored at zero as a
+    // distance is: below 1 m the logarithm is negative, and a floor would
+    // put the band's lower edge at 1 m, above the true distance.
+    double dLog = log( invQuantizeMin( dOutputBelow, x2 ) );
+    if( x1 > 0.0 )
+      dLog = ( rint( dLog / x1 ) - 0.5 ) * x1;
+    *dMin = exp( dLog );
+  }
+  *dMax = exp( invQuantizeMax( log( invQuantizeMax( dOutput + 1.0e-10, x2 ) ),
+                               x1 ) );
+  return true;
+}
 
 bool WorldModel::calculateStateAgent( VecPosition *posGlobal,
                                       VecPosition *velGlobal,
                                       AngDeg *angGlobal )
 {
-  // Interim estimate: neck from the furthest line, position as the mean of
-  // what the flags say; the particle filter comes with the localisation work.
-  AngDeg angNeck  = getAgentGlobalNeckAngle( );
-  double dMaxDist = -1.0;
-  int    iIndex;
-  for( ObjectT o = iterateObjectStart( iIndex, OBJECT_SET_LINES, 1.0 );
-       o != OBJECT_ILLEGAL;
-       o = iterateObjectNext( iIndex, OBJECT_SET_LINES, 1.0 ) )
-    if( getRelativeDistance( o ) > dMaxDist )
-    {
-      dMaxDist = getRelativeDistance( o );
-      angNeck  = VecPosition::normalizeAngle( getGlobalAngle( o ) -
-                                              getRelativeAngle( o ) );
-    }
-  iterateObjectDone( iIndex );
-  if( dMaxDist < 0 )
+  if( posGlobal == nullptr || velGlobal == nullptr || angGlobal == nullptr )
+  {
+    std::cerr << "(WorldModel::calculateStateAgent) null result pointer\n";
+    return false;
+  }
+
+  // The neck angle from the line that is furthest away.
+  AngDeg  angNeck = getAgentGlobalNeckAngle( );
+  ObjectT objLine = getFurthestRelativeInSet( OBJECT_SET_LINES );
+  if( objLine == OBJECT_ILLEGAL )
     Log.log( 21, "(WorldModel::calculateStateAgent) no line in last see "
              "message" );
+  else
+    angNeck = VecPosition::normalizeAngle( getGlobalAngle( objLine ) -
+                                           getRelativeAngle( objLine ) );
 
-  VecPosition posSum( 0, 0 );
-  int iNrFlags = 0;
-  for( ObjectT o = iterateObjectStart( iIndex, OBJECT_SET_FLAGS, 1.0 );
-       o != OBJECT_ILLEGAL;
-       o = iterateObjectNext( iIndex, OBJECT_SET_FLAGS, 1.0 ) )
+  // Without a line and without a neck angle from before, no particle can
+  // be checked by direction: only the pairs of flags can tell.
+  if( angNeck == UnknownAngleValue )
   {
-    posSum += getGlobalPosition( o ) - VecPosition::getVecPositionFromPolar(
-        getRelativeDistance( o ), getRelativeAngle( o ) + angNeck );
-    iNrFlags++;
+    calculateStateAgent2( posGlobal, velGlobal, angGlobal );
+    initParticlesAgent( *posGlobal );
+    return false;
   }
-  iterateObjectDone( iIndex );
 
-  *posGlobal = ( iNrFlags > 0 ) ? posSum / iNrFlags
-                                : agentObject.getGlobalPosition( );
+  // Replace the particles' move after the body message by the velocity in
+  // this better neck direction.
+  VecPosition vel = agentObject.getSpeedRelToNeck( );
+  vel.rotate( angNeck );
+  if( SS->getPlayerDecay( ) > 0.0 )
+    vel /= SS->getPlayerDecay( );
+  updateParticlesAgent( vel, false );
+
+  int iNrLeft = checkParticlesAgent( angNeck );
+  if( iNrLeft == 0 )
+  {
+    initParticlesAgent( angNeck );
+    iNrLeft = checkParticlesAgent( angNeck );
+  }
+  if( iNrLeft == 0 )
+  {
+    calculateStateAgent2( posGlobal, velGlobal, angGlobal );
+    initParticlesAgent( *posGlobal );
+    return false;
+  }
+
+  *posGlobal = averageParticles( particlesPosAgent, iNrLeft );
+  resampleParticlesAgent( iNrLeft );
+
+  AngDeg ang = calculateAngleAgentWithPos( *posGlobal );
+  if( ang != UnknownAngleValue )
+    angNeck = ang;
   *angGlobal = angNeck;
   *velGlobal = agentObject.getSpeedRelToNeck( );
   velGlobal->rotate( angNeck );
-  return iNrFlags > 0;
+  return true;
+}
+
+void WorldModel::initParticlesAgent( AngDeg angGlobal )
+{
+  ObjectT objFlag = getClosestRelativeInSet( OBJECT_SET_FLAGS );
+  if( objFlag == OBJECT_ILLEGAL )
+  {
+    Log.log( 21, "(WorldModel::%s) no flag in last see message",
+             "initParticlesAgent" );
+    return;
+  }
+
+  double dMin, dMax;
+  getMinMaxDistQuantizeValue( getRelativeDistance( objFlag ), &dMin, &dMax,
+                              SS->getQuantizeStepL( ), QUANTIZE_STEP_DIST );
+  AngDeg      angToAgent = getRelativeAngle( objFlag ) + 180.0 + angGlobal;
+  VecPosition posFlag    = getGlobalPosition( objFlag );
+  for( int i = 0; i < NR_PARTICLES_AGENT; i++ )
+  {
+    double dDist = dMin + drawUniform( m_rngParticles ) * ( dMax - dMin );
+    AngDeg ang   = VecPosition::normalizeAngle(
+        angToAgent - PARTICLE_MAX_ANGLE_DIFF +
+        2.0 * PARTICLE_MAX_ANGLE_DIFF * drawUniform( m_rngParticles ) );
+    particlesPosAgent[i] = posFlag +
+                           VecPosition::getVecPositionFromPolar( dDist, ang );
+  }
 }
 
 void WorldModel::initParticlesAgent( VecPosition posInitial )
@@ -930,106 +1087,919 @@ void WorldModel::initParticlesAgent( VecPosition posInitial )
     particlesPosAgent[i] = posInitial;
 }
 
+int WorldModel::checkParticlesAgent( AngDeg angGlobalNeck )
+{
+  int iNrLeft = NR_PARTICLES_AGENT;
+  int iIndex;
+  for( ObjectT o = iterateObjectStart( iIndex, OBJECT_SET_FLAGS, 1.0 );
+       o != OBJECT_ILLEGAL;
+       o = iterateObjectNext( iIndex, OBJECT_SET_FLAGS, 1.0 ) )
+  {
+    double dMin, dMax;
+    getMinMaxDistQuantizeValue( getRelativeDistance( o ), &dMin, &dMax,
+                                SS->getQuantizeStepL( ), QUANTIZE_STEP_DIST );
+    VecPosition posFlag = getGlobalPosition( o );
+    AngDeg      angFlag = getRelativeAngle( o ) + angGlobalNeck;
+    int iNrKept = 0;
+    for( int i = 0; i < iNrLeft; i++ )
+    {
+      VecPosition posDiff = posFlag - particlesPosAgent[i];
+      double      dDist   = posDiff.getMagnitude( );
+      AngDeg      angDiff = VecPosition::normalizeAngle(
+                              posDiff.getDirection( ) - angFlag );
+      if( dDist > dMin && dDist < dMax &&
+          fabs( angDiff ) <= PARTICLE_MAX_ANGLE_DIFF )
+        particlesPosAgent[iNrKept++] = particlesPosAgent[i];
+    }
+    iNrLeft = iNrKept;
+  }
+  iterateObjectDone( iIndex );
+  return iNrLeft;
+}
+
+void WorldModel::updateParticlesAgent( VecPosition vel, bool bAfterSense )
+{
+  for( int i = 0; i < NR_PARTICLES_AGENT; i++ )
+  {
+    if( ! bAfterSense )
+      particlesPosAgent[i] -= m_velParticlesPrev;
+    particlesPosAgent[i] += vel;
+  }
+  m_velParticlesPrev = vel;
+}
+
+VecPosition WorldModel::averageParticles( const VecPosition *posArray,
+                                          int iLength ) const
+{
+  if( posArray == nullptr || iLength <= 0 )
+    return VecPosition( UnknownDoubleValue, UnknownDoubleValue );
+  VecPosition posSum( 0, 0 );
+  for( int i = 0; i < iLength; i++ )
+    posSum += posArray[i];
+  return posSum / iLength;
+}
+
+void WorldModel::resampleParticlesAgent( int iLeft )
+{
+  if( iLeft <= 0 || iLeft > NR_PARTICLES_AGENT )
+    return;
+  for( int i = iLeft; i < NR_PARTICLES_AGENT; i++ )
+  {
+    int iFrom = (int)( drawUniform( m_rngParticles ) * iLeft );
+    particlesPosAgent[i] = particlesPosAgent[std::min( iFrom, iLeft - 1 )];
+  }
+}
+
+bool WorldModel::calculateStateAgent2( VecPosition *posGlobal,
+                                       VecPosition *velGlobal,
+                                       AngDeg *angGlobal )
+{
+  if( posGlobal == nullptr || velGlobal == nullptr || angGlobal == nullptr )
+  {
+    std::cerr << "(WorldModel::calculateStateAgent2) null result pointer\n";
+    return false;
+  }
+
+  // Fuse the positions from every pair of flags, each weighted by the width
+  // of the two distance bands (the variance of a uniform distribution).
+  double dX = 0.0, dY = 0.0, dVar = UnknownDoubleValue;
+  double dStepL = SS->getQuantizeStepL( );
+  int    iIndex1, iIndex2;
+  for( ObjectT o1 = iterateObjectStart( iIndex1, OBJECT_SET_FLAGS, 1.0 );
+       o1 != OBJECT_ILLEGAL;
+       o1 = iterateObjectNext( iIndex1, OBJECT_SET_FLAGS, 1.0 ) )
+  {
+    double dMin1, dMax1;
+    getMinMaxDistQuantizeValue( getRelativeDistance( o1 ), &dMin1, &dMax1,
+                                dStepL, QUANTIZE_STEP_DIST );
+    iIndex2 = iIndex1;
+    for( ObjectT o2 = iterateObjectNext( iIndex2, OBJECT_SET_FLAGS, 1.0 );
+         o2 != OBJECT_ILLEGAL;
+         o2 = iterateObjectNext( iIndex2, OBJECT_SET_FLAGS, 1.0 ) )
+    {
+      double dMin2, dMax2;
+      getMinMaxDistQuantizeValue( getRelativeDistance( o2 ), &dMin2, &dMax2,
+                                  dStepL, QUANTIZE_STEP_DIST );
+      VecPosition pos = calculatePosAgentWith2Flags( o1, o2 );
+      double dVarPair = ( dMax1 - dMin1 ) * ( dMax1 - dMin1 ) / 12.0 +
+                        ( dMax2 - dMin2 ) * ( dMax2 - dMin2 ) / 12.0;
+      if( pos.getX( ) == UnknownDoubleValue )
+        continue;
+      if( dVar == UnknownDoubleValue )
+      {
+        dX   = pos.getX( );
+        dY   = pos.getY( );
+        dVar = dVarPair;
+      }
+      else if( dVarPair + dVar > 0.0 )
+      {
+        double dK = dVar / ( dVarPair + dVar );
+        dX   += dK * ( pos.getX( ) - dX );
+        dY   += dK * ( pos.getY( ) - dY );
+        dVar -= dK * dVar;
+      }
+    }
+  }
+  iterateObjectDone( iIndex1 );
+
+  *posGlobal = VecPosition( dX, dY );
+  *angGlobal = calculateAngleAgentWithPos( *posGlobal );
+  *velGlobal = agentObject.getSpeedRelToNeck( );
+  if( *angGlobal != UnknownAngleValue )
+    velGlobal->rotate( *angGlobal );
+  return true;
+}
+
+VecPosition WorldModel::calculatePosAgentWith2Flags( ObjectT objFlag1,
+                                                     ObjectT objFlag2 ) const
+{
+  const VecPosition posUnknown( UnknownDoubleValue, UnknownDoubleValue );
+  if( getObjectPtrFromType( objFlag1 ) == nullptr ||
+      getObjectPtrFromType( objFlag2 ) == nullptr )
+    return posUnknown;
+
+  VecPosition posA = getGlobalPosition( objFlag1 );
+  VecPosition posB = getGlobalPosition( objFlag2 );
+  double dRA = getRelativeDistance( objFlag1 );
+  double dRB = getRelativeDistance( objFlag2 );
+  AngDeg angA = getRelativeAngle( objFlag1 );
+  AngDeg angB = getRelativeAngle( objFlag2 );
+
+  // Of the two intersections of the distance circles, the one from which
+  // the flags appear in the seen order.
+  double dSign = ( angB - angA > 0 ) ? 1.0 : -1.0;
+  double dL    = posA.getDistanceTo( posB );
+  if( ! ( dL > EPSILON ) )
+    return posUnknown;
+  double dDx   = ( posB.getX( ) - posA.getX( ) ) / dL;
+  double dDy   = ( posB.getY( ) - posA.getY( ) ) / dL;
+  double dPar  = ( dRA * dRA + dL * dL - dRB * dRB ) / ( 2.0 * dL );
+  double dOrth2 = dRA * dRA - dPar * dPar;
+  double dOrth = dOrth2 > 0 ? sqrt( dOrth2 ) : 0.0;
+  return VecPosition( posA.getX( ) + dPar * dDx - dSign * dOrth * dDy,
+                      posA.getY( ) + dPar * dDy + dSign * dOrth * dDx );
+}
+
+AngDeg WorldModel::calculateAngleAgentWithPos( VecPosition pos ) const
+{
+  double dCos = 0.0, dSin = 0.0;
+  int    iNrFlags = 0;
+  int    iIndex;
+  for( ObjectT o = iterateObjectStart( iIndex, OBJECT_SET_FLAGS, 1.0 );
+       o != OBJECT_ILLEGAL;
+       o = iterateObjectNext( iIndex, OBJECT_SET_FLAGS, 1.0 ) )
+  {
+    AngDeg ang = VecPosition::normalizeAngle(
+        ( getGlobalPosition( o ) - pos ).getDirection( ) -
+        getRelativeAngle( o ) );
+    dCos += cosDeg( ang );
+    dSin += sinDeg( ang );
+    iNrFlags++;
+  }
+  iterateObjectDone( iIndex );
+  if( iNrFlags == 0 )
+    return UnknownAngleValue;
+  return VecPosition::normalizeAngle( atan2Deg( dSin / iNrFlags,
+                                                dCos / iNrFlags ) );
+}
+
+/*****************************************************************************/
+/****************************** ball estimation ******************************/
+/*****************************************************************************/
+
+VecPosition WorldModel::calculateVelocityDynamicObject( ObjectT o ) const
+{
+  const DynamicObject *object =
+      dynamic_cast<const DynamicObject *>( getObjectPtrFromType( o ) );
+  if( object == nullptr )
+    return VecPosition( UnknownDoubleValue, UnknownDoubleValue );
+
+  // The distance change is the speed away from the agent, the direction
+  // change the turning of the line of sight: together the velocity relative
+  // to the agent's neck.
+  double dDist       = object->getRelativeDistance( );
+  AngDeg ang         = object->getRelativeAngle( );
+  double dDistChange = object->getRelativeDistanceChange( );
+  AngRad angChange   = Deg2Rad( object->getRelativeAngleChange( ) );
+  VecPosition vel( dDistChange * cosDeg( ang ) -
+                     angChange * dDist * sinDeg( ang ),
+                   dDistChange * sinDeg( ang ) +
+                     angChange * dDist * cosDeg( ang ) );
+  return vel.relativeToGlobal( getAgentGlobalVelocity( ),
+                               getAgentGlobalNeckAngle( ) );
+}
+
 bool WorldModel::calculateStateBall( VecPosition *posGlobal,
                                      VecPosition *velGlobal )
 {
-  // Interim estimate: the seen position, the velocity as predicted; the
-  // velocity estimate comes with the ball-estimation work.
-  VecPosition posRel = getRelativePosition( OBJECT_BALL );
-  *posGlobal = posRel.relativeToGlobal( getAgentGlobalPosition( ),
-                                        getAgentGlobalNeckAngle( ) );
-  *velGlobal = Ball.getGlobalVelocity( );
+  if( posGlobal == nullptr || velGlobal == nullptr )
+  {
+    std::cerr << "(WorldModel::calculateStateBall) null result pointer\n";
+    return false;
+  }
+
+  VecPosition posAgent = getAgentGlobalPosition( );
+  VecPosition pos = posAgent + VecPosition::getVecPositionFromPolar(
+      Ball.getRelativeDistance( ),
+      Ball.getRelativeAngle( ) + getAgentGlobalNeckAngle( ) );
+
+  if( isBeforeKickOff( ) )
+  {
+    *posGlobal = VecPosition( 0, 0 );
+    *velGlobal = VecPosition( 0, 0 );
+    return true;
+  }
+
+  VecPosition velPredicted = Ball.getGlobalVelocity( );
+  VecPosition vel          = velPredicted;
+  double      dBallDecay   = SS->getBallDecay( );
+
+  if( Ball.getTimeChangeInformation( ) == Ball.getTimeLastSeen( ) )
+  {
+    vel = calculateVelocityDynamicObject( OBJECT_BALL );
+    Log.log( 458, "vel based on change info: (%f,%f)", vel.getX( ),
+             vel.getY( ) );
+    // When the seen change agrees with the prediction within the noise,
+    // both are worth the same.
+    double dTolerance = 2.0 * SS->getBallRand( ) * velPredicted.getMagnitude( );
+    if( fabs( vel.getX( ) - velPredicted.getX( ) ) <= dTolerance &&
+        fabs( vel.getY( ) - velPredicted.getY( ) ) <= dTolerance )
+    {
+      vel = ( vel + velPredicted ) / 2.0;
+      Log.log( 458, "average ball vel to (%f,%f)", vel.getX( ), vel.getY( ) );
+    }
+  }
+  else if( Ball.getRelativeDistance( ) < SS->getVisibleDistance( ) )
+  {
+    int iCyclesBetween =
+        timeLastSeeMessage - Ball.getTimeGlobalPosDerivedFromSee( );
+    if( iCyclesBetween >= 1 && iCyclesBetween <= 2 )
+    {
+      // The agent's own localisation jump is no motion of the ball.
+      VecPosition posPrev = Ball.getGlobalPositionLastSee( );
+      VecPosition posDiff = agentObject.getPositionDifference( );
+      VecPosition velDiff = pos - posPrev - posDiff;
+      Log.log( 101, "2 pos: ball(%f,%f), ball_prev(%f,%f), agentdiff(%f,%f)",
+               pos.getX( ), pos.getY( ), posPrev.getX( ), posPrev.getY( ),
+               posDiff.getX( ), posDiff.getY( ) );
+      if( iCyclesBetween == 1 && ! m_bWasCollision )
+      {
+        vel = velDiff * dBallDecay;
+        Log.log( 458, "vel based on 2 pos: (%f,%f)", vel.getX( ), vel.getY( ) );
+        Log.log( 101, "vel based on 2 pos: (%f,%f)", vel.getX( ), vel.getY( ) );
+      }
+      else if( iCyclesBetween == 2 && ! m_bWasCollision )
+      {
+        VecPosition velFirst  = velDiff / ( 1.0 + dBallDecay );
+        VecPosition velSecond = velFirst * dBallDecay;
+        VecPosition posBetween = pos - velSecond;
+        double dDistPlayer;
+        getClosestInSetTo( OBJECT_SET_PLAYERS, posBetween, &dDistPlayer );
+        // Only when nobody can have touched the ball in between.
+        if( dDistPlayer > SS->getMaximalKickDist( ) && ! m_bPerformedKick &&
+            getCurrentTime( ) - m_timeLastCollision >= 4 )
+        {
+          vel = velSecond * dBallDecay;
+          Log.log( 458, "vel based on 3 pos: (%f,%f)", vel.getX( ),
+                   vel.getY( ) );
+        }
+      }
+    }
+  }
+  else
+    Log.log( 458, "vel ball not updated" );
+
+  // The rules of the game and the server's limits.
+  double dKickDist = SS->getMaximalKickDist( );
+  if( getTimeSinceLastCatch( ) < 2 ||
+      ( playMode != PM_PLAY_ON && ! isGoalKickUs( ) && ! isGoalKickThem( ) &&
+        ! isPenaltyUs( ) && ! isPenaltyThem( ) ) )
+    vel = VecPosition( 0, 0 );
+  else if( getNrInSetInCircle( OBJECT_SET_OPPONENTS,
+                               Circle( pos, dKickDist ) ) > 0 &&
+           Ball.getRelativeDistance( ) > dKickDist )
+    vel = VecPosition( 0, 0 );
+  else if( vel.getMagnitude( ) >
+           SS->getBallSpeedMax( ) * ( 1.0 + SS->getBallRand( ) ) )
+    vel.setMagnitude( SS->getBallSpeedMax( ) );
+
+  // Dead balls lie where the rules put them.
+  double dSignY = sign( pos.getY( ) );
+  if( isKickInUs( ) || isKickInThem( ) )
+    pos.setY( dSignY * HALF_PITCH_WIDTH );
+  else if( isBackPassUs( ) )
+    pos = VecPosition( -36.0, dSignY * HALF_PENALTY_WIDTH );
+  else if( isBackPassThem( ) )
+    pos = VecPosition( 36.0, dSignY * HALF_PENALTY_WIDTH );
+
+  Log.log( 458, "final ball vel: (%f,%f)", vel.getX( ), vel.getY( ) );
+  if( Ball.getRelativeDistance( ) < SS->getVisibleDistance( ) )
+    Log.log( 101, "direction old: %f, new: %f",
+             ( Ball.getGlobalPositionLastSee( ) - posAgent ).getDirection( ),
+             ( pos - posAgent ).getDirection( ) );
+
+  *posGlobal = pos;
+  *velGlobal = vel;
   return true;
 }
+
+/*****************************************************************************/
+/****************************** player tracking ******************************/
+/*****************************************************************************/
 
 bool WorldModel::calculateStatePlayer( ObjectT o, VecPosition *posGlobal,
                                        VecPosition *velGlobal )
 {
-  // Interim estimate: the seen position, the velocity as before; the full
-  // estimate comes with the player-tracking work.
-  const DynamicObject *object =
-      dynamic_cast<const DynamicObject *>( getObjectPtrFromType( o ) );
-  if( object == nullptr )
+  const PlayerObject *player =
+      dynamic_cast<const PlayerObject *>( getObjectPtrFromType( o ) );
+  if( player == nullptr || posGlobal == nullptr || velGlobal == nullptr )
     return false;
-  VecPosition posRel = object->getRelativePosition( );
-  *posGlobal = posRel.relativeToGlobal( getAgentGlobalPosition( ),
-                                        getAgentGlobalNeckAngle( ) );
-  *velGlobal = object->getGlobalVelocity( );
+
+  *posGlobal = getAgentGlobalPosition( ) +
+               VecPosition::getVecPositionFromPolar(
+                 player->getRelativeDistance( ),
+                 player->getRelativeAngle( ) + getAgentGlobalNeckAngle( ) );
+  *velGlobal = player->getGlobalVelocity( );
+  if( player->getTimeChangeInformation( ) == player->getTimeLastSeen( ) )
+    *velGlobal = calculateVelocityDynamicObject( o );
+  if( velGlobal->getMagnitude( ) >=
+      SS->getPlayerSpeedMax( ) * ( 1.0 + SS->getPlayerRand( ) ) )
+    velGlobal->setMagnitude( SS->getPlayerSpeedMax( ) );
   return true;
 }
 
 void WorldModel::mapUnknownPlayers( Time time )
 {
-  // Interim: players of unknown number are not mapped onto slots yet (that
-  // comes with the player-tracking work); the slots are emptied.
-  (void)time;
+  VecPosition posAgent = getAgentGlobalPosition( );
+  AngDeg      angNeck  = getAgentGlobalNeckAngle( );
+  double      dTolerance = PS->getPlayerDistTolerance( );
+
+  for( int j = 0; j < iNrUnknownPlayers && j < MAX_UNKNOWN_PLAYERS; j++ )
+  {
+    PlayerObject &unknown = UnknownPlayers[j];
+    ObjectT objKind = unknown.getType( );
+    VecPosition pos = posAgent + VecPosition::getVecPositionFromPolar(
+        unknown.getRelativeDistance( ),
+        VecPosition::normalizeAngle( unknown.getRelativeAngle( ) + angNeck ) );
+    Log.log( 464, "map unknown player: %d %f %f (%f,%f) neck %f", objKind,
+             unknown.getRelativeDistance( ), unknown.getRelativeAngle( ),
+             pos.getX( ), pos.getY( ), angNeck );
+
+    // The nearest tracked player of the team(s) it can belong to that was
+    // not seen in this message.
+    ObjectT objNearest = OBJECT_ILLEGAL;
+    double  dNearest   = 1000.0;
+    for( int iTeam = 0; iTeam < 2; iTeam++ )
+    {
+      bool bTeammates = ( iTeam == 0 );
+      if( bTeammates ? SoccerTypes::isOpponent( objKind )
+                     : SoccerTypes::isTeammate( objKind ) )
+        continue;
+      ObjectSetT set = bTeammates ? OBJECT_SET_TEAMMATES : OBJECT_SET_OPPONENTS;
+      int iIndex;
+      for( ObjectT o = iterateObjectStart( iIndex, set, 0.0 );
+           o != OBJECT_ILLEGAL;
+           o = iterateObjectNext( iIndex, set, 0.0 ) )
+      {
+        VecPosition posObj = getGlobalPosition( o );
+        if( ! isConfidenceGood( o ) || getTimeLastSeen( o ) == time )
+        {
+          if( o != getAgentObjectType( ) )
+            Log.log( 464, "not possible: distance with %d (%f,%f) conf %d  "
+                     "                         last_seen (%d,%d), now (%d,%d)",
+                     o, posObj.getX( ), posObj.getY( ),
+                     (int)isConfidenceGood( o ),
+                     getTimeLastSeen( o ).getTime( ),
+                     getTimeLastSeen( o ).getTimeStopped( ), time.getTime( ),
+                     time.getTimeStopped( ) );
+          continue;
+        }
+        double dDist = posObj.getDistanceTo( pos );
+        Log.log( 464, "distance with %d %f (%f,%f)", o, dDist, posObj.getX( ),
+                 posObj.getY( ) );
+        if( dDist < dNearest )
+        {
+          dNearest   = dDist;
+          objNearest = o;
+        }
+      }
+      iterateObjectDone( iIndex );
+    }
+    double dMaxMove = getMaxTraveledDistance( objNearest );
+    Log.log( 464, "closest obj %d, found %f, max_move %f rel_dist %f type %d",
+             objNearest, dNearest, dMaxMove, unknown.getRelativeDistance( ),
+             objKind );
+
+    ObjectT objSlot = OBJECT_ILLEGAL;
+    if( objNearest != OBJECT_ILLEGAL && dNearest < dTolerance &&
+        dNearest < dMaxMove + 2.0 )
+    {
+      objSlot = objNearest;
+      if( SoccerTypes::isTeammate( objSlot ) )
+        Log.log( 464, "map to known teammate %d (%f,%f) conf %f", objSlot,
+                 pos.getX( ), pos.getY( ), getConfidence( objSlot ) );
+      else
+        Log.log( 464, "map to known opponent %d (time %d)", objSlot,
+                 getTimeLastSeen( objSlot ).getTime( ) );
+    }
+    else if( objKind == OBJECT_TEAMMATE_UNKNOWN )
+    {
+      objSlot = getFirstEmptySpotInSet( OBJECT_SET_TEAMMATES, j );
+      Log.log( 464, "map to unknown teammate %d", objSlot );
+    }
+    else if( objKind == OBJECT_OPPONENT_UNKNOWN )
+    {
+      objSlot = getFirstEmptySpotInSet( OBJECT_SET_OPPONENTS, j );
+      if( objSlot != OBJECT_ILLEGAL )
+        Log.log( 464, "map unkown opponent to %d", objSlot );
+      else
+      {
+        Log.log( 464, "couldn't find empty spot for unk. opponent" );
+        if( Log.isInLogLevel( 464 ) )
+          show( OBJECT_SET_PLAYERS, Log.getOutputStream( ) );
+      }
+      Log.log( 464, "map to unknown opponent %d", objSlot );
+    }
+    else if( unknown.getRelativeDistance( ) < SS->getVisibleDistance( ) ||
+             dNearest - dMaxMove > 10.0 )
+    {
+      // A player of unknown team that is felt, or far from everybody
+      // tracked: most likely an opponent not seen before.
+      objSlot = getFirstEmptySpotInSet( OBJECT_SET_OPPONENTS, j );
+      Log.log( 464, "map unkown player to %d", objSlot );
+      Log.log( 464, "map to unknown close opponent %d", objSlot );
+    }
+
+    PlayerObject *slot =
+        dynamic_cast<PlayerObject *>( getObjectPtrFromType( objSlot ) );
+    if( slot == nullptr || objSlot == getAgentObjectType( ) )
+      continue;
+    unknown.setHeteroPlayerType( slot->getHeteroPlayerType( ) );
+    unknown.setType( objSlot );
+    *slot = unknown;
+  }
+  Log.log( 464, "end map unknown player" );
   iNrUnknownPlayers = 0;
 }
 
 void WorldModel::removeGhosts( )
 {
-  // Interim: ghosts are removed with the player-tracking work.
+  AngDeg      angHalfView = SoccerTypes::getHalfViewAngleValue(
+                              agentObject.getViewAngle( ) );
+  AngDeg      angCone     = 0.65 * angHalfView;   // the reliable part
+  VecPosition posAgent    = getAgentGlobalPosition( );
+  AngDeg      angNeck     = getAgentGlobalNeckAngle( );
+  double      dVisible    = SS->getVisibleDistance( );
+  Time        timeNow     = getCurrentTime( );
+
+  // The ball: where it should have been seen or felt but was not, an
+  // opponent close to it may hide it; otherwise it is gone.
+  bool bBallSeen = Ball.getTimeLastSeen( ) == timeLastSeeMessage;
+  for( int iCase = 0; iCase < 2 && ! bBallSeen; iCase++ )
+  {
+    bool bInCone = ( iCase == 0 );
+    if( bInCone ? ! ( fabs( getRelativeAngle( OBJECT_BALL ) ) < angCone )
+                : ! ( fabs( getRelativeDistance( OBJECT_BALL ) ) <
+                      0.9 * dVisible ) )
+      continue;
+    double  dDistOpp;
+    ObjectT objOpp = getClosestInSetTo( OBJECT_SET_OPPONENTS, OBJECT_BALL,
+                                        &dDistOpp );
+    bool bOppHasIt = objOpp != OBJECT_ILLEGAL && dDistOpp < 2.0;
+    if( bInCone && bOppHasIt )
+      bOppHasIt = getRelativeDistance( objOpp ) < 4.5 &&
+                  getTimeLastSeen( objOpp ) != timeLastSeeMessage;
+    if( bOppHasIt )
+    {
+      Ball.setGlobalPosition( getGlobalPosition( objOpp ),
+                              Ball.getTimeGlobalPosition( ) );
+      Log.log( 556, "ball not seen, but opp close, set ball to that pos" );
+    }
+    else
+    {
+      Ball.setTimeLastSeen( TIME_NEVER );
+      Log.log( 556, bInCone ? "ball not in cone: set time ball at -1 %f %f"
+                            : "ball not in vis. dist: set time ball at -1 %f %f",
+               getRelativeDistance( OBJECT_BALL ),
+               getRelativeAngle( OBJECT_BALL ) );
+    }
+  }
+
+  // Opponents: one that should be in the cone is at its edge, if it can
+  // have walked there, or gone when it stood well inside; one that should
+  // have been felt stands just beyond the feeling distance.
+  ObjectT objOppGoalie = getOppGoalieType( );
+  int     iIndex;
+  for( ObjectT o = iterateObjectStart( iIndex, OBJECT_SET_OPPONENTS );
+       o != OBJECT_ILLEGAL;
+       o = iterateObjectNext( iIndex, OBJECT_SET_OPPONENTS ) )
+  {
+    Object *object = getObjectPtrFromType( o );
+    if( object == nullptr )
+      continue;
+    bool   bSeen  = object->getTimeLastSeen( ) == timeLastSeeMessage;
+    AngDeg angRel = getRelativeAngle( o );
+    if( fabs( angRel ) < angCone && ! bSeen && o != objOppGoalie )
+    {
+      Log.log( 556, "opponent %d not in cone: (angle %f>%f) see (%d,%d)", o,
+               angRel, angCone, timeLastSeeMessage.getTime( ),
+               timeLastSeeMessage.getTimeStopped( ) );
+      VecPosition posOpp = getGlobalPosition( o );
+      AngDeg      ang    = ( posOpp - posAgent ).getDirection( );
+      if( fabs( VecPosition::normalizeAngle( ang - angNeck ) ) < 10.0 &&
+          timeNow - getTimeGlobalAngles( o ) <= 3 )
+        ang = ( posOpp + VecPosition::getVecPositionFromPolar(
+                  2.0, getGlobalBodyAngle( o ) ) - posAgent ).getDirection( );
+      AngDeg angEdge = VecPosition::normalizeAngle(
+          VecPosition::normalizeAngle( ang - angNeck ) > 0
+            ? angNeck + angHalfView : angNeck - angHalfView );
+      if( fabs( angRel ) + 20.0 <= angCone )
+      {
+        object->setTimeLastSeen( TIME_NEVER );
+        Log.log( 556, "remove opponent not in cone at angle %f %f %f", angRel,
+                 angCone, angEdge );
+      }
+      else
+      {
+        VecPosition posNew = posAgent + VecPosition::getVecPositionFromPolar(
+                               getRelativeDistance( o ), angEdge );
+        double dMove = posNew.getDistanceTo( posOpp );
+        if( dMove < getMaxTraveledDistance( o ) )
+        {
+          object->setGlobalPosition( posNew, timeNow );
+          updateObjectRelativeFromGlobal( o );
+          Log.log( 556, "set opp at angle %f", angEdge );
+        }
+        else
+          Log.log( 556, "do not reposition opp too far dist %f", dMove );
+      }
+    }
+    if( getRelativeDistance( o ) < dVisible && ! bSeen )
+    {
+      AngDeg angOpp = ( getGlobalPosition( o ) - posAgent ).getDirection( );
+      object->setGlobalPosition( posAgent +
+          VecPosition::getVecPositionFromPolar( dVisible, angOpp ), timeNow );
+      updateObjectRelativeFromGlobal( o );
+      Log.log( 556, "opp %d not felt, place him outside vis. dist", o );
+    }
+  }
+  iterateObjectDone( iIndex );
+
+  // Teammates that should be in the cone are gone.
+  for( ObjectT o = iterateObjectStart( iIndex, OBJECT_SET_TEAMMATES );
+       o != OBJECT_ILLEGAL;
+       o = iterateObjectNext( iIndex, OBJECT_SET_TEAMMATES ) )
+  {
+    if( o == getAgentObjectType( ) ||
+        getTimeLastSeen( o ) == timeLastSeeMessage )
+      continue;
+    AngDeg angRel = getRelativeAngle( o );
+    if( fabs( angRel ) < angCone )
+    {
+      Log.log( 556, "teammate %d not in cone: (angle %f>%f) see (%d,%d)", o,
+               angRel, angCone, timeLastSeeMessage.getTime( ),
+               timeLastSeeMessage.getTimeStopped( ) );
+      setTimeLastSeen( o, TIME_NEVER );
+    }
+  }
+  iterateObjectDone( iIndex );
+}
+
+double WorldModel::getProbTackleSucceeds( ObjectT o, int iExtraCycles,
+                                          VecPosition *pos )
+{
+  if( o == OBJECT_ILLEGAL )
+    o = getAgentObjectType( );
+  VecPosition posBall = ( pos != nullptr ) ? *pos : getBallPos( );
+  VecPosition posObj  = getGlobalPosition( o );
+  AngDeg      angBody = getGlobalBodyAngle( o );
+
+  // The goalie can catch instead.
+  if( o == getOppGoalieType( ) && posBall.getDistanceTo( posObj ) < 3.0 )
+    return 1.0;
+
+  double dDist = posObj.getDistanceTo( posBall );
+  int    iExtra = iExtraCycles;
+  if( o != getAgentObjectType( ) )
+  {
+    // The player may have come closer since it was seen, facing the ball.
+    Time   timeNow = getCurrentTime( );
+    AngDeg angBall = ( posBall - posObj ).getDirection( );
+    iExtra += timeNow - getTimeLastSeen( o );
+    if( timeNow - getTimeGlobalAngles( o ) < 2 )
+    {
+      if( fabs( VecPosition::normalizeAngle( angBall - angBody ) ) > 35.0 )
+        iExtra--;                                   // it must turn first
+      if( getGlobalVelocity( o ).getMagnitude( ) < 0.2 )
+        iExtra--;
+    }
+    double dExtra = std::max( 0, iExtra ) * 0.7;
+    if( getTimeLastSeen( o ) != timeLastSeeMessage &&
+        timeLastSeeMessage == timeNow &&
+        dDist - dExtra < SS->getVisibleDistance( ) )
+    {
+      dExtra = dDist - SS->getVisibleDistance( );   // it would have been felt
+      Log.log( 560, "prob tackle succeeds: opp not seen raise dExtra" );
+    }
+    posObj += VecPosition::getVecPositionFromPolar(
+                std::min( 4.0, std::min( dDist - 0.2, dExtra ) ), angBall );
+    angBody = angBall;
+  }
+
+  VecPosition posRel = posBall - posObj;
+  posRel.rotate( -angBody );
+  double dReach = ( posRel.getX( ) > 0 ) ? SS->getTackleDist( )
+                                         : SS->getTackleBackDist( );
+  double dExp   = SS->getTackleExponent( );
+  // Without reach in that direction the ball cannot be tackled at all.
+  double dPartX = ( posRel.getX( ) == 0.0 ) ? 0.0
+                : ( dReach > 0.0 ) ? pow( fabs( posRel.getX( ) ) / dReach, dExp )
+                                   : HUGE_VAL;
+  double dPartY = ( SS->getTackleWidth( ) > 0.0 )
+                ? pow( fabs( posRel.getY( ) ) / SS->getTackleWidth( ), dExp )
+                : HUGE_VAL;
+  double dProb  = std::max( 0.0, 1.0 - ( dPartX + dPartY ) );
+  Log.log( 556, "tackle relpos o %d: (%f,%f) dist %f body %f extra %d %d: "
+           "prob %f", o, posRel.getX( ), posRel.getY( ), dDist, angBody,
+           iExtra, iExtraCycles, dProb );
+  return dProb;
+}
+
+/*****************************************************************************/
+/******************* dead reckoning after a body message *********************/
+/*****************************************************************************/
+
+bool WorldModel::wasCollision( ) const
+{
+  return m_bWasCollision;
+}
+
+Time WorldModel::getTimeLastCollision( ) const
+{
+  return m_timeLastCollision;
+}
+
+bool WorldModel::isPerformedKick( ) const
+{
+  return m_bPerformedKick;
 }
 
 bool WorldModel::updateAgentAndBallAfterSense( )
 {
-  // Interim dead reckoning: the agent moves by its sensed momentum, the ball
-  // on its free path; commands and collisions come with the dead-reckoning
-  // work.
-  m_bPerformedKick = false;
-  m_bWasCollision  = false;
-  updateDynamicObjectForNextCycle( OBJECT_BALL, 1 );
+  ObjectT     objAgent = getAgentObjectType( );
+  VecPosition pos      = agentObject.getGlobalPosition( );
+  AngDeg      angNeck  = agentObject.getGlobalNeckAngle( );
+  AngDeg      angBody  = agentObject.getGlobalBodyAngle( );
+  Stamina     sta      = agentObject.getStamina( );
+  VecPosition velNeck  = agentObject.getSpeedRelToNeck( );
+  VecPosition vel      = agentObject.getGlobalVelocity( );
+  Time        timePrev = getCurrentTime( ) - 1;
+  // Before the first visual message the agent does not know where it looks.
+  bool        bAngleKnown = ( angNeck != UnknownAngleValue );
 
-  AngDeg      angNeck = getAgentGlobalNeckAngle( );
-  VecPosition pos     = getAgentGlobalPosition( );
-  VecPosition vel     = agentObject.getSpeedRelToNeck( );
-  if( SS->getPlayerDecay( ) > 0 )
-    vel /= SS->getPlayerDecay( );
-  if( angNeck != UnknownAngleValue )
-    vel.rotate( angNeck );
-
-  const SoccerCommand &move = queuedCommands[CMD_MOVE];
-  int iCycle = getCurrentCycle( ) - 1;
-  if( performedCommands[CMD_MOVE] && ( move.time.getTime( ) == iCycle ||
-                                       move.time.getTime( ) == iCycle - 1 ) )
-  {
-    pos = VecPosition( move.dX, move.dY );
-    initParticlesAgent( pos );
-  }
+  // The commands the server executed at the last step.
+  bool bBallUpdated = false;
   for( int i = 0; i < CMD_MAX_COMMANDS; i++ )
-    queuedCommands[i].time = TIME_NEVER;
+  {
+    SoccerCommand &com = queuedCommands[i];
+    if( ! performedCommands[i] || ! isSentInCycleBefore( com, timePrev ) )
+      continue;
+    switch( com.commandType )
+    {
+      case CMD_DASH:
+      case CMD_TURN:
+      case CMD_TURNNECK:
+      case CMD_TACKLE:
+        predictStateAfterCommand( com, &pos, &vel, &angBody, &angNeck,
+                                  objAgent, &sta );
+        break;
+      case CMD_KICK:
+        updateBallAfterKick( com );
+        bBallUpdated = true;
+        com.time = TIME_NEVER;                  // applied once only
+        break;
+      case CMD_MOVE:
+        pos = VecPosition( com.dX, com.dY );
+        initParticlesAgent( pos );
+        break;
+      default:
+        break;
+    }
+  }
 
-  pos += vel;
-  vel *= SS->getPlayerDecay( );
+  m_bPerformedKick = bBallUpdated;
+  if( ! bBallUpdated )
+    updateDynamicObjectForNextCycle( OBJECT_BALL, 1 );
+
+  if( bAngleKnown )
+    velNeck.rotate( angNeck );               // now the sensed global velocity
+  double dDistBall  = pos.getDistanceTo( getBallPos( ) );
+  double dSpeedNeck = velNeck.getMagnitude( );
+  double dSpeed     = vel.getMagnitude( );
+
+  if( dSpeedNeck < 0.0001 && dSpeed > 0.01 && dDistBall < 0.6 )
+    Log.log( 102, "I assume collision after kick" );
+
+  // The server stopped an agent that was expected to move next to the ball,
+  // or moves it much slower than and against the expected motion.
+  bool bAgainstX = sign( vel.getX( ) ) != sign( velNeck.getX( ) ) ||
+                   fabs( vel.getX( ) ) < 0.08;
+  bool bAgainstY = sign( vel.getY( ) ) != sign( velNeck.getY( ) ) ||
+                   fabs( vel.getY( ) ) < 0.08;
+  bool bCollision =
+      ( dSpeedNeck < 0.0001 && dSpeed > 0.01 && dDistBall < 0.8 ) ||
+      ( dDistBall < SS->getBallSize( ) + SS->getPlayerSize( ) &&
+        dSpeedNeck < 0.0001 ) ||
+      ( dDistBall < SS->getMaximalKickDist( ) + 0.5 && dSpeedNeck > 0.0001 &&
+        bAgainstX && bAgainstY && dSpeedNeck < 0.25 * dSpeed );
+
+  bool        bMoved = false;
+  VecPosition posMove;
+  VecPosition velParticles;
+  if( bCollision )
+  {
+    m_bWasCollision     = true;
+    m_timeLastCollision = getCurrentTime( );
+    double  dDistPlayer;
+    ObjectT objPlayer = getClosestInSetTo( OBJECT_SET_PLAYERS, objAgent,
+                                           &dDistPlayer );
+    if( objPlayer != OBJECT_ILLEGAL && dDistPlayer <= dDistBall )
+      Log.log( 102, "COLLISION WITH PLAYER vel(%f,%f) velNeck(%f,%f)",
+               vel.getX( ), vel.getY( ), velNeck.getX( ), velNeck.getY( ) );
+    else
+    {
+      updateBallForCollision( pos );
+      Log.log( 102, "COLLISION WITH BALL %f, vel(%f,%f) velNeck(%f,%f)",
+               dDistBall, vel.getX( ), vel.getY( ), velNeck.getX( ),
+               velNeck.getY( ) );
+    }
+    vel = velNeck;
+    velParticles = vel;
+  }
+  else
+  {
+    if( dDistBall < SS->getVisibleDistance( ) )
+      Log.log( 102, "No collision: dist: %f, velNeck (%f,%f), vel (%f,%f)",
+               dDistBall, velNeck.getX( ), velNeck.getY( ), vel.getX( ),
+               vel.getY( ) );
+    m_bWasCollision = false;
+
+    // The agent moves by its own sensed momentum; only the angles come
+    // from the commands.
+    angNeck = agentObject.getGlobalNeckAngle( );
+    angBody = agentObject.getGlobalBodyAngle( );
+    sta     = agentObject.getStamina( );
+    VecPosition velSensed = agentObject.getSpeedRelToNeck( );
+    if( SS->getPlayerDecay( ) > 0.0 )
+      velSensed /= SS->getPlayerDecay( );
+    for( int i = 0; i < CMD_MAX_COMMANDS; i++ )
+    {
+      SoccerCommand &com = queuedCommands[i];
+      if( performedCommands[i] && isSentInCycleBefore( com, timePrev ) )
+      {
+        if( com.commandType == CMD_TURN || com.commandType == CMD_TURNNECK )
+        {
+          VecPosition posTurn = agentObject.getGlobalPosition( );
+          VecPosition velTurn = velSensed;
+          Stamina     staTurn = sta;
+          predictStateAfterCommand( com, &posTurn, &velTurn, &angBody,
+                                    &angNeck, objAgent, &staTurn );
+        }
+        else if( com.commandType == CMD_MOVE )
+        {
+          bMoved  = true;
+          posMove = VecPosition( com.dX, com.dY );
+          initParticlesAgent( posMove );
+        }
+      }
+      com.time = TIME_NEVER;
+    }
+
+    // A move puts the agent at its target; the recorded position is from
+    // before it.
+    pos = bMoved ? posMove : agentObject.getGlobalPosition( );
+    vel = velSensed;
+    if( bAngleKnown )
+      vel.rotate( angNeck );
+    VecPosition posBefore = pos;
+    predictStateAfterDash( 0.0, &pos, &vel, &sta, 0.0, objAgent );
+    // The particles make the same move as the position: by the velocity
+    // of the step, not by the decayed one that is left after it. (A visual
+    // message of this cycle replaces this move; without one, moving by the
+    // decayed velocity would leave the particles behind.)
+    velParticles = pos - posBefore;
+  }
+
+  updateParticlesAgent( velParticles, true );
+
   agentObject.setGlobalPosition( pos, getCurrentTime( ) );
   agentObject.setGlobalVelocity( vel, getCurrentTime( ) );
-  if( angNeck != UnknownAngleValue )
+  if( bAngleKnown )
     agentObject.setGlobalNeckAngle( angNeck );
+  return true;
+}
+
+bool WorldModel::updateBallAfterKick( SoccerCommand soc )
+{
+  double dDist = getRelativeDistance( OBJECT_BALL );
+  if( ! ( dDist < SS->getMaximalKickDist( ) ) )
+  {
+    updateDynamicObjectForNextCycle( OBJECT_BALL, 1 );
+    Log.log( 21, "(WorldModel::%s) KICK command, but ball not kickable (%f)",
+             "updateBallAfterKick", dDist );
+    return true;
+  }
+  VecPosition pos, vel;
+  predictBallInfoAfterCommand( soc, &pos, &vel );
+  Ball.setGlobalPosition( pos, getCurrentTime( ) );
+  Ball.setGlobalVelocity( vel, getCurrentTime( ) );
+  return true;
+}
+
+bool WorldModel::updateBallForCollision( VecPosition posAgent )
+{
+  VecPosition posBall = Ball.getGlobalPosition( );
+  VecPosition velOld  = Ball.getGlobalVelocity( );
+  VecPosition velNew  = velOld * -0.1;
+  Ball.setGlobalPosition( posAgent + VecPosition::getVecPositionFromPolar(
+                            0.2, ( posBall - posAgent ).getDirection( ) ),
+                          getCurrentTime( ) );
+  Ball.setGlobalVelocity( velNew, getCurrentTime( ) );
+  Log.log( 102, "updateBallForCollision; vel from (%f,%f) to (%f,%f)",
+           velOld.getX( ), velOld.getY( ), velNew.getX( ), velNew.getY( ) );
   return true;
 }
 
 bool WorldModel::updateDynamicObjectForNextCycle( ObjectT obj, int iCycles )
 {
-  // Interim: the ball follows its free path, players stay; the opponents'
-  // drift comes with the dead-reckoning work.
   DynamicObject *object =
       dynamic_cast<DynamicObject *>( getObjectPtrFromType( obj ) );
   if( object == nullptr )
     return false;
   VecPosition pos = object->getGlobalPosition( );
   VecPosition vel = object->getGlobalVelocity( );
-  // After 100 cycles the ball has stopped; the bound also keeps a count
-  // that jumped from running a long loop.
+  int iNr = std::min( iCycles, MAX_CYCLES_ADVANCE );
+
   if( obj == OBJECT_BALL )
-    for( int i = 0; i < iCycles && i < 100; i++ )
+  {
+    for( int i = 0; i < iNr; i++ )
     {
       pos += vel;
       vel *= SS->getBallDecay( );
     }
+    double  dDistOpp;
+    ObjectT objOpp = getClosestInSetTo( OBJECT_SET_OPPONENTS, pos, &dDistOpp );
+    if( objOpp != OBJECT_ILLEGAL && dDistOpp < getMaximalKickDist( objOpp ) )
+    {
+      vel = VecPosition( 0, 0 );
+      Log.log( 556, "update dyn. obj; set ball velocity to 0, opp has it" );
+    }
+  }
+  else if( SoccerTypes::isTeammate( obj ) && obj != OBJECT_TEAMMATE_1 &&
+           playMode == PM_PLAY_ON )
+  {
+    for( int i = 0; i < iNr; i++ )
+    {
+      pos += vel;
+      vel *= SS->getPlayerDecay( );
+    }
+  }
+  else if( SoccerTypes::isOpponent( obj ) && obj != getOppGoalieType( ) )
+  {
+    // The opponent fastest to the ball goes for it; the others shift with
+    // the ball along the field.
+    VecPosition velBall  = getGlobalVelocity( OBJECT_BALL );
+    VecPosition posBall  = getBallPos( );
+    bool        bFastest = iNr > 0 &&
+        getFastestInSetTo( OBJECT_SET_OPPONENTS, OBJECT_BALL ) == obj;
+    bool        bDeadBall = isDeadBallUs( ) || isDeadBallThem( );
+    for( int i = 0; i < iNr; i++ )
+    {
+      if( bFastest )
+      {
+        pos += VecPosition::getVecPositionFromPolar( 0.3,
+                 ( posBall - object->getGlobalPosition( ) ).getDirection( ) );
+        Log.log( 556, "update fastest opp to (%f,%f) cyc %d", pos.getX( ),
+                 pos.getY( ), i );
+      }
+      else if( velBall.getX( ) > 0 && ! bDeadBall && fabs( pos.getX( ) ) <= 41 )
+        pos.setX( pos.getX( ) + ( velBall.getX( ) > 1 ? 0.5 : 0.25 ) );
+      else if( ! bDeadBall && fabs( pos.getX( ) ) <= 41 )
+        pos.setX( pos.getX( ) - ( velBall.getX( ) < -1 ? 0.5 : 0.25 ) );
+      else
+        continue;
+      vel *= SS->getPlayerDecay( );
+    }
+  }
+
   object->setGlobalVelocity( vel, getCurrentTime( ) );
   object->setGlobalPosition( pos, getCurrentTime( ) );
   return true;
 }
+
+/*****************************************************************************/
+/*************************** heard information *******************************/
+/*****************************************************************************/
 
 bool WorldModel::storePlayerMessage( int iPlayer, const char *strMsg,
                                      int iCycle )
@@ -1052,16 +2022,4 @@ bool WorldModel::processPlayerMessage( )
 {
   // Interim: teammate messages are merged with the heard-information work.
   return false;
-}
-
-void WorldModel::logObjectInformation( int iLogLevel, ObjectT obj )
-{
-  // Interim: the numeric line comes with the debug-output work.
-  (void)iLogLevel;
-  (void)obj;
-}
-
-void WorldModel::drawCoordinationGraph( )
-{
-  // Interim: the drawing comes with the debug-output work.
 }

@@ -476,6 +476,14 @@ void replayMainClient( const char *strScenario )
   Formations     formations( SOURCE_DIR "/formations.conf", FT_INITIAL, 1 );
   WorldModel     wm( &SS, &PS, &formations );
   wm.setTeamName( "Probe" );
+  // Only the body and visual messages are fed; every player moves as the
+  // server's default type does (the tracking predicts their moves).
+  wm.processNewHeteroPlayer( 0, SS.getPlayerSpeedMax( ), SS.getStaminaIncMax( ),
+                             SS.getPlayerDecay( ), SS.getInertiaMoment( ),
+                             SS.getDashPowerRate( ), SS.getPlayerSize( ),
+                             SS.getKickableMargin( ), SS.getKickRand( ),
+                             SS.getExtraStamina( ), SS.getEffortMax( ),
+                             SS.getEffortMin( ) );
   std::string strTruthName;
   Time timeSense( -1, 0 );
   int  iNrSee = 0, iNrSense = 0, iNrTruthCompared = 0, iNrPlayersSeen = 0;

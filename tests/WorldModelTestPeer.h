@@ -25,6 +25,23 @@ public:
   { wm.queuedCommands[c].time = t; }
   static void setTimeLastSenseMessage( WorldModel &wm, Time t )
   { wm.timeLastSenseMessage = t; }
+  // The times the picture was last updated with, as updateAll sets them.
+  static void setTimeLastSeeMessage( WorldModel &wm, Time t )
+  { wm.timeLastSeeMessage = t; }
+  // What the hearing and the dead reckoning would leave behind.
+  static void setCommOffsideX( WorldModel &wm, double dX, Time t )
+  {
+    wm.m_dCommOffsideX    = dX;
+    wm.m_timeCommOffsideX = t;
+  }
+  static void setPerformedKick( WorldModel &wm, bool b )
+  { wm.m_bPerformedKick = b; }
+  // What a body update that detected a collision leaves behind.
+  static void setCollision( WorldModel &wm, bool b, Time t )
+  {
+    wm.m_bWasCollision     = b;
+    wm.m_timeLastCollision = t;
+  }
 };
 
 #endif

@@ -66,7 +66,7 @@ TEST_F( WorldModelUpdate, PendingMessagesAreAppliedInTimeOrder )
     int  iSense, iSee;
     bool bResult;
     int  iSenseApplied, iSeeApplied;
-    bool bBallFromSee;        // the visual message was applied last
+    bool bSeeAppliedLast;     // the visual message was applied last
   };
   const std::vector<Case> cases = {
     { "same time: body first, then visual", 10, 10, true,  10, 10, true  },
@@ -93,16 +93,22 @@ TEST_F( WorldModelUpdate, PendingMessagesAreAppliedInTimeOrder )
         << c.strName;
     EXPECT_EQ( model.getTimeLastSeeMessage( ), Time( c.iSeeApplied, 0 ) )
         << c.strName;
-    VecPosition posBall = model.getBallPos( );
-    if( c.bBallFromSee )
+    // Before kick-off the ball lies on the centre spot whatever was seen;
+    // only its relative position tells which update came last: the seen
+    // one, or the one the body update derived from the centre spot.
+    EXPECT_EQ( model.getBallPos( ), VecPosition( 0, 0 ) ) << c.strName;
+    if( c.bSeeAppliedLast )
     {
-      EXPECT_NEAR( posBall.getX( ), 7.5, 0.3 ) << c.strName;
+      EXPECT_NEAR( model.getRelativeDistance( OBJECT_BALL ), 10.0, 1e-9 )
+          << c.strName;
       EXPECT_NEAR( model.getAgentGlobalPosition( ).getX( ), -2.5, 0.3 )
           << c.strName;
     }
-    else
+    else if( c.bResult )
     {
-      EXPECT_EQ( posBall, VecPosition( 0, 0 ) ) << c.strName;
+      EXPECT_NEAR( model.getRelativeDistance( OBJECT_BALL ),
+                   model.getAgentGlobalPosition( ).getMagnitude( ), 1e-9 )
+          << c.strName;
     }
   }
 }
@@ -158,6 +164,9 @@ TEST_F( WorldModelUpdate, FullStateReplacesDecodingAndHoleCounting )
 TEST_F( WorldModelUpdate, CommandNotExecutedIsOneHolePerCycle )
 {
   wm.setPlayMode( PM_PLAY_ON );
+  // The ball far away: a standing agent next to it would have collided.
+  wm.processSeeGlobalInfo( OBJECT_BALL, Time( 20, 0 ), VecPosition( 30, 20 ),
+                           VecPosition( 0, 0 ), 0, 0 );
   receiveSense( Time( 20, 0 ) );
   ASSERT_TRUE( wm.updateAll( ) );
   SoccerCommand dash( CMD_DASH, 100 );

@@ -1,0 +1,73 @@
+#ifndef QUERYSCENE_H
+#define QUERYSCENE_H
+
+#include "Formations.h"
+#include "PlayerSettings.h"
+#include "ServerSettings.h"
+#include "WorldModel.h"
+#include "WorldModelTestPeer.h"
+
+// A world model of team "Us" (player 5 unless told otherwise) in which the
+// tests put the agent, the ball and the other players directly, as a perfect
+// visual message of the current cycle would. Every player has the server's
+// default body (heterogeneous type 0).
+struct QueryScene
+{
+  ServerSettings SS;
+  PlayerSettings PS;
+  Formations     formations{ SOURCE_DIR "/formations.conf", FT_433_OFFENSIVE, 4 };
+  WorldModel     wm{ &SS, &PS, &formations };
+  ObjectT        objAgent;
+
+  explicit QueryScene( SideT side = SIDE_LEFT, int iNumber = 5 )
+    : objAgent( SoccerTypes::getTeammateObjectFromIndex( iNumber - 1 ) )
+  {
+    wm.setSide( side );
+    wm.setTeamName( "Us" );
+    wm.setAgentObjectType( objAgent );
+    wm.setPlayerNumber( iNumber );
+    wm.processNewHeteroPlayer( 0, SS.getPlayerSpeedMax( ),
+                               SS.getStaminaIncMax( ), SS.getPlayerDecay( ),
+                               SS.getInertiaMoment( ), SS.getDashPowerRate( ),
+                               SS.getPlayerSize( ), SS.getKickableMargin( ),
+                               SS.getKickRand( ), SS.getExtraStamina( ),
+                               SS.getEffortMax( ), SS.getEffortMin( ) );
+    wm.setPlayMode( PM_PLAY_ON );
+    setNow( 100 );
+  }
+
+  // A new cycle whose body and visual messages have both been processed.
+  void setNow( int iCycle )
+  {
+    Time t( iCycle, 0 );
+    wm.setTimeLastSenseMessage( t );
+    WorldModelTestPeer::setTimeLastSenseMessage( wm, t );
+    WorldModelTestPeer::setTimeLastSeeMessage( wm, t );
+  }
+
+  int now( ) const { return wm.getCurrentCycle( ); }
+
+  void setAgent( VecPosition pos, AngDeg angBody = 0,
+                 VecPosition vel = VecPosition( 0, 0 ) )
+  {
+    wm.processSeeGlobalInfo( objAgent, wm.getCurrentTime( ), pos, vel, angBody,
+                             0 );
+    wm.updateRelativeFromGlobal( );
+  }
+
+  void setBall( VecPosition pos, VecPosition vel = VecPosition( 0, 0 ) )
+  {
+    wm.processSeeGlobalInfo( OBJECT_BALL, wm.getCurrentTime( ), pos, vel, 0, 0 );
+    wm.updateObjectRelativeFromGlobal( OBJECT_BALL );
+  }
+
+  // Another player at rest at pos, facing angBody, seen iAge cycles ago.
+  void setPlayer( ObjectT o, VecPosition pos, int iAge = 0, AngDeg angBody = 0 )
+  {
+    wm.processSeeGlobalInfo( o, Time( now( ) - iAge, 0 ), pos,
+                             VecPosition( 0, 0 ), angBody, 0 );
+    wm.updateObjectRelativeFromGlobal( o );
+  }
+};
+
+#endif
