@@ -86,6 +86,10 @@ std::string serverUsage()
       "  --no-noise           no movement or kick noise (player_rand, ball_rand, kick_rand 0)\n"
       "  --record FILE        write the true state of every step to FILE (trace .truth form,\n"
       "                       plus an 'm' row per step with the play mode and the score)\n"
+      "  --record-msgs FILE   write every datagram sent to or received from a player client\n"
+      "                       to FILE (trace .msgs form: t_ms since the start, last\n"
+      "                       sense_body cycle, R or S, client P<n> for the left team's\n"
+      "                       players and O<n> for the right team's, text)\n"
       "  --expect N           players the automatic kick-off waits for (default 22)\n"
       "  --kickoff-wait N     steps before kick-off once they are all there (default 100)\n"
       "  --connect-wait N     kick off anyway N steps after the first player came (default 300)\n"
@@ -171,6 +175,16 @@ bool parseServerOptions(int argc, const char *const *argv, ServerOptions &option
         return false;
       }
       options.strRecordFile = szValue;
+      ++i;
+    }
+    else if (strArg == "--record-msgs")
+    {
+      if (szValue == nullptr)
+      {
+        strMessage = "(Server::parseOptions) --record-msgs needs a file name";
+        return false;
+      }
+      options.strMsgsFile = szValue;
       ++i;
     }
     else if (strArg == "--expect")

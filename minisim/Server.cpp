@@ -3,11 +3,13 @@
 #include "Sensors.h"
 #include "Truth.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <poll.h>
@@ -166,6 +168,15 @@ bool Server::open()
       return false;
     }
   }
+  if (!m_options.strMsgsFile.empty())
+  {
+    m_msgs.open(m_options.strMsgsFile);
+    if (!m_msgs)
+    {
+      std::cerr << "(Server::open) cannot write " << m_options.strMsgsFile << "\n";
+      return false;
+    }
+  }
   return true;
 }
 
@@ -176,10 +187,40 @@ void Server::sendTo(int iFd, const sockaddr_in &addr, const std::string &strText
          sizeof(addr));
 }
 
-void Server::sendToClient(const Client &client, const std::string &strText)
+void Server::sendToClient(Client &client, const std::string &strText)
 {
-  if (!client.bGone)
-    sendTo(client.iFd, client.addr, strText);
+  if (client.bGone)
+    return;
+  sendTo(client.iFd, client.addr, strText);
+  recordMessage(client, 'R', strText);
+}
+
+void Server::recordMessage(Client &client, char cDirection, const std::string &strText)
+{
+  if (client.iPlayer < 0)
+    return;
+  if (cDirection == 'R' && strText.compare(0, 12, "(sense_body ") == 0)
+    client.iSenseCycle = std::atoi(strText.c_str() + 12);
+  if (!m_msgs.is_open())
+    return;
+  // minisim has no team called Probe: the left team's players are P<n>, the right team's O<n>.
+  const PlayerState &p = m_sim.world().aPlayers[client.iPlayer];
+  long lMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now() - m_start)
+                                   .count());
+  std::string strLine = std::to_string(lMs) + " " + std::to_string(client.iSenseCycle) + " " +
+                        cDirection + " " + (p.cSide == 'l' ? "P" : "O") +
+                        std::to_string(p.iUnum) + " ";
+  strLine.reserve(strLine.size() + strText.size() + 1);
+  for (char c : strText)
+  {
+    if (c == '\n')
+      strLine += "\\n";   // a line feed inside a datagram: the two characters \n
+    else
+      strLine += c;
+  }
+  strLine += '\n';
+  m_msgs << strLine;
 }
 
 void Server::flushOutbox()
@@ -208,7 +249,7 @@ Server::Client *Server::findClient(const sockaddr_in &from)
   return nullptr;
 }
 
-void Server::sendInitBurst(const Client &client, const std::string &strFirst)
+void Server::sendInitBurst(Client &client, const std::string &strFirst)
 {
   const WorldState &world = m_sim.world();
   sendToClient(client, strFirst);
@@ -261,6 +302,7 @@ void Server::handleInit(int iFd, const sockaddr_in &from, const std::string &str
   std::string strReply = std::string("(init ") + p.cSide + " " + std::to_string(p.iUnum) + " " +
                          playModeText(m_sim.world().playMode) + ")";
   m_clients.push_back(std::move(client));
+  recordMessage(*m_clients.back(), 'S', strText);
   sendInitBurst(*m_clients.back(), strReply);
   if (m_options.bVerbose)
     std::cerr << "minisim: player " << p.cSide << p.iUnum << " of " << strTeam << " joined\n";
@@ -358,6 +400,7 @@ void Server::readClient(Client &client)
     }
     if (!sameAddress(from, client.addr))
       continue;   // only the registered peer may speak for this client
+    recordMessage(client, 'S', std::string(buf, std::find(buf, buf + n, '\0')));
     if (n == 0 || buf[n - 1] != '\0')
       sendToClient(client, "(warning message_not_null_terminated)");
     buf[n] = '\0';

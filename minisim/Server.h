@@ -6,6 +6,7 @@
 #include "Simulator.h"
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <netinet/in.h>
@@ -24,6 +25,7 @@ struct ServerOptions
   int iSynchTimeoutMs = 1250;    // wall time to wait for (done)
   int iSynchDropAfter = 5;       // a client that misses this many cycles in a row is dropped
   std::string strRecordFile;
+  std::string strMsgsFile;       // every player datagram, in the traces' .msgs form
   int iMaxCycles = -1;           // stop once this cycle is reached (-1: play the match out)
   int iTimeOverSteps = 10;       // steps still run after time_over
   bool bVerbose = false;
@@ -62,6 +64,7 @@ private:
     int iTicks = 0;          // visual ticks since the last see
     int iSynchSeeCycle = 0;
     int iMissed = 0;         // cycles in a row without (done)
+    int iSenseCycle = -1;    // cycle of the last sense_body sent to it (-1: none yet)
     bool bGone = false;
   };
 
@@ -75,12 +78,17 @@ private:
   std::vector<std::unique_ptr<Client>> m_clients;
   std::atomic<bool> m_bStop{false};
   std::ofstream m_record;
+  std::ofstream m_msgs;
+  std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
   long m_lSteps = 0;
   long m_lTick = 0;          // 10 ms ticks since the start
 
   int openSocket(int iPort, int *piBoundPort);
   void sendTo(int iFd, const sockaddr_in &addr, const std::string &strText);
-  void sendToClient(const Client &client, const std::string &strText);
+  void sendToClient(Client &client, const std::string &strText);
+  // Writes one line of the .msgs record for a player client: 'R' what it
+  // received, 'S' what it sent.
+  void recordMessage(Client &client, char cDirection, const std::string &strText);
   void flushOutbox();
 
   // Waits up to iTimeoutMs for datagrams and handles them; returns when one batch is done.
@@ -90,7 +98,7 @@ private:
   void handleInit(int iFd, const sockaddr_in &from, const std::string &strText);
   void handleCoachInit(int iFd, const sockaddr_in &from, const std::string &strText);
   Client *findClient(const sockaddr_in &from);
-  void sendInitBurst(const Client &client, const std::string &strFirst);
+  void sendInitBurst(Client &client, const std::string &strFirst);
   void dropClient(Client &client);
 
   void doStep();

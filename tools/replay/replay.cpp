@@ -106,8 +106,16 @@ bool readTruth( const std::string &strFile,
     int         iCycle, iStopped;
     std::string strObject, strBody, strNeck, strStamina, strType, strState;
     TruthRow    row;
-    if( ! ( is >> iCycle >> iStopped >> strObject >> row.dX >> row.dY >>
-            row.dVelX >> row.dVelY >> strBody >> strNeck ) )
+    if( ! ( is >> iCycle >> iStopped >> strObject ) )
+      continue;
+    // Only the ball and the players: other rows (such as the stand-in
+    // server's "m" row with the play mode and the score) are skipped.
+    if( strObject != "b" &&
+        ( strObject.size( ) < 2 ||
+          ( strObject[0] != 'l' && strObject[0] != 'r' ) ) )
+      continue;
+    if( ! ( is >> row.dX >> row.dY >> row.dVelX >> row.dVelY >> strBody >>
+            strNeck ) )
       continue;
     is >> strStamina >> strType >> strState;
     row.bCollision = ( std::strtoul( strState.c_str( ), nullptr, 16 ) &
