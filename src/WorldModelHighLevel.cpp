@@ -128,32 +128,60 @@ int WorldModel::getNrInSetInCone( ObjectSetT set, double dWidth,
   return iNr;
 }
 
+namespace
+{
+// The member of a set whose distance (given by distanceOf) beats all others
+// by isBetter, starting from dStart; members for which skip holds are left out.
+template <class Skip, class Distance, class Better>
+ObjectT getBestInSet( const WorldModel &wm, ObjectSetT set, double dConfThr,
+                      double dStart, Skip skip, Distance distanceOf,
+                      Better isBetter, double *dDist )
+{
+  ObjectT objBest = OBJECT_ILLEGAL;
+  double  dBest   = dStart;
+  int     iIndex;
+  for( ObjectT o = wm.iterateObjectStart( iIndex, set, dConfThr );
+       o != OBJECT_ILLEGAL;
+       o = wm.iterateObjectNext( iIndex, set, dConfThr ) )
+  {
+    if( skip( o ) )
+      continue;
+    double d = distanceOf( o );
+    if( isBetter( d, dBest ) )
+    {
+      dBest   = d;
+      objBest = o;
+    }
+  }
+  wm.iterateObjectDone( iIndex );
+  if( dDist != nullptr )
+    *dDist = dBest;
+  return objBest;
+}
+
+bool isCloser( double d, double dBest )
+{
+  return d < dBest;
+}
+
+bool isFurther( double d, double dBest )
+{
+  return d > dBest;
+}
+}
+
 ObjectT WorldModel::getClosestInSetTo( ObjectSetT set, ObjectT objTarget,
                                        double *dDist, double dConfThr ) const
 {
   if( dConfThr == -1.0 )
     dConfThr = PS->getPlayerConfThr( );
   VecPosition posTarget = getGlobalPosition( objTarget );
-  ObjectT     objClosest = OBJECT_ILLEGAL;
-  double      dMin = DIST_NOTHING_CLOSEST;
-  int         iIndex;
-  for( ObjectT o = iterateObjectStart( iIndex, set, dConfThr );
-       o != OBJECT_ILLEGAL;
-       o = iterateObjectNext( iIndex, set, dConfThr ) )
-  {
-    if( o == objTarget )
-      continue;
-    double d = getGlobalPosition( o ).getDistanceTo( posTarget );
-    if( d < dMin )
-    {
-      dMin       = d;
-      objClosest = o;
-    }
-  }
-  iterateObjectDone( iIndex );
-  if( dDist != nullptr )
-    *dDist = dMin;
-  return objClosest;
+  return getBestInSet(
+    *this, set, dConfThr, DIST_NOTHING_CLOSEST,
+    [objTarget]( ObjectT o ) { return o == objTarget; },
+    [this, posTarget]( ObjectT o )
+    { return getGlobalPosition( o ).getDistanceTo( posTarget ); },
+    isCloser, dDist );
 }
 
 ObjectT WorldModel::getClosestInSetTo( ObjectSetT set, VecPosition pos,
@@ -161,24 +189,11 @@ ObjectT WorldModel::getClosestInSetTo( ObjectSetT set, VecPosition pos,
 {
   if( dConfThr == -1.0 )
     dConfThr = PS->getPlayerConfThr( );
-  ObjectT objClosest = OBJECT_ILLEGAL;
-  double  dMin = DIST_NOTHING_CLOSEST;
-  int     iIndex;
-  for( ObjectT o = iterateObjectStart( iIndex, set, dConfThr );
-       o != OBJECT_ILLEGAL;
-       o = iterateObjectNext( iIndex, set, dConfThr ) )
-  {
-    double d = getGlobalPosition( o ).getDistanceTo( pos );
-    if( d < dMin )
-    {
-      dMin       = d;
-      objClosest = o;
-    }
-  }
-  iterateObjectDone( iIndex );
-  if( dDist != nullptr )
-    *dDist = dMin;
-  return objClosest;
+  return getBestInSet(
+    *this, set, dConfThr, DIST_NOTHING_CLOSEST,
+    []( ObjectT ) { return false; },
+    [this, pos]( ObjectT o ) { return getGlobalPosition( o ).getDistanceTo( pos ); },
+    isCloser, dDist );
 }
 
 // The agent is left out of both relative queries: its distance to itself
@@ -186,51 +201,21 @@ ObjectT WorldModel::getClosestInSetTo( ObjectSetT set, VecPosition pos,
 ObjectT WorldModel::getClosestRelativeInSet( ObjectSetT set,
                                              double *dDist ) const
 {
-  ObjectT objClosest = OBJECT_ILLEGAL;
-  double  dMin = DIST_NOTHING_CLOSEST;
-  int     iIndex;
-  for( ObjectT o = iterateObjectStart( iIndex, set, 1.0 );
-       o != OBJECT_ILLEGAL;
-       o = iterateObjectNext( iIndex, set, 1.0 ) )
-  {
-    if( o == getAgentObjectType( ) )
-      continue;
-    double d = getRelativeDistance( o );
-    if( d < dMin )
-    {
-      dMin       = d;
-      objClosest = o;
-    }
-  }
-  iterateObjectDone( iIndex );
-  if( dDist != nullptr )
-    *dDist = dMin;
-  return objClosest;
+  ObjectT objAgent = getAgentObjectType( );
+  return getBestInSet(
+    *this, set, 1.0, DIST_NOTHING_CLOSEST,
+    [objAgent]( ObjectT o ) { return o == objAgent; },
+    [this]( ObjectT o ) { return getRelativeDistance( o ); }, isCloser, dDist );
 }
 
 ObjectT WorldModel::getFurthestRelativeInSet( ObjectSetT set,
                                               double *dDist ) const
 {
-  ObjectT objFurthest = OBJECT_ILLEGAL;
-  double  dMax = DIST_NOTHING_FURTHEST;
-  int     iIndex;
-  for( ObjectT o = iterateObjectStart( iIndex, set, 1.0 );
-       o != OBJECT_ILLEGAL;
-       o = iterateObjectNext( iIndex, set, 1.0 ) )
-  {
-    if( o == getAgentObjectType( ) )
-      continue;
-    double d = getRelativeDistance( o );
-    if( d > dMax )
-    {
-      dMax        = d;
-      objFurthest = o;
-    }
-  }
-  iterateObjectDone( iIndex );
-  if( dDist != nullptr )
-    *dDist = dMax;
-  return objFurthest;
+  ObjectT objAgent = getAgentObjectType( );
+  return getBestInSet(
+    *this, set, 1.0, DIST_NOTHING_FURTHEST,
+    [objAgent]( ObjectT o ) { return o == objAgent; },
+    [this]( ObjectT o ) { return getRelativeDistance( o ); }, isFurther, dDist );
 }
 
 bool WorldModel::isBallKickable( ) const
