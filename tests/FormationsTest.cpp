@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "CaptureStream.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,18 +15,6 @@
 
 namespace
 {
-
-// Collects what is written to std::cerr while it lives.
-class CerrCapture
-{
-  std::ostringstream m_os;
-  std::streambuf    *m_old;
-
-public:
-  CerrCapture( ) : m_old( std::cerr.rdbuf( m_os.rdbuf( ) ) ) { }
-  ~CerrCapture( ) { std::cerr.rdbuf( m_old ); }
-  std::string text( ) const { return m_os.str( ); }
-};
 
 // A file that is removed again when the test is done with it.
 struct TempFile

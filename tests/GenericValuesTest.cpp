@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "CaptureStream.h"
+#include "TempFile.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -18,46 +21,6 @@
 namespace
 {
 
-// Collects what is written to std::cerr while it lives.
-class CerrCapture
-{
-  std::ostringstream m_out;
-  std::streambuf    *m_old;
-
-public:
-  CerrCapture( ) : m_old( std::cerr.rdbuf( m_out.rdbuf() ) ) {}
-  ~CerrCapture( ) { std::cerr.rdbuf( m_old ); }
-  std::string text( ) const { return m_out.str(); }
-};
-
-// A file in the test's temporary directory, removed at the end.
-class TempFile
-{
-  std::string m_strPath;
-
-public:
-  explicit TempFile( const std::string &strContent )
-  {
-    std::string strTemplate = ::testing::TempDir() + "settingsXXXXXX";
-    std::vector<char> buf( strTemplate.begin(), strTemplate.end() );
-    buf.push_back( '\0' );
-    int fd = mkstemp( buf.data() );
-    EXPECT_GE( fd, 0 );
-    if( fd >= 0 )
-      close( fd );
-    m_strPath = buf.data();
-    std::ofstream( m_strPath, std::ios::binary ) << strContent;
-  }
-  ~TempFile( ) { std::remove( m_strPath.c_str() ); }
-  const char *path( ) const { return m_strPath.c_str(); }
-  std::string content( ) const
-  {
-    std::ifstream in( m_strPath );
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-};
 
 // A small table of one setting of every kind, with room for one more.
 class SampleSettings : public GenericValues

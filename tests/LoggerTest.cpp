@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "CaptureStream.h"
+
 #include <climits>
 #include <cstdio>
 #include <set>
@@ -12,17 +14,6 @@
 
 namespace
 {
-
-// Collects what is written to std::cerr while it lives.
-class CerrCapture
-{
-  std::ostringstream m_os;
-  std::streambuf    *m_old;
-public:
-  CerrCapture( ) : m_old( std::cerr.rdbuf( m_os.rdbuf( ) ) ) { }
-  ~CerrCapture( ) { std::cerr.rdbuf( m_old ); }
-  std::string str( ) const { return m_os.str( ); }
-};
 
 // The elapsed-time prefixes are not known in advance; only their form is.
 bool isTimeStamp( const std::string &str )
@@ -94,7 +85,7 @@ TEST( Logger, hugeRangeIsRefusedInsteadOfExhaustingMemory )
   CerrCapture err;
   Logger log( std::cout, 0, 0 );
   EXPECT_FALSE( log.addLogRange( 0, INT_MAX ) );
-  EXPECT_EQ( 0u, err.str( ).find( "(Logger::addLogRange)" ) );
+  EXPECT_EQ( 0u, err.text( ).find( "(Logger::addLogRange)" ) );
   EXPECT_FALSE( log.isInLogLevel( 5 ) );
 }
 
@@ -213,7 +204,7 @@ TEST( Logger, overlongMessageIsCutAndReported )
   log.logFromSignal( 0, "%s", strLong.c_str( ) );
   EXPECT_EQ( std::string( Logger::MAX_LOG_LINE - 1, 'x' ) + "\n", os.str( ) );
   EXPECT_EQ( "Logger::log, buffer is too small!\n"
-             "Logger::log, buffer is too small!\n", err.str( ) );
+             "Logger::log, buffer is too small!\n", err.text( ) );
 }
 
 TEST( Logger, nullFormatIsReportedNotDereferenced )
@@ -224,7 +215,7 @@ TEST( Logger, nullFormatIsReportedNotDereferenced )
   const char *strNull = nullptr;
   log.log( 0, strNull );
   EXPECT_EQ( "\n", os.str( ) );
-  EXPECT_EQ( "Logger::log, buffer is too small!\n", err.str( ) );
+  EXPECT_EQ( "Logger::log, buffer is too small!\n", err.text( ) );
 }
 
 // Lines written by several threads at once through every path must come

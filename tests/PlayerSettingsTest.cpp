@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "CaptureStream.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,17 +15,6 @@
 
 namespace
 {
-
-class CerrCapture
-{
-  std::ostringstream m_out;
-  std::streambuf    *m_old;
-
-public:
-  CerrCapture( ) : m_old( std::cerr.rdbuf( m_out.rdbuf() ) ) {}
-  ~CerrCapture( ) { std::cerr.rdbuf( m_old ); }
-  std::string text( ) const { return m_out.str(); }
-};
 
 TEST( PlayerSettingsTest, Defaults )
 {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "CaptureStream.h"
+#include "TempFile.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,37 +18,6 @@
 namespace
 {
 
-class CerrCapture
-{
-  std::ostringstream m_out;
-  std::streambuf    *m_old;
-
-public:
-  CerrCapture( ) : m_old( std::cerr.rdbuf( m_out.rdbuf() ) ) {}
-  ~CerrCapture( ) { std::cerr.rdbuf( m_old ); }
-  std::string text( ) const { return m_out.str(); }
-};
-
-class TempFile
-{
-  std::string m_strPath;
-
-public:
-  explicit TempFile( const std::string &strContent )
-  {
-    std::string strTemplate = ::testing::TempDir() + "serverXXXXXX";
-    std::vector<char> buf( strTemplate.begin(), strTemplate.end() );
-    buf.push_back( '\0' );
-    int fd = mkstemp( buf.data() );
-    EXPECT_GE( fd, 0 );
-    if( fd >= 0 )
-      close( fd );
-    m_strPath = buf.data();
-    std::ofstream( m_strPath ) << strContent;
-  }
-  ~TempFile( ) { std::remove( m_strPath.c_str() ); }
-  const char *path( ) const { return m_strPath.c_str(); }
-};
 
 std::string valueOf( ServerSettings &ss, const char *strName )
 {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "CaptureStream.h"
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -16,18 +18,6 @@
 
 namespace
 {
-
-// Collects what goes to std::cerr while it lives.
-class CerrCapture
-{
-  std::ostringstream m_os;
-  std::streambuf    *m_old;
-
-public:
-  CerrCapture( ) : m_old( std::cerr.rdbuf( m_os.rdbuf( ) ) ) { }
-  ~CerrCapture( ) { std::cerr.rdbuf( m_old ); }
-  std::string str( ) const { return m_os.str( ); }
-};
 
 // The text log of this program, kept in memory so that the tests can look
 // for the decoder's complaints.
@@ -243,7 +233,7 @@ TEST( WorldModelDecode, ValueCountDecidesWhatIsStored )
       EXPECT_EQ( a.wm.getTimeGlobalArmDirection( OBJECT_OPPONENT_4 ),
                  Time( -1, 0 ) ) << c.strValues;
     }
-    EXPECT_EQ( err.str( ).find( "(WorldModelUpdate::analyzeSee) wrong param nr" )
+    EXPECT_EQ( err.text( ).find( "(WorldModelUpdate::analyzeSee) wrong param nr" )
                != std::string::npos, c.bWrongCount ) << c.strValues;
     EXPECT_EQ( p->getTimeTackle( ) == a.timeSee - 1, c.bTackling )
         << c.strValues;
@@ -611,7 +601,7 @@ void replayMainClient( const char *strScenario )
   EXPECT_GT( iNrTruthCompared, 190 );
   EXPECT_GT( iNrPlayersSeen, 30 );
   EXPECT_EQ( log.str( ).find( "Illegal object" ), std::string::npos );
-  EXPECT_EQ( err.str( ), "" );
+  EXPECT_EQ( err.text( ), "" );
 }
 
 TEST( WorldModelDecode, RecordedMessagesOfALeftPlayer )

@@ -23,4 +23,11 @@ public:
   std::string text( ) const { return m_ss.str( ); }
 };
 
+// The usual case: what goes to the error stream.
+class CerrCapture : public CaptureStream
+{
+public:
+  CerrCapture( ) : CaptureStream( std::cerr ) { }
+};
+
 #endif
