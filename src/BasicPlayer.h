@@ -8,10 +8,9 @@
 #include "SoccerTypes.h"
 #include "WorldModel.h"
 
-// The skills of the player: each turns one intention into one command,
-// computed from the world model, which it never changes. The full set of
-// skills and analyses comes with the skills work; this base holds what the
-// main loop already needs.
+// The skills of the player: each turns one intention into the one command to
+// send this cycle, computed from the world model, which it never changes.
+// Sending is the caller's business.
 class BasicPlayer
 {
 protected:
@@ -20,16 +19,71 @@ protected:
   ServerSettings *SS;
   PlayerSettings *PS;
 
+  // searchBall keeps turning to one side while a search goes on
+  Time            m_timeLastSearch;
+  SoccerCommand   m_socLastSearch;
+  int             m_iSearchSign;
+
 public:
   BasicPlayer( ActHandler *act, WorldModel *wm, ServerSettings *ss,
                PlayerSettings *ps );
   virtual ~BasicPlayer( ) = default;
 
-  // A body turn that makes the agent face pos after iCycles cycles of
-  // drifting without dashing.
-  SoccerCommand turnBodyToPoint  ( VecPosition pos, int iCycles = 1 );
-  // A body turn towards where object o will be in the next cycle.
-  SoccerCommand turnBodyToObject ( ObjectT o                        );
+  // ---- Body, neck and movement skills -----------------------------------
+  SoccerCommand alignNeckWithBody     (                                   );
+  SoccerCommand turnBodyToPoint       ( VecPosition pos, int iCycles = 1  );
+  SoccerCommand turnBackToPoint       ( VecPosition pos, int iCycles = 1  );
+  SoccerCommand turnNeckToPoint       ( VecPosition pos, SoccerCommand soc );
+  SoccerCommand turnBodyToObject      ( ObjectT o                         );
+  SoccerCommand turnNeckToObject      ( ObjectT o, SoccerCommand soc      );
+  SoccerCommand searchBall            (                                   );
+  SoccerCommand dashToPoint           ( VecPosition pos, int iCycles = 1  );
+  SoccerCommand catchBall             (                                   );
+  SoccerCommand communicate           ( const char *str                   );
+  SoccerCommand teleportToPos         ( VecPosition pos                   );
+  SoccerCommand listenTo              ( ObjectT obj                       );
+  SoccerCommand tackle                (                                   );
+  SoccerCommand directTowards         ( VecPosition posTurnTo,
+                                        AngDeg angWhenToTurn,
+                                        VecPosition *pos = nullptr,
+                                        VecPosition *vel = nullptr,
+                                        AngDeg *angBody = nullptr         );
+  SoccerCommand moveToPos             ( VecPosition posTo,
+                                        AngDeg angWhenToTurn,
+                                        double dDistBack = 0.0,
+                                        bool bMoveBack = false,
+                                        int iCycles = 1                   );
+
+  // ---- Ball control skills ------------------------------------------------
+  SoccerCommand freezeBall            (                                   );
+  SoccerCommand accelerateBallToVelocity( VecPosition velDes              );
+  SoccerCommand kickBallCloseToBody   ( AngDeg ang, double dKickRatio = 0.16 );
+  SoccerCommand kickTo                ( VecPosition posTarget,
+                                        double dEndSpeed                  );
+  SoccerCommand turnWithBallTo        ( AngDeg ang, AngDeg angKickThr,
+                                        double dFreezeThr                 );
+  SoccerCommand collideWithBall       (                                   );
+
+  // ---- Close interception -------------------------------------------------
+  SoccerCommand interceptClose        (                                   );
+  SoccerCommand interceptCloseGoalie  (                                   );
+
+  // ---- Tactical skills ----------------------------------------------------
+  SoccerCommand intercept             ( bool isGoalie                     );
+  SoccerCommand dribble               ( AngDeg ang, DribbleT d            );
+  SoccerCommand directPass            ( VecPosition pos, PassT passType   );
+  SoccerCommand holdBall              (                                   );
+  SoccerCommand cycleNeck             (                                   );
+  VecPosition   getInterceptionPointBall( int *iMinCyclesBall,
+                                          bool isGoalie                   );
+  VecPosition   getActiveInterceptionPointBall( int *iCyclesBall,
+                                                bool isGoalie             );
+  void          Predict               ( VecPosition ballPos,
+                                        VecPosition ballVel,
+                                        int playerNums,
+                                        VecPosition *predictPlayers,
+                                        int &finishTime, float &finalX,
+                                        float &finalY                     );
 };
 
 #endif
