@@ -76,6 +76,13 @@ std::string serverUsage()
       "\n"
       "  --port N             players' port (default 6000; 0 picks a free one)\n"
       "  --coach-port N       online coach's port (default 6002; 0 picks a free one)\n"
+      "  --trainer-port N     accept a trainer (offline coach) on port N (0 picks a free one):\n"
+      "                       (init (version V)), (start), (change_mode M), (look), (recover),\n"
+      "                       (eye on|off), (done), (move (ball) X Y [DIR VX VY]),\n"
+      "                       (move (player TEAM U) X Y [DIR [VX VY]]); with its eye on it gets\n"
+      "                       see_global every cycle and, in synchronous mode, (think)\n"
+      "  --no-referee         nothing is ever called: no kick-off, goal, out, half or time\n"
+      "                       over (the real server's server::coach=true)\n"
       "  --synch              synchronous mode: (think) every cycle, the next step once every\n"
       "                       client has sent (done)\n"
       "  --synch-timeout MS   wall time to wait for (done) (default 1250)\n"
@@ -138,6 +145,13 @@ bool parseServerOptions(int argc, const char *const *argv, ServerOptions &option
       if (!intArg(0, 65535, l)) return false;
       options.params.iOlCoachPort = static_cast<int>(l);
     }
+    else if (strArg == "--trainer-port")
+    {
+      if (!intArg(0, 65535, l)) return false;
+      options.iTrainerPort = static_cast<int>(l);
+    }
+    else if (strArg == "--no-referee")
+      options.match.bReferee = false;
     else if (strArg == "--synch")
       options.bSynch = true;
     else if (strArg == "--synch-timeout")

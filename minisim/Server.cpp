@@ -120,6 +120,8 @@ Server::~Server()
     close(m_iPlayerFd);
   if (m_iCoachFd >= 0)
     close(m_iCoachFd);
+  if (m_iTrainerFd >= 0)
+    close(m_iTrainerFd);
 }
 
 int Server::openSocket(int iPort, int *piBoundPort)
@@ -159,6 +161,13 @@ bool Server::open()
   ServerParams &params = m_sim.world().params;
   params.iPort = m_iPlayerPort;
   params.iOlCoachPort = m_iCoachPort;
+  if (m_options.iTrainerPort >= 0)
+  {
+    m_iTrainerFd = openSocket(m_options.iTrainerPort, &m_iTrainerPort);
+    if (m_iTrainerFd < 0)
+      return false;
+    params.iCoachPort = m_iTrainerPort;
+  }
   if (!m_options.strRecordFile.empty())
   {
     m_record.open(m_options.strRecordFile);
@@ -231,8 +240,9 @@ void Server::flushOutbox()
     {
       if (client->bGone)
         continue;
-      bool bCoach = client->iPlayer < 0;
-      bool bMatch = out.iTo == TO_ALL ||
+      bool bCoach = client->iPlayer < 0 && !client->bTrainer;
+      bool bMatch = client->bTrainer ? out.iTo == TO_TRAINER
+                                     : out.iTo == TO_ALL ||
                     (bCoach && out.iTo == (client->cCoachSide == 'l' ? TO_COACH_L : TO_COACH_R)) ||
                     (!bCoach && out.iTo == client->iPlayer);
       if (bMatch)
@@ -346,7 +356,42 @@ void Server::handleCoachInit(int iFd, const sockaddr_in &from, const std::string
   sendInitBurst(*m_clients.back(), std::string("(init ") + cSide + " ok)");
 }
 
-void Server::readWellKnown(int iFd, bool bCoachPort)
+// "(init [(version V)])" on the trainer's port; one trainer at a time.
+void Server::handleTrainerInit(int iFd, const sockaddr_in &from, const std::string &strText)
+{
+  for (const auto &client : m_clients)
+  {
+    if (client->bGone || !client->bTrainer)
+      continue;
+    if (sameAddress(client->addr, from))
+      m_sim.executeTrainerText(strText);   // a trainer that lost our socket's address
+    else
+      sendTo(iFd, from, "(error already_have_offline_coach)");
+    return;
+  }
+  double dVersion = 3.0;
+  char szWord[16];
+  int n = std::sscanf(strText.c_str(), " ( %15[a-z] ( version %lf ) )", szWord, &dVersion);
+  bool bInit = n >= 1 && std::strcmp(szWord, "init") == 0;
+  if (!bInit || (n == 1 && strText.find("version") != std::string::npos) || !(dVersion >= 1.0))
+  {
+    sendTo(iFd, from, "(error illegal_command_form)");
+    return;
+  }
+  auto client = std::make_unique<Client>();
+  client->iFd = openSocket(0, nullptr);
+  if (client->iFd < 0)
+  {
+    sendTo(iFd, from, "(error connection_failed)");
+    return;
+  }
+  client->addr = from;
+  client->bTrainer = true;
+  m_clients.push_back(std::move(client));
+  sendInitBurst(*m_clients.back(), "(init ok)");
+}
+
+void Server::readWellKnown(int iFd)
 {
   char buf[MAX_DATAGRAM + 1];
   while (true)
@@ -364,7 +409,9 @@ void Server::readWellKnown(int iFd, bool bCoachPort)
     }
     buf[n] = '\0';
     std::string strText(buf);   // up to the first NUL
-    if (bCoachPort)
+    if (iFd == m_iTrainerFd)
+      handleTrainerInit(iFd, from, strText);
+    else if (iFd == m_iCoachFd)
       handleCoachInit(iFd, from, strText);
     else
       handleInit(iFd, from, strText);
@@ -421,6 +468,11 @@ void Server::readClient(Client &client)
         return;
       }
     }
+    else if (client.bTrainer)
+    {
+      m_sim.executeTrainerText(strText);
+      flushOutbox();
+    }
     else
     {
       m_sim.executeCoachText(client.cCoachSide, strText);
@@ -434,6 +486,8 @@ void Server::pollOnce(int iTimeoutMs)
   std::vector<pollfd> fds;
   fds.push_back({m_iPlayerFd, POLLIN, 0});
   fds.push_back({m_iCoachFd, POLLIN, 0});
+  fds.push_back({m_iTrainerFd, POLLIN, 0});   // a negative descriptor is ignored
+  const size_t iFirstClient = fds.size();
   std::vector<Client *> owners;
   for (auto &client : m_clients)
   {
@@ -445,13 +499,12 @@ void Server::pollOnce(int iTimeoutMs)
   int n = poll(fds.data(), fds.size(), iTimeoutMs < 0 ? 0 : iTimeoutMs);
   if (n <= 0)
     return;
-  if (fds[0].revents & POLLIN)
-    readWellKnown(m_iPlayerFd, false);
-  if (fds[1].revents & POLLIN)
-    readWellKnown(m_iCoachFd, true);
-  for (size_t i = 2; i < fds.size(); ++i)
+  for (size_t i = 0; i < iFirstClient; ++i)
     if (fds[i].revents & POLLIN)
-      readClient(*owners[i - 2]);
+      readWellKnown(fds[i].fd);
+  for (size_t i = iFirstClient; i < fds.size(); ++i)
+    if (fds[i].revents & POLLIN)
+      readClient(*owners[i - iFirstClient]);
 }
 
 void Server::sendSee(Client &client)
@@ -492,7 +545,7 @@ void Server::doStep()
   std::string strGlobal;
   for (auto &client : m_clients)
   {
-    if (client->bGone || client->iPlayer >= 0 || !m_sim.coachEye(client->cCoachSide))
+    if (client->bGone || !watches(*client))
       continue;
     if (strGlobal.empty())
       strGlobal = buildSeeGlobal(world);
@@ -518,6 +571,18 @@ void Server::visualTick()
   }
 }
 
+bool Server::watches(const Client &client) const
+{
+  if (client.iPlayer >= 0)
+    return false;
+  return client.bTrainer ? m_sim.trainerEye() : m_sim.coachEye(client.cCoachSide);
+}
+
+bool Server::isDoneWatching(const Client &client) const
+{
+  return client.bTrainer ? m_sim.trainerDone() : m_sim.coachDone(client.cCoachSide);
+}
+
 bool Server::allDone() const
 {
   for (const auto &client : m_clients)
@@ -526,7 +591,7 @@ bool Server::allDone() const
       continue;
     if (client->iPlayer >= 0 && !m_sim.isDone(client->iPlayer))
       return false;
-    if (client->iPlayer < 0 && m_sim.coachEye(client->cCoachSide) && !m_sim.coachDone(client->cCoachSide))
+    if (watches(*client) && !isDoneWatching(*client))
       return false;
   }
   return true;
@@ -538,7 +603,7 @@ void Server::synchThink()
   {
     if (client->bGone)
       continue;
-    if (client->iPlayer >= 0 || m_sim.coachEye(client->cCoachSide))
+    if (client->iPlayer >= 0 || watches(*client))
       sendToClient(*client, "(think)");
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_options.iSynchTimeoutMs);
@@ -556,7 +621,7 @@ void Server::synchThink()
     if (client->bGone)
       continue;
     bool bDone = client->iPlayer >= 0 ? m_sim.isDone(client->iPlayer)
-                                      : (!m_sim.coachEye(client->cCoachSide) || m_sim.coachDone(client->cCoachSide));
+                                      : (!watches(*client) || isDoneWatching(*client));
     client->iMissed = bDone ? 0 : client->iMissed + 1;
     if (client->iMissed >= m_options.iSynchDropAfter)
     {

@@ -26,6 +26,7 @@ struct ServerOptions
   int iSynchDropAfter = 5;       // a client that misses this many cycles in a row is dropped
   std::string strRecordFile;
   std::string strMsgsFile;       // every player datagram, in the traces' .msgs form
+  int iTrainerPort = -1;         // the trainer's port (0: a free one); -1: no trainer
   int iMaxCycles = -1;           // stop once this cycle is reached (-1: play the match out)
   int iTimeOverSteps = 10;       // steps still run after time_over
   bool bVerbose = false;
@@ -48,6 +49,7 @@ public:
   bool open();
   int playerPort() const { return m_iPlayerPort; }
   int coachPort() const { return m_iCoachPort; }
+  int trainerPort() const { return m_iTrainerPort; }   // -1 without a trainer
   // Runs until the match is over, the cycle limit is reached or stop() is called.
   void run();
   void stop() { m_bStop = true; }
@@ -61,6 +63,7 @@ private:
     sockaddr_in addr{};
     int iPlayer = -1;        // index of the player, or -1 for a coach
     char cCoachSide = '?';
+    bool bTrainer = false;
     int iTicks = 0;          // visual ticks since the last see
     int iSynchSeeCycle = 0;
     int iMissed = 0;         // cycles in a row without (done)
@@ -75,6 +78,8 @@ private:
   int m_iCoachFd = -1;
   int m_iPlayerPort = 0;
   int m_iCoachPort = 0;
+  int m_iTrainerFd = -1;
+  int m_iTrainerPort = -1;
   std::vector<std::unique_ptr<Client>> m_clients;
   std::atomic<bool> m_bStop{false};
   std::ofstream m_record;
@@ -93,10 +98,14 @@ private:
 
   // Waits up to iTimeoutMs for datagrams and handles them; returns when one batch is done.
   void pollOnce(int iTimeoutMs);
-  void readWellKnown(int iFd, bool bCoachPort);
+  void readWellKnown(int iFd);
   void readClient(Client &client);
   void handleInit(int iFd, const sockaddr_in &from, const std::string &strText);
   void handleCoachInit(int iFd, const sockaddr_in &from, const std::string &strText);
+  void handleTrainerInit(int iFd, const sockaddr_in &from, const std::string &strText);
+  // A coach or the trainer: true when the server waits for its (done).
+  bool watches(const Client &client) const;
+  bool isDoneWatching(const Client &client) const;
   Client *findClient(const sockaddr_in &from);
   void sendInitBurst(Client &client, const std::string &strFirst);
   void dropClient(Client &client);

@@ -198,6 +198,7 @@ void Simulator::clearDone()
 {
   std::fill(std::begin(m_abDone), std::end(m_abDone), false);
   m_abCoachDone[0] = m_abCoachDone[1] = false;
+  m_bTrainerDone = false;
 }
 
 int Simulator::addPlayer(const std::string &strTeam, bool bGoalie, double dVersion,
@@ -1079,7 +1080,7 @@ void Simulator::referee(const Vec &posBallBefore)
   ++m_iModeSteps;
   if (m_iStepsSinceFirst >= 0)
     ++m_iStepsSinceFirst;
-  if (mode == PM_TIME_OVER)
+  if (mode == PM_TIME_OVER || !m_options.bReferee)
     return;
   if (mode == PM_BEFORE_KICK_OFF)
   {

@@ -15,6 +15,7 @@ namespace minisim {
 const int TO_ALL = -1;        // every player and every online coach
 const int TO_COACH_L = -2;
 const int TO_COACH_R = -3;
+const int TO_TRAINER = -4;    // the trainer (offline coach) only
 
 struct Outgoing
 {
@@ -51,6 +52,7 @@ struct MatchOptions
   int iKickOffWait = 100;      // steps in before_kick_off once they are all there
   int iConnectWait = 300;      // kick off anyway this many steps after the first player came
   bool bAutoKickOff = true;
+  bool bReferee = true;        // false: nothing is ever called, as with server::coach=true
 };
 
 class Simulator
@@ -71,6 +73,10 @@ public:
   // Returns false when the datagram held a malformed command (the earlier ones took effect).
   bool executePlayerText(int iPlayer, const std::string &strText);
   bool executeCoachText(char cSide, const std::string &strText);
+  // The trainer's datagram: like the real server, only its first command counts.
+  void executeTrainerText(const std::string &strText);
+  bool trainerEye() const { return m_bTrainerEye; }
+  bool trainerDone() const { return m_bTrainerDone; }
 
   // One simulation step with the referee.
   void step();
@@ -106,6 +112,8 @@ private:
   bool m_abCoach[2] = {};
   bool m_abCoachEye[2] = {};
   bool m_abCoachDone[2] = {};
+  bool m_bTrainerEye = false;
+  bool m_bTrainerDone = false;
   int m_iHalf = 1;
   int m_iModeSteps = 0;          // steps since the play mode was set
   int m_iWaitSteps = 0;          // steps in before_kick_off with enough players
@@ -146,6 +154,11 @@ private:
   void announceType(const PlayerState &p);
   void dropBall();
   void applyPlacement(PlayerState &p);
+
+  // The trainer's commands (Trainer.cpp).
+  void trainerReply(const std::string &strText) { m_outbox.push_back({TO_TRAINER, strText}); }
+  void trainerMove(const std::string &strText);
+  void trainerRecover();
 };
 
 } // namespace minisim

@@ -31,7 +31,9 @@ int main(int argc, char **argv)
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
   std::cout << "minisim: players on port " << server.playerPort() << ", online coach on port "
-            << server.coachPort() << (options.bSynch ? ", synchronous" : ", real time") << std::endl;
+            << server.coachPort()
+            << (server.trainerPort() >= 0 ? ", trainer on port " + std::to_string(server.trainerPort()) : "")
+            << (options.bSynch ? ", synchronous" : ", real time") << std::endl;
   server.run();
   const minisim::WorldState &world = server.simulator().world();
   std::cout << "minisim: stopped at cycle " << world.iTime << ", " << playModeText(world.playMode)

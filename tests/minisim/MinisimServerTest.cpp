@@ -467,8 +467,138 @@ TEST(ServerTest, OptionsAreReadAndCheckedAndHelpListsThem)
   EXPECT_FALSE(parseServerOptions(2, aHelp, options, strMessage, bHelp));
   EXPECT_TRUE(bHelp);
   for (const char *szOption : {"--port", "--coach-port", "--synch", "--seed", "--no-noise", "--record",
-                               "--half-length", "--halves", "--place", "--ball", "--play-on"})
+                               "--half-length", "--halves", "--place", "--ball", "--play-on",
+                               "--trainer-port", "--no-referee"})
     EXPECT_NE(strMessage.find(szOption), std::string::npos) << szOption;
+}
+
+} // namespace
+
+namespace {
+
+// ---- The trainer ----------------------------------------------------------------------
+
+ServerOptions trainerOptions()
+{
+  ServerOptions options = quietOptions();
+  options.iTrainerPort = 0;
+  options.bNoise = false;
+  return options;
+}
+
+// The answers are those the real server (rcssserver 19) gave to the same commands.
+TEST(ServerTest, TrainerCommandsGetTheRealServersAnswers)
+{
+  RunningServer running(trainerOptions());
+  ASSERT_TRUE(running.open());
+  UdpClient player;
+  ASSERT_EQ(player.join(running.port(), "(init A (version 9))"), "(init l 1 before_kick_off)");
+  UdpClient trainer;
+  ASSERT_EQ(trainer.join(running.server().trainerPort(), "(init (version 9))"), "(init ok)");
+  UdpClient second;
+  EXPECT_EQ(second.join(running.server().trainerPort(), "(init (version 9))"),
+            "(error already_have_offline_coach)");
+
+  const struct
+  {
+    const char *strCommand;
+    const char *strAnswer;
+  } cases[] = {
+      {"(move (ball) 1 2 0 0.5 0.3)", "(ok move)"},
+      {"(move (ball) 1 2 0.5 0.3)", "(error illegal_command_form)"},   // DIR must come first
+      {"(move (ball) 1)", "(error illegal_object_form)"},
+      {"(move (player A 1) -5 3 45 0.1 0)", "(ok move)"},
+      {"(move (player A 1) -5 3)", "(ok move)"},                        // keeps body and velocity
+      {"(move (player Nobody 1) 0 0)", "(ok move)"},                    // moves nothing
+      {"(move (player A 12) 0 0)", "(error illegal_object_form)"},
+      {"(change_mode no_such_mode)", "(error illegal_mode)"},
+      {"(recover)", "(ok recover)\n"},
+      {"(bogus)", "(error unknown_command)"},
+      {"bogus", "(error illegal_command_form)"},
+      {"(look)", "(ok look 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 1 2 0.5 0.3) "
+                 "((p \"A\" 1) -5 3 0.1 0 45 0))"},
+      {"(move (ball) 5 6)(change_mode play_on)", "(ok move)"},          // the first command only
+      {"(look)", "(ok look 0 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 5 6 0 0) "
+                 "((p \"A\" 1) -5 3 0.1 0 45 0))"},
+      {"(change_mode play_on)", "(ok change_mode)"},
+      {"(start)", "(ok start)"},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.strCommand);
+    trainer.reply(c.strCommand);
+    Datagram d;
+    ASSERT_TRUE(trainer.receive(d));
+    EXPECT_EQ(d.strText, c.strAnswer);
+  }
+  EXPECT_EQ(running.server().simulator().world().playMode, PM_KICK_OFF_L) << "(start) kicks off";
+}
+
+// In synchronous mode a trainer with its eye on gets see_global and (think) every cycle and
+// holds the next step until its (done): what it does in cycle t is in place for step t+1.
+TEST(ServerTest, SynchronousTrainerPlacesTheBallForTheNextStep)
+{
+  ServerOptions options = trainerOptions();
+  options.bSynch = true;
+  options.match.bReferee = false;
+  RunningServer running(options);
+  ASSERT_TRUE(running.open());
+  UdpClient trainer;
+  ASSERT_EQ(trainer.join(running.server().trainerPort(), "(init (version 9))"), "(init ok)");
+  trainer.reply("(eye on)");
+  trainer.reply("(change_mode play_on)");
+  int iCycle = -1, iPlaced = -1;
+  std::vector<std::string> seen;
+  for (int i = 0; i < 400 && seen.size() < 4; ++i)
+  {
+    Datagram d;
+    ASSERT_TRUE(trainer.receive(d));
+    if (std::sscanf(d.strText.c_str(), "(see_global %d", &iCycle) == 1 && iPlaced >= 0)
+      seen.push_back(d.strText);
+    if (d.strText != "(think)")
+      continue;
+    if (iPlaced < 0 && iCycle >= 2)
+    {
+      iPlaced = iCycle;
+      trainer.reply("(move (ball) 10 -5 0 1 0.5)");
+    }
+    trainer.reply("(done)");
+  }
+  ASSERT_GE(seen.size(), 3u);
+  // the ball moves by its velocity, which then decays by 0.94
+  EXPECT_EQ(seen[0], "(see_global " + std::to_string(iPlaced + 1) +
+                         " ((g r) 52.5 0) ((g l) -52.5 0) ((b) 11 -4.5 0.94 0.47))");
+  EXPECT_NE(seen[1].find("((b) 11.94 -4.03 0.8836 0.4418)"), std::string::npos) << seen[1];
+}
+
+// Without the referee nothing is called: a ball over the goal line stays a ball in play.
+TEST(ServerTest, WithoutTheRefereeNothingIsCalled)
+{
+  for (bool bReferee : {true, false})
+  {
+    SCOPED_TRACE(bReferee ? "referee" : "no referee");
+    ServerOptions options = trainerOptions();
+    options.match.bReferee = bReferee;
+    RunningServer running(options);
+    ASSERT_TRUE(running.open());
+    UdpClient player;
+    ASSERT_EQ(player.join(running.port(), "(init A (version 9))"), "(init l 1 before_kick_off)");
+    UdpClient trainer;
+    ASSERT_EQ(trainer.join(running.server().trainerPort(), "(init (version 9))"), "(init ok)");
+    trainer.reply("(change_mode play_on)");
+    trainer.reply("(move (ball) 50 0 0 3 0)");
+    // the ball crosses the line in the first step; a goal is called at once
+    bool bGoal = false;
+    int iCycle = 0;
+    Datagram d;
+    while (iCycle < 3 && !bGoal && player.receive(d))
+    {
+      bGoal = bGoal || d.strText.find("referee goal_l") != std::string::npos;
+      std::sscanf(d.strText.c_str(), "(sense_body %d", &iCycle);
+    }
+    EXPECT_EQ(bGoal, bReferee);
+    EXPECT_EQ(running.server().simulator().world().playMode == PM_PLAY_ON, !bReferee);
+  }
 }
 
 } // namespace

@@ -1,0 +1,76 @@
+#ifndef RECORDS_GAMERECORD_H
+#define RECORDS_GAMERECORD_H
+
+#include <string>
+#include <vector>
+
+#include "Geometry.h"
+#include "SoccerTypes.h"
+
+// The true course of a match as a server recorded it: the real server's text
+// game log (.rcg, versions 4 to 6) or the stand-in's truth record (.truth).
+//
+// Every value is in the SERVER'S ABSOLUTE FRAME: the origin on the centre
+// spot, +x towards the goal at x = 52.5 (the one the left team attacks), +y
+// towards the bottom touch line, angles in degrees from +x towards +y. That
+// is the left team's own frame as it is; inTeamFrame() gives the right
+// team's view (a rotation by 180 degrees, as its agents see the field).
+
+struct RecordedPlayer
+{
+  SideT       side     = SIDE_ILLEGAL;
+  int         iNumber  = 0;
+  int         iType    = 0;           // heterogeneous player type
+  unsigned    uState   = 0;           // the server's state flags (0x1 standing,
+                                      // 0x2 kick, 0x8 goalie, 0x10 catch ...)
+  VecPosition pos;
+  VecPosition vel;
+  AngDeg      angBody  = 0;           // global body direction
+  AngDeg      angNeck  = 0;           // neck relative to the body
+  double      dStamina = -1;          // -1 when the record does not say
+};
+
+// The state after one simulation step. Steps that do not advance the cycle
+// (before the kick-off, after a goal) count up in iStopped.
+struct RecordedCycle
+{
+  int                         iCycle   = 0;
+  int                         iStopped = 0;
+  std::string                 strPlayMode;    // the server's text, "" if unknown
+  int                         iScoreLeft  = 0;
+  int                         iScoreRight = 0;
+  VecPosition                 posBall;
+  VecPosition                 velBall;
+  std::vector<RecordedPlayer> players;        // those on the field only
+
+  const RecordedPlayer *player( SideT side, int iNumber ) const;
+};
+
+class GameRecord
+{
+  std::vector<RecordedCycle> m_cycles;
+
+public:
+  // Both return false, with the reason in *pstrError, when the file cannot
+  // be read or is not of its kind; malformed lines are skipped.
+  bool readRcg   ( const std::string &strFile, std::string *pstrError );
+  bool readTruth ( const std::string &strFile, std::string *pstrError );
+  // Picks the reader by the file name's ending (.rcg or anything else).
+  bool read      ( const std::string &strFile, std::string *pstrError );
+
+  const std::vector<RecordedCycle> &cycles( ) const { return m_cycles; }
+  // The step (iCycle, iStopped), or nullptr when it was not recorded.
+  const RecordedCycle *at( int iCycle, int iStopped = 0 ) const;
+  int   lastCycle( ) const;                       // -1 when empty
+};
+
+// One line of a game log read on its own; false for a line that is not a
+// well-formed (show ...). Exposed for tests of the line format.
+bool parseRcgShow( const std::string &strLine, RecordedCycle *cycle );
+
+// The server's frame seen by the team on the given side.
+VecPosition    toTeamFrame( VecPosition pos, SideT side );
+AngDeg         toTeamFrame( AngDeg ang, SideT side );
+RecordedCycle  inTeamFrame( const RecordedCycle &cycle, SideT side );
+
+#endif
