@@ -57,6 +57,11 @@ void Player::stopLoop( )
   bContLoop = false;
 }
 
+void Player::setDecision( std::function<SoccerCommand( BasicPlayer & )> decision )
+{
+  m_decision = std::move( decision );
+}
+
 void Player::mainLoop( )
 {
   if( ! WM->waitForNewInformation( ) )
@@ -90,7 +95,13 @@ void Player::decideForCycle( )
     timingAction.restartTime( );
     SoccerCommand soc( CMD_ILLEGAL );
 
-    if( WM->isPenaltyUs( ) || WM->isPenaltyThem( ) )
+    if( m_decision )
+    {
+      soc = m_decision( *this );
+      if( ! soc.isIllegal( ) )
+        ACT->putCommandInQueue( soc );
+    }
+    else if( WM->isPenaltyUs( ) || WM->isPenaltyThem( ) )
       performPenalty( );
     else if( WM->getPlayMode( ) == PM_FROZEN )
       ACT->putCommandInQueue( turnBodyToObject( OBJECT_BALL ) );

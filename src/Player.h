@@ -2,6 +2,7 @@
 #define PLAYER_H
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "ActHandler.h"
@@ -30,6 +31,7 @@ class Player : public BasicPlayer
   ObjectT           m_objPassOption;
   int               m_iPenaltyNr;
   ActionT           m_actionPrev;
+  std::function<SoccerCommand( BasicPlayer & )> m_decision;
 
   void          decideForCycle       (                                   );
   void          printStatistics      (                                   ) const;
@@ -42,6 +44,10 @@ public:
   // Runs until the server has been silent for server_time_out seconds.
   void          mainLoop             (                                   );
   void          stopLoop             (                                   );
+  // Scenes and tests put one decision in place of the role behaviours: it
+  // is called once per decision, on the main loop's thread, and the command
+  // it returns is queued. Set it before the main loop starts.
+  void          setDecision          ( std::function<SoccerCommand( BasicPlayer & )> decision );
 
   SoccerCommand goalieMainLoop       (                                   );
   SoccerCommand defenderMainLoop     (                                   );

@@ -1,0 +1,69 @@
+#ifndef TESTS_HARNESS_MATCHSERVER_H
+#define TESTS_HARNESS_MATCHSERVER_H
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "GameRecord.h"
+
+// The real server's path: env RCSSSERVER, else rcssserver on the PATH; ""
+// when neither is there.
+std::string findRealServer( );
+
+// What a test skipped for want of the real server says.
+extern const char *const REAL_SERVER_HINT;
+
+struct MatchServerOptions
+{
+  bool        bRealServer = false;   // else the stand-in
+  std::string strBinary;             // the real server's path
+  bool        bNoise      = true;    // the server's default noise
+  bool        bReferee    = false;   // false: nothing is ever called
+  unsigned    uSeed       = 1;       // the stand-in's random draws
+  std::vector<std::string> extraArgs; // more server options as they are
+};
+
+// A match server of its own for a test: the real one or the stand-in, in
+// synchronous mode on free high ports of 127.0.0.1, with a trainer port,
+// its configuration and logs in a temporary folder that goes with it.
+class MatchServer
+{
+  pid_t              m_pid = -1;
+  std::string        m_strDir;
+  MatchServerOptions m_options;
+  int                m_iPlayerPort  = -1;
+  int                m_iTrainerPort = -1;
+  bool               m_bKeepDir     = false;
+
+  bool startReal    ( std::string *pstrError );
+  bool startMinisim ( std::string *pstrError );
+  bool spawn        ( const std::string &strBinary,
+                      const std::vector<std::string> &args,
+                      std::string *pstrError );
+
+public:
+  MatchServer( ) = default;
+  ~MatchServer( );
+  MatchServer( const MatchServer & ) = delete;
+  MatchServer &operator=( const MatchServer & ) = delete;
+
+  bool start        ( const MatchServerOptions &options, std::string *pstrError );
+  // SIGINT, so the server writes out its logs; a server that does not end
+  // within a few seconds is killed. True when it ended by itself.
+  bool stop         (                                                    );
+  bool isRunning    (                                                    ) const;
+
+  int  playerPort   (                                                    ) const { return m_iPlayerPort; }
+  int  trainerPort  (                                                    ) const { return m_iTrainerPort; }
+  const std::string &logDir( ) const { return m_strDir; }
+  // Keeps the folder with the logs for a look after a failure.
+  void keepLogs     (                                                    ) { m_bKeepDir = true; }
+
+  // The game log (.rcg) or truth record (.truth) once stopped; "" if none.
+  std::string recordFile(                                                ) const;
+  bool readRecord   ( GameRecord *record, std::string *pstrError         ) const;
+};
+
+#endif
