@@ -163,16 +163,16 @@ bool SceneHarness::closeSession( )
 }
 
 // Steps until the agent's picture has it at posAgent and a ball seen since
-// iSince near posBall (skipped when posBall is null).
+// iSince near posBall (skipped when posBall is null), iSettle cycles at least.
 bool SceneHarness::waitUntilSeen( VecPosition posAgent, const VecPosition *posBall,
-                                  int iSince, int iMaxCycles )
+                                  int iSince, int iSettle, int iMaxCycles )
 {
   for( int i = 0; i < iMaxCycles; i++ )
   {
     if( ! step( ) )
       return false;
     AgentView v = view( );
-    if( v.iCycle >= iSince + SETTLE_CYCLES &&
+    if( v.iCycle >= iSince + iSettle &&
         v.posAgent.getDistanceTo( posAgent ) < READY_DIST &&
         v.iBallSeen >= iSince &&
         ( posBall == nullptr || v.posBall.getDistanceTo( *posBall ) < READY_DIST ) )
@@ -208,7 +208,7 @@ Trial SceneHarness::runTrial( const Placement &place, const Skill &skill,
   trainer.command( "(recover)" );
   trial.iPlaced = trainer.cycle( );
   if( ! waitUntilSeen( place.posAgent, &place.posBall, trial.iPlaced + 1,
-                       READY_MAX_CYCLES ) )
+                       SETTLE_CYCLES, READY_MAX_CYCLES ) )
     return trial;
 
   // then it and the ball get their speed, and it must see the ball again
@@ -224,7 +224,7 @@ Trial SceneHarness::runTrial( const Placement &place, const Skill &skill,
                      number( place.velBall.getX( ) ) + " " +
                      number( place.velBall.getY( ) ) + ")" );
     int iRolled = trainer.cycle( );
-    if( ! waitUntilSeen( view( ).posAgent, nullptr, iRolled + 1, SEEN_MAX_CYCLES ) )
+    if( ! waitUntilSeen( view( ).posAgent, nullptr, iRolled + 1, 0, SEEN_MAX_CYCLES ) )
       return trial;
   }
   trial.bReady = true;

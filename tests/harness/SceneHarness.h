@@ -101,7 +101,7 @@ class SceneHarness
   bool          step            (                                        );
   AgentView     view            (                                        );
   bool          waitUntilSeen   ( VecPosition posAgent, const VecPosition *posBall,
-                                  int iSince, int iMaxCycles             );
+                                  int iSince, int iSettle, int iMaxCycles );
   void          setSkill        ( const Skill &skill                     );
 
 public:

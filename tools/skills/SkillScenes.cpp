@@ -116,8 +116,9 @@ Case interceptCase( Random &random )
   AngDeg angFrom   = random( -180, 180 );     // where the ball comes from
   double dSpeed    = random( 1.0, 2.0 );
   c.place.posBall  = c.place.posAgent + VecPosition( random( 10, 16 ), angFrom, POLAR );
-  // it passes up to 6 m beside the agent
-  VecPosition posPass = c.place.posAgent + VecPosition( random( -6, 6 ), angFrom + 90, POLAR );
+  // it passes 1.5 to 6 m beside the agent, out of reach unless it moves
+  double dSide = random( 1.5, 6 ) * ( random( 0, 1 ) < 0.5 ? -1 : 1 );
+  VecPosition posPass = c.place.posAgent + VecPosition( dSide, angFrom + 90, POLAR );
   c.place.velBall  = VecPosition( dSpeed, ( posPass - c.place.posBall ).getDirection( ), POLAR );
   c.place.angBody  = angFrom + random( -30, 30 );   // it sees the ball coming
   c.skill = []( BasicPlayer &bp, WorldModel &wm, SkillRecord &record ) {
@@ -168,10 +169,12 @@ Case freezeCase( Random &random )
   Case c;
   c.place.posAgent = VecPosition( random( -20, 20 ), random( -12, 12 ) );
   c.place.angBody  = random( -180, 180 );
-  AngDeg angFrom   = c.place.angBody + random( -60, 60 );
-  // rolls into reach from 4 m, passing up to 0.4 m beside the agent
+  AngDeg angFrom   = c.place.angBody + random( -30, 30 );   // in view
+  // rolls into reach from 4 m, passing 0.5 to 0.9 m beside the agent: in
+  // reach, but it does not bump into it
   c.place.posBall  = c.place.posAgent + VecPosition( 4, angFrom, POLAR );
-  VecPosition posPass = c.place.posAgent + VecPosition( random( -0.4, 0.4 ), angFrom + 90, POLAR );
+  double dSide = random( 0.5, 0.9 ) * ( random( 0, 1 ) < 0.5 ? -1 : 1 );
+  VecPosition posPass = c.place.posAgent + VecPosition( dSide, angFrom + 90, POLAR );
   c.place.velBall  = VecPosition( random( 0.6, 1.4 ),
                                   ( posPass - c.place.posBall ).getDirection( ), POLAR );
   c.skill = []( BasicPlayer &bp, WorldModel &wm, SkillRecord &record ) {
@@ -186,10 +189,12 @@ Case freezeCase( Random &random )
   c.iMaxCycles    = 12;
   c.iFollowCycles = 2;
   c.judge = []( const Trial &trial, const SceneHarness &h, Tally &t ) {
-    const RecordedCycle *after = h.truth( trial, trial.iEnd + 1 );
+    const RecordedCycle  *after = h.truth( trial, trial.iEnd + 1 );
+    const RecordedPlayer *agent = h.agentTruth( trial, trial.iEnd + 1 );
     bool bEligible = value( trial, "stoppable", 0 ) > 0;
+    bool bKicked   = agent != nullptr && ( agent->uState & 0x2 ) != 0;
     double dSpeed  = after != nullptr ? after->velBall.getMagnitude( ) : 99;
-    t.count( bEligible, dSpeed < 0.1 );
+    t.count( bEligible, bKicked && dSpeed < 0.1 );
     if( bEligible )
       t.samples["speed_after"].push_back( dSpeed );
   };
