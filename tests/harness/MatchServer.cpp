@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -149,9 +150,15 @@ bool MatchServer::spawn( const std::string &strBinary,
   std::string strOut = m_strDir + "/server.out", strErr = m_strDir + "/server.err";
   std::string strConf = "RCSS_CONF_DIR=" + m_strDir;
 
+  pid_t pidParent = getpid( );
   m_pid = fork( );
   if( m_pid == 0 )
   {
+    // A server in synchronous mode without clients runs flat out and its log
+    // grows by megabytes a second: it must not outlive a test that dies.
+    prctl( PR_SET_PDEATHSIG, SIGINT );
+    if( getppid( ) != pidParent )
+      _exit( 1 );
     int fdOut = open( strOut.c_str( ), O_WRONLY | O_CREAT | O_TRUNC, 0644 );
     int fdErr = open( strErr.c_str( ), O_WRONLY | O_CREAT | O_TRUNC, 0644 );
     if( fdOut >= 0 )
