@@ -164,8 +164,11 @@ TEST( ProgramOptions, ScansPairsOfOptionAndValueLikeTheProgramsDo )
         EXPECT_EQ( -1, s.values.iReconnect );
         EXPECT_FALSE( s.values.bSuppliedLogDrawFile );
       } },
-    { "a team name of 63 characters fits", PROGRAM_PLAYER, { "-t", strLong63 },
-      SCAN_START, "", "",
+    // it fits the buffer, but no server takes it
+    { "a team name of 63 characters fits but is refused", PROGRAM_PLAYER,
+      { "-t", strLong63 }, SCAN_EXIT_ERROR, "",
+      "(main) Team name '" + strLong63 + "' refused: letters, digits, '-' "
+      "and '_' only, 1 to 15 characters\n",
       [strLong63]( Scan &s ) { EXPECT_EQ( strLong63, s.values.strTeamName ); } },
     { "a team name of 64 characters is refused", PROGRAM_PLAYER,
       { "-t", strLong64 }, SCAN_EXIT_ERROR, "",

@@ -89,19 +89,21 @@ TEST( WorldModelDecode, ObjectSeenWithoutDistanceIsIgnored )
 // sound objects of the same message are taken.
 TEST( WorldModelDecode, ObjectWithADirectionOrDistanceOutOfRangeIsIgnored )
 {
-  struct Case { const char *strObject; ObjectT o; };
+  // the decoder reads plain digits, no exponents: 400 nines are infinite
+  const std::string strInfinite( 400, '9' );
+  struct Case { std::string strObject; ObjectT o; };
   const std::vector<Case> cases = {
-    { "((f c) 10 99999999999)",       OBJECT_FLAG_C },
-    { "((f c) 10 -99999999999)",      OBJECT_FLAG_C },
-    { "((f c) 10 1e300)",             OBJECT_FLAG_C },
-    { "((f c) 10 nan)",               OBJECT_FLAG_C },
-    { "((f c) 10 180.5)",             OBJECT_FLAG_C },
-    { "((f c) 1e400 20)",             OBJECT_FLAG_C },
-    { "((f c) nan 20)",               OBJECT_FLAG_C },
-    { "((l r) 20 99999999999)",       OBJECT_LINE_R },
-    { "((b) 5 1e300 0 0)",            OBJECT_BALL },
-    { "((b) 99999999999)",            OBJECT_BALL },
-    { "((p \"Us\" 7) 5 -1e300 0 0 0 0)", OBJECT_TEAMMATE_7 },
+    { "((f c) 10 99999999999)",                 OBJECT_FLAG_C },
+    { "((f c) 10 -99999999999)",                OBJECT_FLAG_C },
+    { "((f c) 10 " + strInfinite + ")",         OBJECT_FLAG_C },
+    { "((f c) 10 nan)",                         OBJECT_FLAG_C },
+    { "((f c) 10 180.5)",                       OBJECT_FLAG_C },
+    { "((f c) " + strInfinite + " 20)",         OBJECT_FLAG_C },
+    { "((f c) nan 20)",                         OBJECT_FLAG_C },
+    { "((l r) 20 99999999999)",                 OBJECT_LINE_R },
+    { "((b) 5 -99999999999 0 0)",               OBJECT_BALL },
+    { "((b) 99999999999)",                      OBJECT_BALL },
+    { "((p \"Us\" 7) 5 -1000000000000000 0 0 0 0)", OBJECT_TEAMMATE_7 },
   };
   for( const Case &c : cases )
   {
