@@ -1220,8 +1220,10 @@ bool SenseHandler::analyzePlayerTypeMessage( char *strMsg )
     str = findValue( strMsg, PLAYER_TYPE_KEYS[i] );
     if( str == nullptr || readNumbers( &str, d + i, 1 ) != 1 )
     {
-      std::cerr << "(SenseHandler::analyzePlayerTypeMessage) error reading "
-                << PLAYER_TYPE_KEYS[i] << std::endl;
+      char strWhy[64];
+      snprintf( strWhy, sizeof( strWhy ), "error reading %s",
+                PLAYER_TYPE_KEYS[i] );
+      reportMalformed( "analyzePlayerTypeMessage", strWhy, strMsg );
       return false;
     }
   }

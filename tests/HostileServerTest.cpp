@@ -410,7 +410,7 @@ TEST( HostileServer, PlayerSurvivesMutatedRecordingsAndCraftedExtremes )
   ASSERT_EQ( "(init Quellor (version 9.300000))", server.join( ) );
   for( const std::string &str : initBurst( corpus ) )
     server.send( str );
-  playHostileServer( server, corpus, 3000, strangerPort, strangerHost );
+  playHostileServer( server, corpus, 6000, strangerPort, strangerHost );
 
   // and last the silent server of the report: a huge step, one body message
   server.send( "(server_param (simulator_step 2147483647))" );
@@ -443,7 +443,7 @@ TEST( HostileServer, CoachSurvivesMutatedRecordingsAndCraftedExtremes )
   ASSERT_EQ( "(init Probe (version 9.300000))", server.join( ) );
   for( const std::string &str : initBurst( corpus ) )
     server.send( str );
-  playHostileServer( server, corpus, 3000, strangerPort, strangerHost );
+  playHostileServer( server, corpus, 6000, strangerPort, strangerHost );
 
   RunResult result = finishAfterSilence( program, Clock::now( ) );
   EXPECT_NE( std::string::npos, result.strOut.find( "Shutting down coach" ) );

@@ -404,13 +404,27 @@ TEST( SenseHandler, UnexpectedMessagesAreReportedOrDropped )
 
 TEST( SenseHandler, ReportsOfAFloodAreLimited )
 {
+  const std::vector<std::string> floods = {
+    "(warning flood)",
+    "(player_type (id 3))",
+    "(server_param (goal_width 1))",
+    "(player_param (subs_max 1))",
+  };
+  for( const std::string &strFlood : floods )
+  {
+    SCOPED_TRACE( strFlood );
+    Sensing s;
+    CaptureStream err( std::cerr );
+    for( int i = 0; i < 1000; i++ )
+      s.feed( strFlood );
+    const std::string strErr = err.text( );
+    EXPECT_LE( std::count( strErr.begin( ), strErr.end( ), '\n' ), 2 );
+  }
   Sensing s;
   CaptureStream err( std::cerr );
   for( int i = 0; i < 1000; i++ )
     s.feed( "(warning flood)" );
-  const std::string strErr = err.text( );
   EXPECT_EQ( 1000, s.sh.getNrIgnoredMessages( ) );
-  EXPECT_LE( std::count( strErr.begin( ), strErr.end( ), '\n' ), 2 );
 }
 
 TEST( SenseHandler, TeammateMessagesAreCheckedBeforeTheyAreStored )
