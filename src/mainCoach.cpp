@@ -17,6 +17,9 @@
 namespace
 {
 const int MAX_MSG = 4096;   // largest message exchanged with the server
+// Longest text of a message written to the text log in one line (the
+// server's parameter message is longer than a log line).
+const int MAX_LOGGED_TEXT = 3000;
 
 // Stand-in for the coach until the world model and its loop exist: joins
 // the game and logs what the server sends until it falls silent.
@@ -49,7 +52,7 @@ void joinAndListen( Connection &c, const StartValues &values, bool isTrainer,
       break;
     if( iResult == 1 )
     {
-      Log.log( 1, "%s", strMsg );
+      Log.log( 1, "%.*s", MAX_LOGGED_TEXT, strMsg );
       tpLastHeard = steady_clock::now( );
     }
   }
