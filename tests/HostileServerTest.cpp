@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -392,6 +393,48 @@ TEST( HostileServer, StrangersOnLoopbackNeitherTalkToThePlayerNorGetItsCommands 
   EXPECT_NE( std::string::npos,
              result.strErr.find( "(Connection::receiveMessage) dropped a "
                                  "datagram" ) ) << result.strErr;
+}
+
+// A stranger that keeps sending after the server fell silent does not keep
+// a program alive: silence is the server's, whoever else talks.
+TEST( HostileServer, StrangerTalkingOnDoesNotKeepAProgramAlive )
+{
+  struct Case
+  {
+    const char              *strWhat;
+    std::string              strBin;
+    std::vector<std::string> args;
+    std::string              strAnswer;
+  };
+  const std::vector<Case> cases = {
+    { "player", PLAYER_BIN, { "-n", "2" }, "(init l 2 before_kick_off)" },
+    { "coach",  COACH_BIN,  { "-t", "Probe" }, "(init l ok)" },
+  };
+  for( const Case &test : cases )
+  {
+    SCOPED_TRACE( test.strWhat );
+    Stranger stranger( "127.0.0.1" );
+    ASSERT_TRUE( stranger.usable( ) );
+    FakeServer server;
+    Program program( test.strBin, programArgs( server, test.args ), GUARD_MS );
+    ASSERT_NE( "", server.join( ) );
+    server.send( test.strAnswer );
+    server.send( senseBody( 1 ) );
+    Clock::time_point tpSilent = Clock::now( );
+
+    // for longer than the margin, unless the program ends before
+    std::atomic<bool> bEnded{ false };
+    std::thread talker( [&]( ) {
+      for( int i = 1; i < 200 && ! bEnded; i++ )
+      {
+        stranger.sendTo( senseBody( 1 + i ), server.client( ) );
+        pauseMs( 50 );
+      }
+    } );
+    finishAfterSilence( program, tpSilent );
+    bEnded = true;
+    talker.join( );
+  }
 }
 
 // Mutated recordings and the crafted extremes: no crash, no sanitizer
