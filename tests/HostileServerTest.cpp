@@ -217,7 +217,7 @@ std::vector<std::string> initBurst( const std::vector<std::string> &messages )
   return burst;
 }
 
-// The crafted messages of the hostile-input report, each followed by a body
+// Crafted messages with values that once broke conversions, each followed by a body
 // message so that the main loop uses what it stored.
 const std::vector<std::string> &craftedExtremes( )
 {
@@ -455,7 +455,7 @@ TEST( HostileServer, PlayerSurvivesMutatedRecordingsAndCraftedExtremes )
     server.send( str );
   playHostileServer( server, corpus, 6000, strangerPort, strangerHost );
 
-  // and last the silent server of the report: a huge step, one body message
+  // and last a server that sets a huge step, sends one body message and falls silent
   server.send( "(server_param (simulator_step 2147483647))" );
   server.send( senseBody( 100000 ) );
   RunResult result = finishAfterSilence( program, Clock::now( ) );
