@@ -217,8 +217,8 @@ std::vector<std::string> initBurst( const std::vector<std::string> &messages )
   return burst;
 }
 
-// Crafted messages with values that once broke conversions, each followed by a body
-// message so that the main loop uses what it stored.
+// Crafted messages with values that once broke conversions, each followed
+// by a body message so that the main loop uses what it stored.
 const std::vector<std::string> &craftedExtremes( )
 {
   static const std::vector<std::string> messages = {
@@ -455,7 +455,8 @@ TEST( HostileServer, PlayerSurvivesMutatedRecordingsAndCraftedExtremes )
     server.send( str );
   playHostileServer( server, corpus, 6000, strangerPort, strangerHost );
 
-  // and last a server that sets a huge step, sends one body message and falls silent
+  // and last a server that sets a huge step, sends one body message and
+  // falls silent
   server.send( "(server_param (simulator_step 2147483647))" );
   server.send( senseBody( 100000 ) );
   RunResult result = finishAfterSilence( program, Clock::now( ) );
