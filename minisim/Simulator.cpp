@@ -4,6 +4,7 @@
 #include "Truth.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,17 @@ int readNumbers(const std::string &strArgs, double *aValues, int iMax)
     aValues[n++] = d;
     p = pEnd;
   }
+}
+
+// A whole number within the int range, as an int. Fractions and numbers
+// beyond an int are refused, as the real server's integer reader refuses
+// them, instead of converting them with undefined results.
+bool toWholeInt(double d, int &i)
+{
+  if (!(d >= static_cast<double>(INT_MIN) && d <= static_cast<double>(INT_MAX)) || d != std::trunc(d))
+    return false;
+  i = static_cast<int>(d);
+  return true;
 }
 
 std::vector<std::string> readWords(const std::string &strArgs)
@@ -730,11 +742,11 @@ bool Simulator::executeCoachText(char cSide, const std::string &strText)
     else if (strName == "change_player_type")
     {
       double a[2];
-      if (readNumbers(strArgs, a, 2) != 2)
+      int iUnum = 0, iType = 0;
+      if (readNumbers(strArgs, a, 2) != 2 || !toWholeInt(a[0], iUnum) || !toWholeInt(a[1], iType))
         bClean = false;
       else
       {
-        int iUnum = static_cast<int>(a[0]), iType = static_cast<int>(a[1]);
         if (m_world.playMode != PM_BEFORE_KICK_OFF)
         {
           m_outbox.push_back({iTo, "(error cannot_sub_while_playon)"});

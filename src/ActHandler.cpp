@@ -9,6 +9,14 @@
 
 ActHandler *ACT = nullptr;
 
+namespace
+{
+// Longest pause while an answer is awaited. A pause is one simulator step,
+// whose length the server or a settings file may set to anything; bounded,
+// the main loop still notices a silent server soon after its time-out.
+const int MAX_ANSWER_WAIT_MS = 1000;
+}
+
 ActHandler::ActHandler( Connection *c, WorldModel *wm, ServerSettings *ss )
   : connection( c ), SS( ss ), WM( wm ),
     m_queueOneCycleCommand( CMD_ILLEGAL ), m_iMultipleCommands( 0 ),
@@ -189,13 +197,23 @@ bool ActHandler::sendCommands( )
 bool ActHandler::sendCommand( SoccerCommand soc )
 {
   char strCommand[MAX_COMMAND_STRING];
-  soc.getCommandString( strCommand, SS );
+  {
+    auto lockStore = WM->lockStore( );   // the limits are server settings
+    soc.getCommandString( strCommand, SS );
+  }
   return sendMessage( strCommand );
 }
 
 void ActHandler::sleepSimulatorStep( ) const
 {
-  int iStep = SS->getSimulatorStep( );
+  int iStep;
+  {
+    // the sensing thread changes the settings under the store lock
+    auto lockStore = WM->lockStore( );
+    iStep = SS->getSimulatorStep( );
+  }
+  if( iStep > MAX_ANSWER_WAIT_MS )
+    iStep = MAX_ANSWER_WAIT_MS;
   if( iStep > 0 )
     std::this_thread::sleep_for( std::chrono::milliseconds( iStep ) );
 }
@@ -217,8 +235,11 @@ bool ActHandler::sendCommandDirect( SoccerCommand soc )
   if( soc.commandType == CMD_ILLEGAL )
     return false;
   char strCommand[MAX_COMMAND_STRING];
-  if( ! soc.getCommandString( strCommand, SS ) )
-    return false;
+  {
+    auto lockStore = WM->lockStore( );   // the limits are server settings
+    if( ! soc.getCommandString( strCommand, SS ) )
+      return false;
+  }
   return sendMessageDirect( strCommand );
 }
 

@@ -19,7 +19,9 @@ const int MAX_MSG_ACT = 4096;
 // Threads: the main thread queues and may send directly; the sender thread
 // of the sense handler sends at the alarm time. Both senders take the world
 // model's store lock and then mutex_queue, so the check that the cycle's
-// datagram has not left yet and the sending happen as one step.
+// datagram has not left yet and the sending happen as one step. The server
+// settings, which the sensing thread changes under the store lock, are
+// read under that lock too.
 class ActHandler
 {
   Connection     *connection;
@@ -53,8 +55,8 @@ public:
   bool          sendCommands      (                               );
 
   // Messages outside the cycle's queue. sendCommand and sendMessage pause
-  // one simulator step before and after sending (for messages whose answer
-  // must be awaited); the direct forms send at once.
+  // one simulator step, at most a second, before and after sending (for
+  // messages whose answer must be awaited); the direct forms send at once.
   bool          sendCommand       ( SoccerCommand soc             );
   bool          sendMessage       ( const char *str               );
   bool          sendCommandDirect ( SoccerCommand soc             );

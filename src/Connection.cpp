@@ -29,14 +29,46 @@ void storeFd( int *pFd, int fd )
   __atomic_store_n( pFd, fd, __ATOMIC_RELEASE );
 }
 
-in_port_t loadPort( const in_port_t *pPort )
+// The server's answering address and port share one word with the state
+// of the join: the address (network order) in the low 32 bits, the port
+// (network order) in the next 16, then the two flags.
+const uint64_t PEER_KNOWN   = 1ULL << 48;   // the server has answered a join
+const uint64_t PEER_AWAITED = 1ULL << 49;   // a join awaits its answer
+
+uint64_t packPeer( const struct sockaddr_in &addr, uint64_t iFlags )
 {
-  return __atomic_load_n( pPort, __ATOMIC_RELAXED );
+  return (uint64_t) addr.sin_addr.s_addr |
+         ( (uint64_t) addr.sin_port << 32 ) | iFlags;
 }
 
-void storePort( in_port_t *pPort, in_port_t port )
+struct in_addr peerAddress( uint64_t iPeer )
 {
-  __atomic_store_n( pPort, port, __ATOMIC_RELAXED );
+  struct in_addr addr;
+  addr.s_addr = (in_addr_t) ( iPeer & 0xffffffffULL );
+  return addr;
+}
+
+in_port_t peerPort( uint64_t iPeer )
+{
+  return (in_port_t) ( ( iPeer >> 32 ) & 0xffffULL );
+}
+
+uint64_t loadPeer( const uint64_t *pPeer )
+{
+  return __atomic_load_n( pPeer, __ATOMIC_ACQUIRE );
+}
+
+// Whether msg joins the game: its answer names the server's port for us.
+bool isJoinMessage( const char *msg )
+{
+  for( const char *strWord : { "(init", "(reconnect" } )
+  {
+    size_t iLen = strlen( strWord );
+    if( strncmp( msg, strWord, iLen ) == 0 &&
+        ( msg[iLen] == ' ' || msg[iLen] == ')' ) )
+      return true;
+  }
+  return false;
 }
 
 double secondsNow( )
@@ -109,7 +141,7 @@ bool ReportLimiter::allow( double dNow, int *piSuppressed )
 /******************************* Connection **********************************/
 /*****************************************************************************/
 
-Connection::Connection( ) : m_iMaxMsgSize( 2048 )
+Connection::Connection( ) : m_iPeer( 0 ), m_iMaxMsgSize( 2048 )
 {
   m_sock.socketfd = -1;
   memset( &m_sock.serv_addr, 0, sizeof( m_sock.serv_addr ) );
@@ -133,24 +165,38 @@ Connection::~Connection( )
   disconnect( );
 }
 
+bool Connection::lookUpServer( const char *strHost, int iPort,
+                               struct in_addr *addr )
+{
+  if( ! lookUpHost( strHost, addr ) )
+  {
+    std::cerr << "(Connection::connect) Cannot find host " << strHost << "\n";
+    return false;
+  }
+  // htons would silently turn 70000 into some other port
+  if( iPort < 1 || iPort > 65535 )
+  {
+    std::cerr << "(Connection::connect) Port out of range " << iPort
+              << " for host " << strHost << "\n";
+    return false;
+  }
+  return true;
+}
+
+bool Connection::isServerAddressUsable( const char *strHost, int iPort )
+{
+  struct in_addr addr;
+  return lookUpServer( strHost != nullptr ? strHost : "", iPort, &addr );
+}
+
 bool Connection::connect( const char *host, int port )
 {
   disconnect( );   // a second connect must not leak the first socket
 
   const char *strHost = ( host != nullptr ) ? host : "";
   struct in_addr addrHost;
-  if( ! lookUpHost( strHost, &addrHost ) )
-  {
-    std::cerr << "(Connection::connect) Cannot find host " << strHost << "\n";
+  if( ! lookUpServer( strHost, port, &addrHost ) )
     return false;
-  }
-  // htons would silently turn 70000 into some other port
-  if( port < 1 || port > 65535 )
-  {
-    std::cerr << "(Connection::connect) Port out of range " << port
-              << " for host " << strHost << "\n";
-    return false;
-  }
 
   int fd = socket( AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0 );
   if( fd < 0 )
@@ -175,7 +221,8 @@ bool Connection::connect( const char *host, int port )
   memset( &m_sock.serv_addr, 0, sizeof( m_sock.serv_addr ) );
   m_sock.serv_addr.sin_family = AF_INET;
   m_sock.serv_addr.sin_addr   = addrHost;
-  storePort( &m_sock.serv_addr.sin_port, htons( (uint16_t) port ) );
+  m_sock.serv_addr.sin_port   = htons( (uint16_t) port );
+  __atomic_store_n( &m_iPeer, 0, __ATOMIC_RELEASE );   // nobody answered yet
   storeFd( &m_sock.socketfd, fd );
   return true;
 }
@@ -197,6 +244,24 @@ bool Connection::isFromServerHost( struct in_addr from, struct in_addr server )
   if( from.s_addr == server.s_addr )
     return true;
   return isLoopback( from ) && isLoopback( server );
+}
+
+// Why a datagram from `from` is not the server's, or null when it is; see
+// the class comment for who is heard when.
+const char *Connection::whyNotFromServer( const struct sockaddr_in &from,
+                                          uint64_t iPeer ) const
+{
+  if( from.sin_family != AF_INET ||
+      ! isFromServerHost( from.sin_addr, m_sock.serv_addr.sin_addr ) )
+    return "not sent by the server's host";
+  if( ( iPeer & PEER_AWAITED ) != 0 )
+    return nullptr;                 // the answer comes from a port of its own
+  if( ( iPeer & PEER_KNOWN ) != 0 )
+    return ( from.sin_addr.s_addr == peerAddress( iPeer ).s_addr &&
+             from.sin_port == peerPort( iPeer ) )
+           ? nullptr : "not sent from the server's answering address and port";
+  return ( from.sin_port == m_sock.serv_addr.sin_port )
+         ? nullptr : "not sent from the server's port before any join";
 }
 
 void Connection::reportDropped( const char *strWhy,
@@ -247,11 +312,12 @@ int Connection::receiveMessage( char *msg, int maxsize )
   }
 
   int iLength = ( n > INT_MAX ) ? INT_MAX : (int) n;
-  if( from.sin_family != AF_INET ||
-      ! isFromServerHost( from.sin_addr, m_sock.serv_addr.sin_addr ) )
+  uint64_t    iPeer  = loadPeer( &m_iPeer );
+  const char *strWhy = whyNotFromServer( from, iPeer );
+  if( strWhy != nullptr )
   {
     msg[0] = '\0';
-    reportDropped( "not sent by the server's host", from, iLength );
+    reportDropped( strWhy, from, iLength );
     return 0;
   }
 
@@ -267,8 +333,11 @@ int Connection::receiveMessage( char *msg, int maxsize )
     return 0;
   }
 
-  // the server answers from a port of its own for this client
-  storePort( &m_sock.serv_addr.sin_port, from.sin_port );
+  // the answer to a join fixes who the server is from now on; a sender
+  // that marks a new join meanwhile leaves the word changed and wins
+  if( ( iPeer & PEER_AWAITED ) != 0 && n > 0 )
+    __atomic_compare_exchange_n( &m_iPeer, &iPeer, packPeer( from, PEER_KNOWN ),
+                                 false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE );
   msg[ ( n < maxsize ) ? n : maxsize - 1 ] = '\0';
   return ( n > 0 ) ? 1 : 0;
 }
@@ -279,12 +348,21 @@ bool Connection::sendMessage( const char *msg )
   if( fd == -1 || msg == nullptr )
     return false;
 
-  // the host part is fixed after connect; only the port may change
-  struct sockaddr_in addr;
-  memset( &addr, 0, sizeof( addr ) );
-  addr.sin_family = AF_INET;
-  addr.sin_addr   = m_sock.serv_addr.sin_addr;
-  addr.sin_port   = loadPort( &m_sock.serv_addr.sin_port );
+  // a join goes to the start-up address and lets its answer name the
+  // server's address anew; everything else goes where the server answered
+  // from, once it has
+  struct sockaddr_in addr = m_sock.serv_addr;
+  if( isJoinMessage( msg ) )
+    __atomic_fetch_or( &m_iPeer, PEER_AWAITED, __ATOMIC_ACQ_REL );
+  else
+  {
+    uint64_t iPeer = loadPeer( &m_iPeer );
+    if( ( iPeer & PEER_KNOWN ) != 0 )
+    {
+      addr.sin_addr = peerAddress( iPeer );
+      addr.sin_port = peerPort( iPeer );
+    }
+  }
 
   size_t  len = strlen( msg ) + 1;   // the server expects the zero byte too
   ssize_t n   = sendto( fd, msg, len, 0, (struct sockaddr *) &addr,

@@ -3,10 +3,13 @@
 
 #include <netinet/in.h>
 
+#include <cstdint>
+
 #include <iostream>
 
 // The UDP endpoint of the link: the descriptor (-1 when not connected) and
-// the server's address, to which every message is sent.
+// the server's address as given at start-up, to which the joining messages
+// go.
 struct Socket
 {
   int                socketfd;
@@ -34,18 +37,34 @@ public:
 // The agent's single link to the simulation server: one UDP socket, the
 // server's address, and sending, receiving and closing.
 //
-// One thread receives while others (and a signal handler) send. The only
-// fields both sides touch, the descriptor and the server's port, are read
-// and written atomically; the server's host address is set before any
-// other thread starts and never changes.
+// Who is heard: the server answers a joining message (init or reconnect)
+// from an address and port of its own for this client. Until the first
+// join, only the start-up port of the server's host is heard; after a join,
+// the first datagram from the server's host (where all loopback addresses
+// count as one host) is its answer and fixes the server's address and port;
+// from then on only that exact address and port are heard and commands go
+// there. Only a new join lets the next answer move them. Datagrams from
+// anyone else are dropped and reported, rate-limited.
+//
+// One thread receives while others (and a signal handler) send. The fields
+// both sides touch, the descriptor and the answering address, are read and
+// written atomically; the start-up address is set before any other thread
+// starts and never changes.
 class Connection
 {
   Socket        m_sock;
+  // The server's answering address and port with the state of the join,
+  // in one word so that it changes atomically (see Connection.cpp).
+  uint64_t      m_iPeer;
   int           m_iMaxMsgSize;
   ReportLimiter m_limiterDropped;   // used by the receiving thread only
 
-  void reportDropped( const char *strWhy, const struct sockaddr_in &from,
-                      int iLength );
+  void        reportDropped( const char *strWhy, const struct sockaddr_in &from,
+                             int iLength );
+  const char *whyNotFromServer( const struct sockaddr_in &from,
+                                uint64_t iPeer ) const;
+  static bool lookUpServer ( const char *strHost, int iPort,
+                             struct in_addr *addr );
 
 public:
   Connection( );
@@ -69,10 +88,15 @@ public:
   void show           ( std::ostream &os                        ) const;
 
   // Whether a datagram from address `from` counts as coming from the
-  // server at `server`: the same host, where all loopback addresses are
-  // one host (a server named 127.0.1.1 answers from 127.0.0.1).
+  // server's host at `server`: the same host, where all loopback addresses
+  // are one host (a server named 127.0.1.1 answers from 127.0.0.1).
   static bool isFromServerHost( struct in_addr from,
                                 struct in_addr server );
+
+  // Whether a server at strHost and iPort can be addressed at all: the host
+  // is found and the port is one of 1 to 65535. Reports on the error stream
+  // as connect does when not.
+  static bool isServerAddressUsable( const char *strHost, int iPort );
 };
 
 #endif

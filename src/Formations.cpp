@@ -453,6 +453,13 @@ bool Formations::readFormations( const char *strFile )
       continue;
     reader.addLine( bTooLong ? nullptr : &strLine[0], iLineNr, formations );
   }
+  // a folder opens like a file but fails at the first read
+  if( in.bad( ) )
+  {
+    std::cerr << "(Formations::readFormations) Could not read file '"
+              << strName << "'" << std::endl;
+    return false;
+  }
   reader.finish( );
   return true;
 }

@@ -308,6 +308,13 @@ bool GenericValues::readValues( const char *strFile, const char *strSeparator )
     if( !readLine( strFile, iLineNr, strLine, strSeparator ) )
       bResult = false;
   }
+  // a folder opens like a file but fails at the first read
+  if( in.bad() )
+  {
+    std::cerr << "(GenericValues::readValues) Could not read file '"
+              << strFile << "'" << std::endl;
+    return false;
+  }
   return bResult;
 }
 

@@ -162,7 +162,7 @@ void Player::decideForCycle( )
   }
 
   // The field viewer's drawings, skipped in the cycles of a half's end.
-  int iHalfCycles = SS->getHalfTime( ) * SS->getSimulatorStep( );
+  int iHalfCycles = SS->getHalfTimeTimesStep( );
   if( iHalfCycles == 0 || WM->getCurrentCycle( ) % iHalfCycles != 0 )
   {
     if( LogDraw.isInLogLevel( 600 ) )
@@ -179,6 +179,8 @@ void Player::decideForCycle( )
 
 void Player::printStatistics( ) const
 {
+  // a late message may still be stored by the sensing thread
+  auto lock = WM->lockStore( );
   int iCycle = WM->getCurrentCycle( );
   int iNrHoles = WM->getNrHoles( );
   int iNrTeammates = WM->getNrTeammatesSeen( );
@@ -290,6 +292,8 @@ int runPlayerAgent( ServerSettings *ss, PlayerSettings *ps, Formations *fs,
 {
   PlayerAgent agent( ss, ps, fs, strHost, iPort, strTeamName, dVersion,
                      iReconnect );
+  if( ! agent.c.isConnected( ) )
+    return 1;   // no socket; the connection said why
   agent.startSensing( );
   return agent.run( );
 }

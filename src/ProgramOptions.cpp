@@ -1,8 +1,10 @@
 #include "ProgramOptions.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
+#include "Formations.h"
 #include "Logger.h"
 #include "Parse.h"
 #include "PlayerSettings.h"
@@ -50,14 +52,57 @@ double parseDouble( char *strValue )
   return Parse::parseFirstDouble( &strValue );
 }
 
-void openLogFile( std::ofstream *os, const char *strFile )
+// Opens a log file; a log that cannot be written would be lost unseen, so
+// that is an error.
+bool openLogFile( std::ofstream *os, const char *strFile, std::ostream &err )
 {
   if( os == nullptr )
-    return;
+    return true;
   if( os->is_open( ) )   // the later option wins
     os->close( );
   os->clear( );
   os->open( strFile, std::ios::out | std::ios::trunc );
+  if( os->is_open( ) )
+    return true;
+  err << "(main) Cannot open log file '" << strFile << "' for writing\n";
+  return false;
+}
+
+// The server takes team names of letters, digits, '-' and '_', and at
+// most this many of them; anything else would also break the init message.
+const int MAX_SERVER_TEAM_NAME = 15;
+
+bool isTeamNameAllowed( const char *strName, std::ostream &err )
+{
+  size_t iLength = strlen( strName );
+  bool   bAllowed = iLength >= 1 && iLength <= (size_t) MAX_SERVER_TEAM_NAME;
+  for( size_t i = 0; i < iLength && bAllowed; i++ )
+    bAllowed = isalnum( (unsigned char) strName[i] ) || strName[i] == '-' ||
+               strName[i] == '_';
+  if( ! bAllowed )
+    err << "(main) Team name '" << strName << "' refused: letters, digits, "
+        << "'-' and '_' only, 1 to " << MAX_SERVER_TEAM_NAME
+        << " characters\n";
+  return bAllowed;
+}
+
+// The player's place in the formation; other numbers have no place.
+bool isPlayerNumberAllowed( int iNr, std::ostream &err )
+{
+  if( iNr >= 1 && iNr <= MAX_PLAYERS_IN_FORMATION )
+    return true;
+  err << "(main) Player number " << iNr << " refused: 1 to "
+      << MAX_PLAYERS_IN_FORMATION << " only\n";
+  return false;
+}
+
+// The values that are checked once the last option has had its say.
+bool areStartValuesAllowed( ProgramT program, const StartValues &values,
+                            std::ostream &err )
+{
+  if( ! isTeamNameAllowed( values.strTeamName, err ) )
+    return false;
+  return program != PROGRAM_PLAYER || isPlayerNumberAllowed( values.iNr, err );
 }
 
 // Carries out one option with its value. strOption begins with "-" and a
@@ -89,7 +134,8 @@ ScanResultT applyOption( ProgramT program, const char *strOption,
     case 'a':
       if( ! isFileNameAllowed( strValue, cLetter, err ) )
         return SCAN_EXIT_ERROR;
-      openLogFile( targets.osDraw, strValue );
+      if( ! openLogFile( targets.osDraw, strValue, err ) )
+        return SCAN_EXIT_ERROR;
       values->bSuppliedLogDrawFile = true;
       break;
     case 'c':
@@ -128,7 +174,8 @@ ScanResultT applyOption( ProgramT program, const char *strOption,
     case 'o':
       if( ! isFileNameAllowed( strValue, cLetter, err ) )
         return SCAN_EXIT_ERROR;
-      openLogFile( targets.os, strValue );
+      if( ! openLogFile( targets.os, strValue, err ) )
+        return SCAN_EXIT_ERROR;
       values->bSuppliedLogFile = true;
       break;
     case 'p':
@@ -204,7 +251,8 @@ ScanResultT scanOptions( ProgramT program, int argc, char *argv[],
     if( result != SCAN_START )
       return result;
   }
-  return SCAN_START;
+  return areStartValuesAllowed( program, *values, err ) ? SCAN_START
+                                                         : SCAN_EXIT_ERROR;
 }
 
 void addLogLevelList( ProgramT program, const char *strList, Logger *log,

@@ -59,7 +59,8 @@ enum ScanResultT
 {
   SCAN_START,                  // go on with the start-up
   SCAN_EXIT_OK,                // exit with status 0 (help, missing argument)
-  SCAN_EXIT_ERROR              // exit with status 1 (a value too long)
+  SCAN_EXIT_ERROR              // exit with status 1 (a value too long or
+                               // refused, a log file that cannot be opened)
 };
 
 // Fills the defaults of the program; iDefaultPort is the player's port

@@ -8,6 +8,14 @@
 #include "Logger.h"
 #include "Parse.h"
 
+// A key of a parameter message, and the key of the server settings under
+// which its value is kept (null: the same).
+struct ParamKey
+{
+  const char *strParam;
+  const char *strKey;
+};
+
 namespace
 {
 
@@ -154,12 +162,6 @@ int toInt( double d )
 
 // The server parameters read from its server_param message, with the key
 // under which each is kept in the server settings where that differs.
-struct ParamKey
-{
-  const char *strParam;
-  const char *strKey;
-};
-
 const ParamKey SERVER_PARAM_KEYS[] = {
   { "goal_width", nullptr }, { "player_size", nullptr },
   { "player_decay", nullptr }, { "player_rand", nullptr },
@@ -210,18 +212,41 @@ const ParamKey SERVER_PARAM_KEYS[] = {
   { "tackle_exponent", nullptr },
 };
 
-const char *const PLAYER_PARAM_KEYS[] = {
-  "player_types", "subs_max", "player_speed_max_delta_min",
-  "player_speed_max_delta_max", "stamina_inc_max_delta_factor",
-  "player_decay_delta_min", "player_decay_delta_max",
-  "inertia_moment_delta_factor", "dash_power_rate_delta_min",
-  "dash_power_rate_delta_max", "player_size_delta_factor",
-  "kickable_margin_delta_min", "kickable_margin_delta_max",
-  "kick_rand_delta_factor", "extra_stamina_delta_min",
-  "extra_stamina_delta_max", "effort_max_delta_factor",
-  "effort_min_delta_factor", "new_dash_power_rate_delta_min",
-  "new_dash_power_rate_delta_max", "new_stamina_inc_max_delta_factor",
+const ParamKey PLAYER_PARAM_KEYS[] = {
+  { "player_types", nullptr }, { "subs_max", nullptr },
+  { "player_speed_max_delta_min", nullptr },
+  { "player_speed_max_delta_max", nullptr },
+  { "stamina_inc_max_delta_factor", nullptr },
+  { "player_decay_delta_min", nullptr }, { "player_decay_delta_max", nullptr },
+  { "inertia_moment_delta_factor", nullptr },
+  { "dash_power_rate_delta_min", nullptr },
+  { "dash_power_rate_delta_max", nullptr },
+  { "player_size_delta_factor", nullptr },
+  { "kickable_margin_delta_min", nullptr },
+  { "kickable_margin_delta_max", nullptr },
+  { "kick_rand_delta_factor", nullptr }, { "extra_stamina_delta_min", nullptr },
+  { "extra_stamina_delta_max", nullptr }, { "effort_max_delta_factor", nullptr },
+  { "effort_min_delta_factor", nullptr },
+  { "new_dash_power_rate_delta_min", nullptr },
+  { "new_dash_power_rate_delta_max", nullptr },
+  { "new_stamina_inc_max_delta_factor", nullptr },
 };
+
+// Longest list of key names in one report line.
+const int MAX_KEY_LIST = 2048;
+
+// Appends ", " (unless first) and strName to the list in strList; a name
+// that does not fit ends the list with "...".
+void appendKey( char *strList, const char *strName )
+{
+  size_t iLen = strlen( strList );
+  if( iLen >= (size_t)MAX_KEY_LIST - 4 )
+    return;                                 // already ended with "..."
+  int iAdded = snprintf( strList + iLen, MAX_KEY_LIST - iLen, "%s%s",
+                         iLen > 0 ? ", " : "", strName );
+  if( iAdded < 0 || iLen + iAdded >= (size_t)MAX_KEY_LIST - 4 )
+    snprintf( strList + MAX_KEY_LIST - 4, 4, "..." );
+}
 
 // The values of a player_type message, in the order processNewHeteroPlayer
 // takes them.
@@ -1098,15 +1123,13 @@ bool SenseHandler::analyzeChangePlayerTypeMessage( char *strMsg )
 /*****************************************************************************/
 
 bool SenseHandler::readServerParam( const char *strParam, char *strMsg,
-                                    const char *strKey )
+                                    const char *strKey, bool *pbMissing )
 {
   char *str = findValue( strMsg, strParam );
+  if( pbMissing != nullptr )
+    *pbMissing = ( str == nullptr );
   if( str == nullptr )
-  {
-    std::cerr << "(SenseHandler::readServerParam) " << WM->getPlayerNumber( )
-              << "  error finding " << strParam << std::endl;
     return false;
-  }
 
   // the value runs up to the closing bracket and must fit its buffer
   char strValue[MAX_PARAM_VALUE];
@@ -1114,21 +1137,51 @@ bool SenseHandler::readServerParam( const char *strParam, char *strMsg,
   while( str[iLen] != '\0' && str[iLen] != ')' && iLen < MAX_PARAM_VALUE )
     iLen++;
   if( iLen == 0 || iLen >= MAX_PARAM_VALUE || str[iLen] != ')' )
-  {
-    std::cerr << "(SenseHandler::readServerParam) error reading " << strParam
-              << std::endl;
     return false;
-  }
   memcpy( strValue, str, iLen );
   strValue[iLen] = '\0';
   return SS->setValue( strKey != nullptr ? strKey : strParam, strValue );
 }
 
+void SenseHandler::readServerParams( const char *strOperation,
+                                     const ParamKey *keys, int iNrKeys,
+                                     char *strMsg )
+{
+  char strMissing[MAX_KEY_LIST] = "";
+  char strBad[MAX_KEY_LIST]     = "";
+  for( int i = 0; i < iNrKeys; i++ )
+  {
+    bool bMissing = false;
+    if( ! readServerParam( keys[i].strParam, strMsg, keys[i].strKey,
+                           &bMissing ) )
+      appendKey( bMissing ? strMissing : strBad, keys[i].strParam );
+  }
+  if( strMissing[0] == '\0' && strBad[0] == '\0' )
+    return;
+
+  // one line for the whole message, and few of them in a flood
+  int iSuppressed = 0;
+  if( ! m_limiterReports.allow( secondsNow( ), &iSuppressed ) )
+    return;
+  std::cerr << "(SenseHandler::" << strOperation << ") "
+            << WM->getPlayerNumber( ) << " ";
+  if( strMissing[0] != '\0' )
+    std::cerr << " error finding " << strMissing;
+  if( strMissing[0] != '\0' && strBad[0] != '\0' )
+    std::cerr << ";";
+  if( strBad[0] != '\0' )
+    std::cerr << " error reading " << strBad;
+  if( iSuppressed > 0 )
+    std::cerr << " (" << iSuppressed << " more bad messages since the last report)";
+  std::cerr << std::endl;
+}
+
 bool SenseHandler::analyzeServerParamMessage( char *strMsg )
 {
   Log.log( 4, "%.*s", MAX_LOGGED_TEXT, strMsg );
-  for( const ParamKey &param : SERVER_PARAM_KEYS )
-    readServerParam( param.strParam, strMsg, param.strKey );
+  readServerParams( "analyzeServerParamMessage", SERVER_PARAM_KEYS,
+                    (int)( sizeof( SERVER_PARAM_KEYS ) /
+                           sizeof( SERVER_PARAM_KEYS[0] ) ), strMsg );
   SS->setMaximalKickDist( SS->getKickableMargin( ) + SS->getPlayerSize( ) +
                           SS->getBallSize( ) );
   return true;
@@ -1137,8 +1190,9 @@ bool SenseHandler::analyzeServerParamMessage( char *strMsg )
 bool SenseHandler::analyzePlayerParamMessage( char *strMsg )
 {
   logText( 999, strMsg );
-  for( const char *strParam : PLAYER_PARAM_KEYS )
-    readServerParam( strParam, strMsg );
+  readServerParams( "analyzePlayerParamMessage", PLAYER_PARAM_KEYS,
+                    (int)( sizeof( PLAYER_PARAM_KEYS ) /
+                           sizeof( PLAYER_PARAM_KEYS[0] ) ), strMsg );
   return true;
 }
 
@@ -1166,8 +1220,10 @@ bool SenseHandler::analyzePlayerTypeMessage( char *strMsg )
     str = findValue( strMsg, PLAYER_TYPE_KEYS[i] );
     if( str == nullptr || readNumbers( &str, d + i, 1 ) != 1 )
     {
-      std::cerr << "(SenseHandler::analyzePlayerTypeMessage) error reading "
-                << PLAYER_TYPE_KEYS[i] << std::endl;
+      char strWhy[64];
+      snprintf( strWhy, sizeof( strWhy ), "error reading %s",
+                PLAYER_TYPE_KEYS[i] );
+      reportMalformed( "analyzePlayerTypeMessage", strWhy, strMsg );
       return false;
     }
   }

@@ -19,6 +19,8 @@ const int MAX_MSG_SENSE = 4096;
 // time arithmetic far from overflow.
 const int MAX_CYCLE_IN_MESSAGE = 10000000;
 
+struct ParamKey;
+
 // Receives every message of the server on the sensing thread, parses it and
 // stores what it says in the world model, and keeps the cycle's send timing:
 // at each body message it arms the alarm, at which the sender thread sends
@@ -70,6 +72,11 @@ class SenseHandler
   void reportIgnored       ( const char *strMsg                         );
   bool readCycle           ( char **strCursor, const char *strOperation,
                              const char *strMsg, int *piCycle           );
+  // Reads every key of the list from a parameter message; the keys that
+  // are missing or unreadable are reported together in one line.
+  void readServerParams    ( const char *strOperation,
+                             const ParamKey *keys, int iNrKeys,
+                             char *strMsg                               );
   bool isBallNear          (                                            ) const;
 
 public:
@@ -101,9 +108,12 @@ public:
   bool analyzePlayerParamMessage( char *strMsg                          );
   bool analyzePlayerTypeMessage( char *strMsg                           );
   // Reads the value of (strParam VALUE) from strMsg and stores it in the
-  // server settings under strKey (strParam when null).
+  // server settings under strKey (strParam when null). False when the key
+  // is missing (then *pbMissing, when given, is true) or its value cannot
+  // be read; the caller reports.
   bool readServerParam         ( const char *strParam, char *strMsg,
-                                 const char *strKey = nullptr           );
+                                 const char *strKey = nullptr,
+                                 bool *pbMissing = nullptr              );
 
   int  getNrIgnoredMessages    (                                        ) const;
   int  getNrMalformedMessages  (                                        ) const;

@@ -1,5 +1,6 @@
 #include "ServerSettings.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <iomanip>
@@ -256,6 +257,16 @@ ServerSettings::ServerSettings( ) :
   addSetting( "visible_distance", &dVisibleDistance, GENERIC_VALUE_DOUBLE );
   addSetting( "extra_stamina", &dExtraStamina, GENERIC_VALUE_DOUBLE );
   addSetting( "dMaximalKickDist", &dMaximalKickDist, GENERIC_VALUE_DOUBLE );
+}
+
+int ServerSettings::getHalfTimeTimesStep() const
+{
+  long long lProduct = static_cast<long long>( iHalfTime ) * iSimulatorStep;
+  if( lProduct > INT_MAX )
+    return INT_MAX;
+  if( lProduct < INT_MIN )
+    return INT_MIN;
+  return static_cast<int>( lProduct );
 }
 
 bool ServerSettings::setValue( const char *strName, const char *strValue )

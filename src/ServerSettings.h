@@ -288,6 +288,10 @@ public:
   bool   setRecvStep( int v ) { iRecvStep = v; return true; }
   int    getHalfTime() const { return iHalfTime; }
   bool   setHalfTime( int v ) { iHalfTime = v; return true; }
+  // half_time × simulator_step, the period of the drawing's quiet cycles.
+  // Both factors come from the server or a settings file and may be
+  // anything, so the product is made wide and cut to the int range.
+  int    getHalfTimeTimesStep() const;
   int    getDropBallTime() const { return iDropBallTime; }
   bool   setDropBallTime( int v ) { iDropBallTime = v; return true; }
   int    getSayMsgSize() const { return iSayMsgSize; }

@@ -902,7 +902,7 @@ const double DIST_OBJECT_INFO = 20.0;
 
 bool WorldModel::isQuietDrawCycle( ) const
 {
-  int iPeriod = SS->getHalfTime( ) * SS->getSimulatorStep( );
+  int iPeriod = SS->getHalfTimeTimesStep( );
   if( iPeriod <= 0 )
     return getCurrentCycle( ) == 0;
   return getCurrentCycle( ) % iPeriod == 0;

@@ -56,6 +56,16 @@ bool isNumberStart( char c )
          c == 'N';
 }
 
+// Whether a seen object's distance and direction are values a server sends:
+// a finite distance (or none) and a direction within a half turn. Anything
+// else is not a place, and a direction beyond the int range could not even
+// be converted.
+bool isSeenPlace( double dDist, double dDir )
+{
+  return ( dDist == UnknownDoubleValue || std::isfinite( dDist ) ) &&
+         dDir >= -180.0 && dDir <= 180.0;
+}
+
 } // namespace
 
 /*****************************************************************************/
@@ -578,12 +588,13 @@ void WorldModel::processLastSeeMessage( )
     double dValues[MAX_SEE_VALUES];
     int iNrValues = decodeSeeValues( &strMsg, dValues, MAX_SEE_VALUES,
                                      &isTackling );
+    double dDir = UnknownDoubleValue;
     if( iNrValues == 1 )
-      iDir = (int)dValues[0];
+      dDir = dValues[0];
     else if( iNrValues >= 2 )
     {
       dDist = dValues[0];
-      iDir  = (int)dValues[1];
+      dDir  = dValues[1];
       int iExtra = iNrValues - 2;
       double *dExtra = dValues + 2;
       switch( iExtra )
@@ -616,6 +627,15 @@ void WorldModel::processLastSeeMessage( )
     // Past the bracket that closes the object.
     Parse::gotoFirstOccurenceOf( ')', &strMsg );
     advanceCursor( &strMsg, 1 );
+
+    if( iNrValues > 0 && ! isSeenPlace( dDist, dDir ) )
+    {
+      Log.log( 4, "(WorldModel::processLastSeeMessage) object %d at distance "
+               "%g, direction %g left out", (int)o, dDist, dDir );
+      continue;
+    }
+    if( iNrValues > 0 )
+      iDir = (int)dDir;
 
     if( bUnknownPlayer && objMin != OBJECT_ILLEGAL )
     {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "Connection.h"
 #include "Formations.h"
 #include "Logger.h"
 #include "Player.h"
@@ -32,6 +33,9 @@ int main( int argc, char *argv[] )
 
   if( values.bInfo )
     printStartValues( PROGRAM_PLAYER, values, Log, &LogDraw, std::cout );
+  // nothing to join and nothing to wait for
+  if( ! Connection::isServerAddressUsable( values.strHost, values.iPort ) )
+    return 1;
 
   Log.setOutputStream( values.bSuppliedLogFile ? static_cast<std::ostream &>( os )
                                                : std::cout );

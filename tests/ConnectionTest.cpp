@@ -188,6 +188,161 @@ TEST( Connection, DropsDatagramsOfForeignHostsAndKeepsTheServersPort )
   EXPECT_EQ( "(turn 30)", strMsg );
 }
 
+namespace
+{
+// A UDP socket bound to the given local address (port of the system's
+// choice); -1 when the address cannot be bound here.
+int boundSocket( const char *strAddress )
+{
+  struct sockaddr_in addr;
+  memset( &addr, 0, sizeof( addr ) );
+  addr.sin_family = AF_INET;
+  inet_aton( strAddress, &addr.sin_addr );
+  int fd = socket( AF_INET, SOCK_DGRAM, 0 );
+  if( fd >= 0 && bind( fd, (struct sockaddr *) &addr, sizeof( addr ) ) != 0 )
+  {
+    close( fd );
+    fd = -1;
+  }
+  return fd;
+}
+
+bool sendFrom( int fd, const char *strMsg, const struct sockaddr_in &addrTo )
+{
+  size_t iLen = strlen( strMsg ) + 1;
+  return sendto( fd, strMsg, iLen, 0, (const struct sockaddr *) &addrTo,
+                 sizeof( addrTo ) ) == (ssize_t) iLen;
+}
+
+// The link after the server answered the init from a port of its own.
+struct AnsweredLink
+{
+  LinkedPair link;
+  UdpPeer    serverNewPort;
+
+  AnsweredLink( )
+  {
+    serverNewPort.setPeer( link.server.peer( ) );
+    EXPECT_TRUE( serverNewPort.reply( "(init l 1 before_kick_off)" ) );
+    char strBuf[64];
+    EXPECT_EQ( 1, link.receive( strBuf, sizeof( strBuf ) ) );
+  }
+
+  // The next command reaches the answering port and nothing else.
+  void expectCommandsGoToTheAnsweringPort( )
+  {
+    ASSERT_TRUE( link.c.sendMessage( "(turn 30)" ) );
+    std::string strMsg;
+    ASSERT_TRUE( serverNewPort.receive( &strMsg, WAIT_MS ) );
+    EXPECT_EQ( "(turn 30)", strMsg );
+    EXPECT_FALSE( link.server.receiveNow( nullptr ) );
+  }
+};
+}
+
+TEST( Connection, AfterTheAnswerOnlyItsAddressAndPortAreHeard )
+{
+  struct Case { const char *strWhat; const char *strFrom; bool bInitPort; };
+  const std::vector<Case> cases = {
+    { "another port of the server's address", "127.0.0.1", false },
+    { "another loopback address",             "127.0.0.2", false },
+    { "the port the init went to",            "127.0.0.1", true  },
+  };
+  for( const Case &tc : cases )
+  {
+    SCOPED_TRACE( tc.strWhat );
+    AnsweredLink answered;
+    int fdStranger = -1;
+    if( tc.bInitPort )
+      ASSERT_TRUE( answered.link.server.reply( "(sense_body 1)" ) );
+    else
+    {
+      fdStranger = boundSocket( tc.strFrom );
+      if( fdStranger < 0 )
+      {
+        std::cout << "cannot bind " << tc.strFrom << "; case skipped\n";
+        continue;
+      }
+      ASSERT_TRUE( sendFrom( fdStranger, "(sense_body 1)",
+                             answered.link.server.peer( ) ) );
+    }
+
+    char strBuf[64];
+    testing::internal::CaptureStderr( );
+    int iResult = answered.link.receive( strBuf, sizeof( strBuf ) );
+    std::string strErr = testing::internal::GetCapturedStderr( );
+    EXPECT_EQ( 0, iResult );
+    EXPECT_STREQ( "", strBuf );
+    EXPECT_NE( std::string::npos, strErr.find( "(Connection::receiveMessage) "
+                                               "dropped a datagram" ) )
+      << strErr;
+    answered.expectCommandsGoToTheAnsweringPort( );
+
+    // the server itself is still heard
+    ASSERT_TRUE( answered.serverNewPort.reply( "(sense_body 2)" ) );
+    EXPECT_EQ( 1, answered.link.receive( strBuf, sizeof( strBuf ) ) );
+    EXPECT_STREQ( "(sense_body 2)", strBuf );
+    if( fdStranger >= 0 )
+      close( fdStranger );
+  }
+}
+
+// A new init or reconnect goes to the port given at start-up and lets the
+// next answer choose the port anew; nothing else moves it.
+TEST( Connection, PortMovesAgainOnlyInAnswerToAnInitOrReconnect )
+{
+  for( const char *strJoin : { "(reconnect Foo 2)", "(init Foo (version 9.3))" } )
+  {
+    SCOPED_TRACE( strJoin );
+    AnsweredLink answered;
+    ASSERT_TRUE( answered.link.c.sendMessage( strJoin ) );
+    std::string strMsg;
+    ASSERT_TRUE( answered.link.server.receive( &strMsg, WAIT_MS ) );
+    EXPECT_EQ( strJoin, strMsg );
+
+    UdpPeer serverThirdPort;
+    serverThirdPort.setPeer( answered.link.server.peer( ) );
+    ASSERT_TRUE( serverThirdPort.reply( "(reconnect l play_on)" ) );
+    char strBuf[64];
+    ASSERT_EQ( 1, answered.link.receive( strBuf, sizeof( strBuf ) ) );
+    ASSERT_TRUE( answered.link.c.sendMessage( "(dash 50)" ) );
+    ASSERT_TRUE( serverThirdPort.receive( &strMsg, WAIT_MS ) );
+    EXPECT_EQ( "(dash 50)", strMsg );
+  }
+}
+
+// A host name that resolves to 127.0.1.1 reaches a server listening on
+// every address, which answers from 127.0.0.1; the link follows it there.
+TEST( Connection, ServerNamedByAnotherLoopbackAddressIsHeard )
+{
+  int fdServer = boundSocket( "0.0.0.0" );
+  ASSERT_GE( fdServer, 0 );
+  struct sockaddr_in addrServer;
+  socklen_t len = sizeof( addrServer );
+  ASSERT_EQ( 0, getsockname( fdServer, (struct sockaddr *) &addrServer, &len ) );
+
+  Connection c( "127.0.1.1", ntohs( addrServer.sin_port ), 4096 );
+  ASSERT_TRUE( c.sendMessage( "(init Foo (version 9.3))" ) );
+  char strBuf[64];
+  struct sockaddr_in addrClient;
+  len = sizeof( addrClient );
+  ASSERT_GT( recvfrom( fdServer, strBuf, sizeof( strBuf ), 0,
+                       (struct sockaddr *) &addrClient, &len ), 0 );
+  close( fdServer );
+
+  UdpPeer serverNewPort;   // on 127.0.0.1
+  serverNewPort.setPeer( addrClient );
+  ASSERT_TRUE( serverNewPort.reply( "(init l 3 before_kick_off)" ) );
+  ASSERT_TRUE( c.waitForMessage( WAIT_MS ) );
+  ASSERT_EQ( 1, c.receiveMessage( strBuf, sizeof( strBuf ) ) );
+  EXPECT_STREQ( "(init l 3 before_kick_off)", strBuf );
+
+  ASSERT_TRUE( c.sendMessage( "(turn 30)" ) );
+  std::string strMsg;
+  ASSERT_TRUE( serverNewPort.receive( &strMsg, WAIT_MS ) );
+  EXPECT_EQ( "(turn 30)", strMsg );
+}
+
 TEST( Connection, TreatsAllLoopbackAddressesAsOneHost )
 {
   struct Case { const char *strFrom; const char *strServer; bool bSame; };

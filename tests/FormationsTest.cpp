@@ -255,6 +255,17 @@ TEST( FormationsFile, missingFileIsReportedAndLeavesDefaults )
   EXPECT_FALSE( isRead( f, FT_343_ATTACKING ) );
 }
 
+TEST( FormationsFile, folderIsReportedAndLeavesDefaults )
+{
+  const std::string strFolder = ::testing::TempDir( );
+  CerrCapture err;
+  Formations f( strFolder.c_str( ), FT_343_ATTACKING, 4 );
+  EXPECT_EQ( "(Formations::readFormations) Could not read file '" + strFolder +
+             "'\n(Formations::Formations) Error reading file " + strFolder +
+             "\n", err.text( ) );
+  EXPECT_FALSE( isRead( f, FT_343_ATTACKING ) );
+}
+
 /*****************************************************************************/
 /*                          Strategic position                               */
 /*****************************************************************************/

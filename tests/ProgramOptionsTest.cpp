@@ -164,8 +164,11 @@ TEST( ProgramOptions, ScansPairsOfOptionAndValueLikeTheProgramsDo )
         EXPECT_EQ( -1, s.values.iReconnect );
         EXPECT_FALSE( s.values.bSuppliedLogDrawFile );
       } },
-    { "a team name of 63 characters fits", PROGRAM_PLAYER, { "-t", strLong63 },
-      SCAN_START, "", "",
+    // it fits the buffer, but no server takes it
+    { "a team name of 63 characters fits but is refused", PROGRAM_PLAYER,
+      { "-t", strLong63 }, SCAN_EXIT_ERROR, "",
+      "(main) Team name '" + strLong63 + "' refused: letters, digits, '-' "
+      "and '_' only, 1 to 15 characters\n",
       [strLong63]( Scan &s ) { EXPECT_EQ( strLong63, s.values.strTeamName ); } },
     { "a team name of 64 characters is refused", PROGRAM_PLAYER,
       { "-t", strLong64 }, SCAN_EXIT_ERROR, "",
@@ -227,16 +230,67 @@ TEST( ProgramOptions, ReportsUnreadableSettingsFilesAndGoesOn )
   const std::vector<Case> cases = {
     { PROGRAM_PLAYER, "-s", "Error in reading server file: " + strMissing + "\n" },
     { PROGRAM_COACH,  "-c", "Error in reading client file: " + strMissing + "\n" },
+    // a folder opens like an empty file, but cannot be read
+    { PROGRAM_PLAYER, "-c", "Error in reading client file: " + DATA + "\n" },
+    { PROGRAM_COACH,  "-s", "Error in reading server file: " + DATA + "\n" },
   };
   for( const Case &tc : cases )
   {
     SCOPED_TRACE( tc.strOption );
     testing::internal::CaptureStderr( );   // the settings report the details
-    Scan s( tc.program, { tc.strOption, strMissing, "-m", "9" } );
+    std::string strFile = tc.strLine.substr( tc.strLine.find( ": " ) + 2 );
+    strFile.pop_back( );
+    Scan s( tc.program, { tc.strOption, strFile, "-m", "9" } );
     testing::internal::GetCapturedStderr( );
     EXPECT_EQ( SCAN_START, s.result );
     EXPECT_EQ( tc.strLine, s.err.str( ) );
     EXPECT_EQ( 9, s.values.iMode );
+  }
+}
+
+// Values the server would refuse, or that leave the program without its
+// log, end the program at once with an error; the last value of an option
+// is the one checked.
+TEST( ProgramOptions, RefusesValuesThatCannotWork )
+{
+  const std::string strNoFolder = DATA + "/no-such-folder/log.txt";
+  const std::string strTeamLine =
+    " refused: letters, digits, '-' and '_' only, 1 to 15 characters\n";
+  struct Case
+  {
+    ProgramT                 program;
+    std::vector<std::string> args;
+    ScanResultT              result;
+    std::string              strErr;
+  };
+  const std::vector<Case> cases = {
+    { PROGRAM_PLAYER, { "-n", "0" }, SCAN_EXIT_ERROR,
+      "(main) Player number 0 refused: 1 to 11 only\n" },
+    { PROGRAM_PLAYER, { "-n", "99" }, SCAN_EXIT_ERROR,
+      "(main) Player number 99 refused: 1 to 11 only\n" },
+    { PROGRAM_PLAYER, { "-n", "0", "-n", "11" }, SCAN_START, "" },
+    { PROGRAM_PLAYER, { "-t", "a b" }, SCAN_EXIT_ERROR,
+      "(main) Team name 'a b'" + strTeamLine },
+    { PROGRAM_PLAYER, { "-t", "x)(" }, SCAN_EXIT_ERROR,
+      "(main) Team name 'x)('" + strTeamLine },
+    { PROGRAM_COACH,  { "-t", "Sixteen_letters_" }, SCAN_EXIT_ERROR,
+      "(main) Team name 'Sixteen_letters_'" + strTeamLine },
+    { PROGRAM_COACH,  { "-t", "" }, SCAN_EXIT_ERROR,
+      "(main) Team name ''" + strTeamLine },
+    { PROGRAM_PLAYER, { "-t", "Fifteen-letters" }, SCAN_START, "" },
+    { PROGRAM_PLAYER, { "-o", strNoFolder }, SCAN_EXIT_ERROR,
+      "(main) Cannot open log file '" + strNoFolder + "' for writing\n" },
+    { PROGRAM_PLAYER, { "-a", DATA }, SCAN_EXIT_ERROR,
+      "(main) Cannot open log file '" + DATA + "' for writing\n" },
+    { PROGRAM_COACH,  { "-o", DATA }, SCAN_EXIT_ERROR,
+      "(main) Cannot open log file '" + DATA + "' for writing\n" },
+  };
+  for( const Case &tc : cases )
+  {
+    SCOPED_TRACE( tc.args.back( ) );
+    Scan s( tc.program, tc.args );
+    EXPECT_EQ( tc.result, s.result );
+    EXPECT_EQ( tc.strErr, s.err.str( ) );
   }
 }
 

@@ -231,3 +231,64 @@ TEST( Programs, PlayerLogsWhatTheServerSendsFromItsNewPort )
              "(init l 2 before_kick_off)\n", readFile( strLog ) );
   std::remove( strLog.c_str( ) );
 }
+
+// A server that cannot be reached at all, or a value the scan refuses, ends
+// the program at once with an error status: nothing is sent, nothing waited
+// for.
+TEST( Programs, EndAtOnceWithAnErrorWhenTheyCannotJoin )
+{
+  struct Case
+  {
+    const char              *strWhat;
+    std::string              strBin;
+    std::vector<std::string> args;
+    std::string              strErr;
+  };
+  const std::vector<Case> cases = {
+    { "player, port beyond the range", PLAYER_BIN,
+      { "-h", "127.0.0.1", "-p", "70000" },
+      "(Connection::connect) Port out of range 70000 for host 127.0.0.1\n" },
+    { "coach, port 0", COACH_BIN, { "-h", "127.0.0.1", "-p", "0" },
+      "(Connection::connect) Port out of range 0 for host 127.0.0.1\n" },
+    { "player, unknown host", PLAYER_BIN, { "-h", "no-such-host.invalid" },
+      "(Connection::connect) Cannot find host no-such-host.invalid\n" },
+    { "coach, unknown host", COACH_BIN, { "-h", "no-such-host.invalid" },
+      "(Connection::connect) Cannot find host no-such-host.invalid\n" },
+    { "player number 0", PLAYER_BIN, { "-n", "0" },
+      "(main) Player number 0 refused: 1 to 11 only\n" },
+    { "team name with blanks", PLAYER_BIN, { "-t", "a (b)" },
+      "(main) Team name 'a (b)' refused: letters, digits, '-' and '_' only, "
+      "1 to 15 characters\n" },
+  };
+  for( const Case &tc : cases )
+  {
+    SCOPED_TRACE( tc.strWhat );
+    std::vector<std::string> args = tc.args;
+    args.insert( args.end( ), { "-c", SHORT_WAIT, "-f", FORMATIONS } );
+    RunResult result = run( tc.strBin, args );
+    EXPECT_EQ( 1, result.iStatus );
+    EXPECT_EQ( "", result.strOut );
+    EXPECT_EQ( tc.strErr, result.strErr );
+  }
+}
+
+// A folder given as a settings or formations file is reported; the
+// program goes on with what it has.
+TEST( Programs, FolderGivenAsAFileIsReported )
+{
+  UdpPeer server;
+  const std::string strPort = std::to_string( server.port( ) );
+  Program program( PLAYER_BIN, { "-s", DATA, "-f", DATA, "-h", "127.0.0.1",
+                                 "-p", strPort, "-c", SHORT_WAIT } );
+  std::string strMsg;
+  EXPECT_TRUE( server.receive( &strMsg, GUARD_MS ) );
+  RunResult result = program.finish( );
+
+  EXPECT_EQ( 0, result.iStatus );
+  EXPECT_NE( std::string::npos,
+             result.strErr.find( "Error in reading server file: " + DATA ) )
+    << result.strErr;
+  EXPECT_NE( std::string::npos,
+             result.strErr.find( "(Formations::Formations) Error reading file " +
+                                 DATA ) ) << result.strErr;
+}

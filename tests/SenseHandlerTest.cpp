@@ -270,6 +270,40 @@ TEST( SenseHandler, MissingOrUnreadableServerParamKeepsTheOldValue )
   }
 }
 
+// A parameter message that lacks most keys is one line on the error
+// stream, naming what is missing, not a line per key.
+TEST( SenseHandler, PartialParameterMessagesAreReportedInOneLine )
+{
+  struct Case
+  {
+    const char *strMsg;
+    std::vector<const char *> missing;   // some of the keys named
+  };
+  const std::vector<Case> cases = {
+    { "(server_param (goal_width 10))",
+      { "player_size", "simulator_step", "tackle_exponent" } },
+    { "(player_param (subs_max 3))",
+      { "player_types", "new_stamina_inc_max_delta_factor" } },
+  };
+  for( const Case &test : cases )
+  {
+    SCOPED_TRACE( test.strMsg );
+    Sensing s;
+    CaptureStream err( std::cerr );
+    s.feed( test.strMsg );
+    const std::string strErr = err.text( );
+    EXPECT_EQ( 1, std::count( strErr.begin( ), strErr.end( ), '\n' ) ) << strErr;
+    EXPECT_NE( std::string::npos, strErr.find( "error finding" ) ) << strErr;
+    for( const char *strKey : test.missing )
+      EXPECT_NE( std::string::npos, strErr.find( strKey ) ) << strKey;
+  }
+  // what was there is taken
+  Sensing s;
+  CaptureStream err( std::cerr );
+  s.feed( "(server_param (goal_width 10))" );
+  EXPECT_DOUBLE_EQ( 10, s.ss.getGoalWidth( ) );
+}
+
 TEST( SenseHandler, PlayerTypesAreReadByName )
 {
   const std::string strRecorded = recorded( "(player_type (id 1)" );
@@ -370,13 +404,27 @@ TEST( SenseHandler, UnexpectedMessagesAreReportedOrDropped )
 
 TEST( SenseHandler, ReportsOfAFloodAreLimited )
 {
+  const std::vector<std::string> floods = {
+    "(warning flood)",
+    "(player_type (id 3))",
+    "(server_param (goal_width 1))",
+    "(player_param (subs_max 1))",
+  };
+  for( const std::string &strFlood : floods )
+  {
+    SCOPED_TRACE( strFlood );
+    Sensing s;
+    CaptureStream err( std::cerr );
+    for( int i = 0; i < 1000; i++ )
+      s.feed( strFlood );
+    const std::string strErr = err.text( );
+    EXPECT_LE( std::count( strErr.begin( ), strErr.end( ), '\n' ), 2 );
+  }
   Sensing s;
   CaptureStream err( std::cerr );
   for( int i = 0; i < 1000; i++ )
     s.feed( "(warning flood)" );
-  const std::string strErr = err.text( );
   EXPECT_EQ( 1000, s.sh.getNrIgnoredMessages( ) );
-  EXPECT_LE( std::count( strErr.begin( ), strErr.end( ), '\n' ), 2 );
 }
 
 TEST( SenseHandler, TeammateMessagesAreCheckedBeforeTheyAreStored )

@@ -104,6 +104,34 @@ TEST_F( DebugLogs, NothingIsDrawnAtALevelThatIsOffOrInAQuietCycle )
   EXPECT_NE( drawn( ), "" );
 }
 
+// The quiet period is half_time × simulator_step; values whose product does
+// not fit an int must neither overflow nor wrap round to a short period
+// (1073741825 × 4 wraps to 4).
+TEST_F( DebugLogs, QuietPeriodBeyondAnIntQuietsOnlyCycleZero )
+{
+  struct Case { int iHalfTime, iStep, iCycle; bool bQuiet; };
+  const std::vector<Case> cases = {
+    { 1073741825, 4, 4, false },
+    { 2147483647, 2147483647, 1, false },
+    { 2147483647, 100, 100, false },
+    { -2147483647 - 1, 2, 8, false },
+    { 2147483647, 100, 0, true },
+    { 3, 2, 6, true },
+  };
+  for( const Case &c : cases )
+  {
+    SCOPED_TRACE( std::to_string( c.iHalfTime ) + " x " +
+                  std::to_string( c.iStep ) + " at " +
+                  std::to_string( c.iCycle ) );
+    QueryScene s;
+    s.SS.setHalfTime( c.iHalfTime );
+    s.SS.setSimulatorStep( c.iStep );
+    s.setNow( c.iCycle );
+    EXPECT_EQ( ! c.bQuiet, s.wm.logCircle( LEVEL, VecPosition( 1, 1 ), 1 ) );
+    drawn( );
+  }
+}
+
 /*****************************************************************************/
 /*                          players and ball                                 */
 /*****************************************************************************/

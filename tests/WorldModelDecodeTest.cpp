@@ -84,6 +84,39 @@ TEST( WorldModelDecode, ObjectSeenWithoutDistanceIsIgnored )
   EXPECT_EQ( a.wm.getTimeLastSeen( OBJECT_BALL ), Time( -1, 0 ) );
 }
 
+// A direction no server sends (beyond a half turn, or not a number) or a
+// distance that is not a number leaves the object out of the picture; the
+// sound objects of the same message are taken.
+TEST( WorldModelDecode, ObjectWithADirectionOrDistanceOutOfRangeIsIgnored )
+{
+  // the decoder reads plain digits, no exponents: 400 nines are infinite
+  const std::string strInfinite( 400, '9' );
+  struct Case { std::string strObject; ObjectT o; };
+  const std::vector<Case> cases = {
+    { "((f c) 10 99999999999)",                 OBJECT_FLAG_C },
+    { "((f c) 10 -99999999999)",                OBJECT_FLAG_C },
+    { "((f c) 10 " + strInfinite + ")",         OBJECT_FLAG_C },
+    { "((f c) 10 nan)",                         OBJECT_FLAG_C },
+    { "((f c) 10 180.5)",                       OBJECT_FLAG_C },
+    { "((f c) " + strInfinite + " 20)",         OBJECT_FLAG_C },
+    { "((f c) nan 20)",                         OBJECT_FLAG_C },
+    { "((l r) 20 99999999999)",                 OBJECT_LINE_R },
+    { "((b) 5 -99999999999 0 0)",               OBJECT_BALL },
+    { "((b) 99999999999)",                      OBJECT_BALL },
+    { "((p \"Us\" 7) 5 -1000000000000000 0 0 0 0)", OBJECT_TEAMMATE_7 },
+  };
+  for( const Case &c : cases )
+  {
+    SCOPED_TRACE( c.strObject );
+    Agent a;
+    a.decodeSee( std::string( "(see 30 " ) + c.strObject +
+                 " ((f t 0) 20 -170))" );
+    EXPECT_NE( a.wm.getTimeLastSeen( c.o ), a.timeSee );
+    EXPECT_EQ( a.wm.getTimeLastSeen( OBJECT_FLAG_T_0 ), a.timeSee );
+    EXPECT_NEAR( a.wm.getRelativeAngle( OBJECT_FLAG_T_0 ), -170.0, 1e-9 );
+  }
+}
+
 TEST( WorldModelDecode, LineDirectionIsTurnedToItsPerpendicular )
 {
   struct Case { const char *strObject; ObjectT o; double dExpected; };

@@ -290,6 +290,39 @@ TEST(SimulatorTest, ArbitraryInputNeverCrashes)
     }
 }
 
+// The online coach's substitution takes whole numbers only: a number beyond
+// any int is a malformed command, not some player number or type.
+TEST(SimulatorTest, CoachSubstitutionNumbersMustBeWholeAndFitAnInt)
+{
+  struct Case
+  {
+    const char *szCommand;
+    const char *szAnswer;
+  };
+  const Case aCases[] = {
+      {"(change_player_type 1e300 1)", "(error illegal_command_form)"},
+      {"(change_player_type 1 -1e300)", "(error illegal_command_form)"},
+      {"(change_player_type 99999999999 1)", "(error illegal_command_form)"},
+      {"(change_player_type nan 1)", "(error illegal_command_form)"},
+      {"(change_player_type 1 2.5)", "(error illegal_command_form)"},
+      {"(change_player_type 1 3)", "(ok change_player_type 1 3)"},
+      {"(change_player_type 1 99)", "(error out_of_range_player_type)"},
+      {"(change_player_type 7 1)", "(warning no_such_player)"},
+  };
+  for (const Case &c : aCases)
+  {
+    Match m;
+    m.sim.setPlayMode(PM_BEFORE_KICK_OFF);
+    m.sim.takeOutbox();
+    m.sim.executeCoachText('l', c.szCommand);
+    std::string strAnswer;
+    for (const Outgoing &out : m.sim.takeOutbox())
+      if (out.iTo == TO_COACH_L)
+        strAnswer = out.strText;
+    EXPECT_EQ(strAnswer, c.szAnswer) << c.szCommand;
+  }
+}
+
 TEST(SimulatorTest, SayIsHeardNextCycleWithinRangeOncePerTeam)
 {
   Match m(3, 1);
