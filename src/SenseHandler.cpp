@@ -210,6 +210,10 @@ const ParamKey SERVER_PARAM_KEYS[] = {
   { "tackle_exponent", nullptr },
 };
 
+const char *const OPTIONAL_SERVER_PARAM_KEYS[] = {
+  "back_dash_rate", "side_dash_rate",
+};
+
 const char *const PLAYER_PARAM_KEYS[] = {
   "player_types", "subs_max", "player_speed_max_delta_min",
   "player_speed_max_delta_max", "stamina_inc_max_delta_factor",
@@ -1129,6 +1133,11 @@ bool SenseHandler::analyzeServerParamMessage( char *strMsg )
   Log.log( 4, "%.*s", MAX_LOGGED_TEXT, strMsg );
   for( const ParamKey &param : SERVER_PARAM_KEYS )
     readServerParam( param.strParam, strMsg, param.strKey );
+  // Newer parameters that a server sends only to newer clients; without
+  // them the defaults of today's server stay.
+  for( const char *strParam : OPTIONAL_SERVER_PARAM_KEYS )
+    if( findValue( strMsg, strParam ) != nullptr )
+      readServerParam( strParam, strMsg );
   SS->setMaximalKickDist( SS->getKickableMargin( ) + SS->getPlayerSize( ) +
                           SS->getBallSize( ) );
   return true;
