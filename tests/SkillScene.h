@@ -19,6 +19,7 @@ struct SkillScene
   explicit SkillScene( int iNumber = 5 ) : scene( iNumber )
   {
     scene.useServerDefaults( );
+    scene.SS.setCatchableAreaL( 1.2 );
     wm.setPlayMode( PM_PLAY_ON );
     scene.takeMessagesOfNow( );
   }
