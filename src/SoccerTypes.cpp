@@ -575,6 +575,9 @@ void SoccerCommand::getDashAsSent(const ServerSettings *ss, double dPower,
     dPower = (dRateSent > 0) ? -dPower * dRateWanted / dRateSent
                              : ss->getMaxPower();
     dPower = std::min(dPower, static_cast<double>(ss->getMaxPower()));
+    // Whole, as the text carries it, so that the prediction is of what the
+    // server gets (the small margin keeps 49.99999... from becoming 49).
+    dPower = std::floor(dPower + 1e-9);
   }
   if (dPowerSent != nullptr)
     *dPowerSent = dPower;

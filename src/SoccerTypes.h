@@ -428,8 +428,9 @@ class SoccerCommand {
   // move, yet the dash counts. A dash of negative power (the classic way of
   // running backwards and of braking) therefore goes out as a dash in the
   // opposite direction with the power that gives the same acceleration,
-  // capped at maxpower. The command text and the action prediction both use
-  // this, so the agent predicts what it actually sends.
+  // capped at maxpower and cut to a whole number as the text sends it. The
+  // command text and the action prediction both use this, so the agent
+  // predicts what it actually sends.
   static void getDashAsSent(const ServerSettings *ss, double dPower,
                             AngDeg angDir, double *dPowerSent,
                             AngDeg *angDirSent);

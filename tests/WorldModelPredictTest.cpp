@@ -116,6 +116,9 @@ TEST_F( Predict, DashIsPredictedAsSentWithItsDirection )
       VecPosition::getVecPositionFromPolar( 50 * 0.006 * 0.7, -45 ), 50 },
     { "hetero backward", PredictionScene::HETERO, SoccerCommand( CMD_DASH, -35 ),
       0.88, { -35 * dHetero, 0 }, 50 },
+    // -50 / 0.7 = 71.4: (dash 71 180) goes out, and that is what counts.
+    { "backward, power cut as sent", 0, SoccerCommand( CMD_DASH, -50 ), 1,
+      { -71 * 0.7 * 0.006, 0 }, 71 },
   };
   for( const Case &c : cases )
   {
