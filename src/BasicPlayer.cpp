@@ -405,7 +405,7 @@ SoccerCommand BasicPlayer::kickTo( VecPosition posTarget, double dEndSpeed )
     dDist += ( dDist <= velDes.getMagnitude( ) ) ? dSize : -dSize;
     Log.log( 101, "kick results in collision, change velDes from (%f,%f)",
              velDes.getX( ), velDes.getY( ) );
-    velDes.setMagnitude( dDist );
+    velDes.setMagnitude( std::max( 0.0, dDist ) );
   }
 
   Log.log( 101, "ball (%f,%f), agent (%f,%f), to (%f,%f) ang %f %f",
