@@ -1,6 +1,40 @@
 #include "BasicPlayer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include "Logger.h"
+
+namespace
+{
+
+const double PITCH_HALF_LENGTH = 52.5;
+const double PITCH_HALF_WIDTH  = 34.0;
+
+// Close interception: the body should face the attacking direction within
+// this angle when the ball is taken; an opponent nearer than this is close.
+const AngDeg INTERCEPT_ANG_TOLERANCE = 25.0;
+const double INTERCEPT_OPP_CLOSE     = 3.0;
+
+// A rolling ball that nobody reaches within this many cycles is given up
+// (only non-finite input gets there: the reach radius outgrows any
+// finite distance long before).
+const int MAX_PREDICT_CYCLES = 1000;
+
+// Length of a dribble: how far ahead the ball is kicked.
+double getDribbleLength( DribbleT d )
+{
+  switch( d )
+  {
+    case DRIBBLE_WITHBALL: return 4.0;
+    case DRIBBLE_SLOW:     return 5.0;
+    case DRIBBLE_FAST:     return 10.0;
+    default:               return 0.0;
+  }
+}
+
+}  // namespace
 
 BasicPlayer::BasicPlayer( ActHandler *act, WorldModel *wm, ServerSettings *ss,
                           PlayerSettings *ps )
@@ -9,70 +43,976 @@ BasicPlayer::BasicPlayer( ActHandler *act, WorldModel *wm, ServerSettings *ss,
 {
 }
 
+/*****************************************************************************/
+/********************** body, neck and movement skills ***********************/
+/*****************************************************************************/
+
+SoccerCommand BasicPlayer::alignNeckWithBody( )
+{
+  return SoccerCommand( CMD_TURNNECK, WM->getAgentBodyAngleRelToNeck( ) );
+}
+
 SoccerCommand BasicPlayer::turnBodyToPoint( VecPosition pos, int iCycles )
 {
-  // where the agent drifts to: each cycle it moves by its velocity, which
-  // then decays
-  VecPosition posAgent = WM->getAgentGlobalPosition( );
-  VecPosition velAgent = WM->getAgentGlobalVelocity( );
-  double      dDecay   = WM->getPlayerDecay( );
-  for( int i = 0; i < iCycles; i++ )
-  {
-    posAgent += velAgent;
-    velAgent *= dDecay;
-  }
+  // Face the point from where the agent will have drifted to.
+  VecPosition posGlobal = WM->predictAgentPos( iCycles, 0 );
+  AngDeg      angTurn   = VecPosition::normalizeAngle(
+      ( pos - posGlobal ).getDirection( ) - WM->getAgentGlobalBodyAngle( ) );
+  return makeTurnCommand( angTurn );
+}
 
-  AngDeg angTurn = VecPosition::normalizeAngle(
-    ( pos - posAgent ).getDirection( ) - WM->getAgentGlobalBodyAngle( ) );
+SoccerCommand BasicPlayer::turnBackToPoint( VecPosition pos, int iCycles )
+{
+  VecPosition posGlobal = WM->predictAgentPos( iCycles, 0 );
+  AngDeg      angTurn   = VecPosition::normalizeAngle(
+      ( pos - posGlobal ).getDirection( ) -
+      ( WM->getAgentGlobalBodyAngle( ) + 180 ) );
+  return makeTurnCommand( angTurn );
+}
 
-  // the faster the agent moves, the less a turn turns it
-  angTurn *= 1.0 + WM->getInertiaMoment( ) * WM->getAgentSpeed( );
-  if( angTurn > SS->getMaxMoment( ) )
-    angTurn = SS->getMaxMoment( );
-  else if( angTurn < SS->getMinMoment( ) )
-    angTurn = SS->getMinMoment( );
-  return SoccerCommand( CMD_TURN, angTurn );
+SoccerCommand BasicPlayer::makeTurnCommand( AngDeg angTurn )
+{
+  // The faster the agent moves, the less a turn turns it.
+  return SoccerCommand( CMD_TURN,
+                        WM->getAngleForTurn( angTurn, WM->getAgentSpeed( ),
+                                             WM->getAgentObjectType( ) ) );
+}
+
+SoccerCommand BasicPlayer::turnNeckToPoint( VecPosition pos, SoccerCommand soc )
+{
+  // Look from where the body command of this cycle leaves the agent.
+  VecPosition posMe, velMe;
+  AngDeg      angBody, angNeck;
+  Stamina     sta;
+  WM->predictAgentStateAfterCommand( soc, &posMe, &velMe, &angBody, &angNeck,
+                                     &sta );
+  AngDeg angNeckRelToBody = VecPosition::normalizeAngle(
+      ( pos - posMe ).getDirection( ) - angBody );
+  angNeckRelToBody = std::max( (AngDeg)SS->getMinNeckAng( ),
+                               std::min( (AngDeg)SS->getMaxNeckAng( ),
+                                         angNeckRelToBody ) );
+  AngDeg angBodyRelToNeck = VecPosition::normalizeAngle( angBody - angNeck );
+  return SoccerCommand( CMD_TURNNECK, angNeckRelToBody + angBodyRelToNeck );
 }
 
 SoccerCommand BasicPlayer::turnBodyToObject( ObjectT o )
 {
-  // one cycle ahead by the object's last known velocity; the full motion
-  // model comes with the prediction work
-  VecPosition pos = WM->getGlobalPosition( o );
-  VecPosition vel = WM->getGlobalVelocity( o );
-  if( vel.getX( ) != UnknownDoubleValue && vel.getY( ) != UnknownDoubleValue )
-    pos += vel;
-  return turnBodyToPoint( pos, 1 );
+  return turnBodyToPoint( WM->predictPosAfterNrCycles( o, 1, 100 ), 1 );
 }
 
-// Interim bodies: the skills that follow are being built; until then each
-// says there is nothing to do.
-SoccerCommand BasicPlayer::alignNeckWithBody( ) { return SoccerCommand( CMD_ILLEGAL ); }
-SoccerCommand BasicPlayer::turnBackToPoint( VecPosition, int ) { return SoccerCommand( CMD_ILLEGAL ); }
-SoccerCommand BasicPlayer::turnNeckToPoint( VecPosition, SoccerCommand ) { return SoccerCommand( CMD_ILLEGAL ); }
-SoccerCommand BasicPlayer::turnNeckToObject( ObjectT, SoccerCommand ) { return SoccerCommand( CMD_ILLEGAL ); }
-SoccerCommand BasicPlayer::searchBall( ) { return SoccerCommand( CMD_ILLEGAL ); }
-SoccerCommand BasicPlayer::dashToPoint( VecPosition, int ) { return SoccerCommand( CMD_ILLEGAL ); }
-SoccerCommand BasicPlayer::catchBall( ) { return SoccerCommand( CMD_ILLEGAL ); }
-SoccerCommand BasicPlayer::communicate( const char * ) { return SoccerCommand( CMD_ILLEGAL ); }
-SoccerCommand BasicPlayer::teleportToPos( VecPosition ) { return SoccerCommand( CMD_ILLEGAL ); }
-SoccerCommand BasicPlayer::listenTo( ObjectT ) { return SoccerCommand( CMD_ILLEGAL ); }
-SoccerCommand BasicPlayer::tackle( ) { return SoccerCommand( CMD_ILLEGAL ); }
-SoccerCommand BasicPlayer::directTowards( VecPosition, AngDeg, VecPosition *, VecPosition *, AngDeg * ) { return SoccerCommand( CMD_ILLEGAL ); }
-SoccerCommand BasicPlayer::moveToPos( VecPosition, AngDeg, double, bool, int ) { return SoccerCommand( CMD_ILLEGAL ); }
-SoccerCommand BasicPlayer::freezeBall( ) { return SoccerCommand( CMD_ILLEGAL ); }
-SoccerCommand BasicPlayer::accelerateBallToVelocity( VecPosition ) { return SoccerCommand( CMD_ILLEGAL ); }
-SoccerCommand BasicPlayer::kickBallCloseToBody( AngDeg, double ) { return SoccerCommand( CMD_ILLEGAL ); }
-SoccerCommand BasicPlayer::kickTo( VecPosition, double ) { return SoccerCommand( CMD_ILLEGAL ); }
-SoccerCommand BasicPlayer::turnWithBallTo( AngDeg, AngDeg, double ) { return SoccerCommand( CMD_ILLEGAL ); }
-SoccerCommand BasicPlayer::collideWithBall( ) { return SoccerCommand( CMD_ILLEGAL ); }
-SoccerCommand BasicPlayer::interceptClose( ) { return SoccerCommand( CMD_ILLEGAL ); }
-SoccerCommand BasicPlayer::interceptCloseGoalie( ) { return SoccerCommand( CMD_ILLEGAL ); }
-SoccerCommand BasicPlayer::intercept( bool ) { return SoccerCommand( CMD_ILLEGAL ); }
-SoccerCommand BasicPlayer::dribble( AngDeg, DribbleT ) { return SoccerCommand( CMD_ILLEGAL ); }
-SoccerCommand BasicPlayer::directPass( VecPosition, PassT ) { return SoccerCommand( CMD_ILLEGAL ); }
-SoccerCommand BasicPlayer::holdBall( ) { return SoccerCommand( CMD_ILLEGAL ); }
-SoccerCommand BasicPlayer::cycleNeck( ) { return SoccerCommand( CMD_ILLEGAL ); }
-VecPosition BasicPlayer::getInterceptionPointBall( int *i, bool ) { if( i ) *i = -1; return VecPosition( 0, 0 ); }
-VecPosition BasicPlayer::getActiveInterceptionPointBall( int *i, bool ) { if( i ) *i = -1; return VecPosition( 0, 0 ); }
-void BasicPlayer::Predict( VecPosition, VecPosition, int, VecPosition *, int &finishTime, float &, float & ) { finishTime = 1000; }
+SoccerCommand BasicPlayer::turnNeckToObject( ObjectT o, SoccerCommand soc )
+{
+  return turnNeckToPoint( WM->predictPosAfterNrCycles( o, 1, 100 ), soc );
+}
+
+SoccerCommand BasicPlayer::searchBall( )
+{
+  VecPosition posAgent = WM->getAgentGlobalPosition( );
+  AngDeg      angBall  = ( WM->getBallPos( ) - posAgent ).getDirection( );
+  AngDeg      angBody  = WM->getAgentGlobalBodyAngle( );
+  Time        timeNow  = WM->getCurrentTime( );
+
+  if( timeNow.getTime( ) != m_timeLastSearch.getTime( ) )
+  {
+    // A new search turns towards the side where the ball was last believed;
+    // a continuing one keeps its side, or it would swing back and forth.
+    if( timeNow - m_timeLastSearch > 3 )
+      m_iSearchSign = isAngInInterval( angBall, angBody,
+                          VecPosition::normalizeAngle( angBody + 180 ) )
+                      ? 1 : -1;
+    AngDeg angTo = VecPosition::normalizeAngle( angBody + m_iSearchSign * 60 );
+    m_socLastSearch = turnBodyToPoint(
+        posAgent + VecPosition::getVecPositionFromPolar( 1, angTo ), 1 );
+    Log.log( 556, "search ball: turn to %f s %d t(%d %d) %f", angTo,
+             m_iSearchSign, timeNow.getTime( ), timeNow.getTimeStopped( ),
+             m_socLastSearch.dAngle );
+    m_timeLastSearch = timeNow;
+  }
+  return m_socLastSearch;
+}
+
+SoccerCommand BasicPlayer::dashToPoint( VecPosition pos, int iCycles )
+{
+  double dPower = WM->getPowerForDash( pos - WM->getAgentGlobalPosition( ),
+                                       WM->getAgentGlobalBodyAngle( ),
+                                       WM->getAgentGlobalVelocity( ),
+                                       WM->getAgentEffort( ), iCycles );
+  return SoccerCommand( CMD_DASH, dPower );
+}
+
+SoccerCommand BasicPlayer::catchBall( )
+{
+  return SoccerCommand( CMD_CATCH, WM->getRelativeAngle( OBJECT_BALL, true ) );
+}
+
+SoccerCommand BasicPlayer::communicate( const char *str )
+{
+  return SoccerCommand( CMD_SAY, str );
+}
+
+SoccerCommand BasicPlayer::teleportToPos( VecPosition pos )
+{
+  return SoccerCommand( CMD_MOVE, pos.getX( ), pos.getY( ) );
+}
+
+SoccerCommand BasicPlayer::listenTo( ObjectT obj )
+{
+  if( ! SoccerTypes::isKnownPlayer( obj ) )
+    return SoccerCommand( CMD_ATTENTIONTO, -1.0, -1.0 );
+  // The side flag: 1 for our team, -1 for the opponents'.
+  double dSide = SoccerTypes::isOpponent( obj ) ? -1.0 : 1.0;
+  return SoccerCommand( CMD_ATTENTIONTO, dSide,
+                        SoccerTypes::getIndex( obj ) + 1 );
+}
+
+SoccerCommand BasicPlayer::tackle( )
+{
+  return SoccerCommand( CMD_TACKLE, 100 );
+}
+
+SoccerCommand BasicPlayer::directTowards( VecPosition posTurnTo,
+                                          AngDeg angWhenToTurn,
+                                          VecPosition *pos, VecPosition *vel,
+                                          AngDeg *angBody )
+{
+  VecPosition posAgent = ( pos != nullptr ) ? *pos
+                                            : WM->getAgentGlobalPosition( );
+  VecPosition velAgent = ( vel != nullptr ) ? *vel
+                                            : WM->getAgentGlobalVelocity( );
+  AngDeg      angBodyAgent = ( angBody != nullptr )
+                               ? *angBody : WM->getAgentGlobalBodyAngle( );
+  VecPosition posStart = posAgent;
+  AngDeg      angNeck  = angBodyAgent;   // not needed, the turn moves it
+
+  AngDeg angTo = ( posTurnTo - WM->predictFinalAgentPos( ) ).getDirection( );
+  AngDeg ang   = VecPosition::normalizeAngle( angTo - angBodyAgent );
+  int    iTurn = 0;
+  while( fabs( ang ) > angWhenToTurn && iTurn < 5 )
+  {
+    iTurn++;
+    WM->predictStateAfterTurn(
+        WM->getAngleForTurn( ang, velAgent.getMagnitude( ), OBJECT_ILLEGAL ),
+        &posAgent, &velAgent, &angBodyAgent, &angNeck, OBJECT_ILLEGAL );
+    ang = VecPosition::normalizeAngle( angTo - angBodyAgent );
+  }
+  Log.log( 509, "direct towards: %d turns", iTurn );
+
+  if( iTurn == 0 )
+  {
+    std::cerr << "direct towards: 0 turns" << std::endl;
+    return SoccerCommand( CMD_ILLEGAL );
+  }
+  if( iTurn <= 2 )
+    return turnBodyToPoint( posTurnTo, 2 );
+  // Many turns: brake first, so that the speed does not weaken them.
+  return dashToPoint( posStart, 1 );
+}
+
+SoccerCommand BasicPlayer::moveToPos( VecPosition posTo, AngDeg angWhenToTurn,
+                                      double dDistBack, bool bMoveBack,
+                                      int iCycles )
+{
+  VecPosition posPred   = WM->predictFinalAgentPos( );
+  AngDeg      angTo     = VecPosition::normalizeAngle(
+      ( posTo - posPred ).getDirection( ) - WM->getAgentGlobalBodyAngle( ) );
+  AngDeg      angBackTo = VecPosition::normalizeAngle( angTo + 180 );
+  double      dDist     = WM->getAgentGlobalPosition( ).getDistanceTo( posTo );
+
+  if( ! bMoveBack )
+  {
+    // Close behind: walking backwards beats turning around twice.
+    if( fabs( angTo ) < angWhenToTurn ||
+        ( fabs( angBackTo ) < angWhenToTurn && dDist < dDistBack ) )
+      return dashToPoint( posTo, iCycles );
+    return directTowards( posTo, angWhenToTurn, nullptr, nullptr, nullptr );
+  }
+  if( fabs( angBackTo ) >= angWhenToTurn )
+    return turnBackToPoint( posTo, 1 );
+  return dashToPoint( posTo, iCycles );
+}
+
+/*****************************************************************************/
+/**************************** ball control skills ****************************/
+/*****************************************************************************/
+
+bool BasicPlayer::canKickBall( ) const
+{
+  // A ball out of reach has no positive kick power rate: no kick can be
+  // computed for it, and the skills give the illegal command instead.
+  return WM->getActualKickPowerRate( ) > EPSILON;
+}
+
+SoccerCommand BasicPlayer::freezeBall( )
+{
+  if( ! canKickBall( ) )
+    return SoccerCommand( CMD_ILLEGAL );
+
+  VecPosition posAgentPred = WM->predictAgentPos( 1, 0 );
+  double      dPower = WM->getKickPowerForSpeed( WM->getBallSpeed( ) );
+  if( dPower > SS->getMaxPower( ) )
+  {
+    Log.log( 552, "%d: freeze ball has to much power",
+             WM->getCurrentCycle( ) );
+    dPower = SS->getMaxPower( );
+  }
+  AngDeg ang = VecPosition::normalizeAngle( WM->getBallDirection( ) + 180 -
+                                            WM->getAgentGlobalBodyAngle( ) );
+  SoccerCommand soc( CMD_KICK, dPower, ang );
+
+  VecPosition posBall;
+  WM->predictBallInfoAfterCommand( soc, &posBall, nullptr );
+  double dKick = SS->getMaximalKickDist( );
+  if( posBall.getDistanceTo( posAgentPred ) < 0.8 * dKick )
+    return soc;
+
+  // Stopped there, the ball would be out of reach: put it inside instead.
+  Log.log( 101, "freeze ball will end up oustide -> accelerate" );
+  VecPosition posBallNow = WM->getBallPos( );
+  double      dDist = std::min( 0.7 * dKick,
+                                posAgentPred.getDistanceTo( posBallNow ) - 0.1 );
+  VecPosition posTo = posAgentPred + VecPosition::getVecPositionFromPolar(
+                          dDist, ( posBallNow - posAgentPred ).getDirection( ) );
+  return accelerateBallToVelocity( posTo - posBallNow );
+}
+
+SoccerCommand BasicPlayer::accelerateBallToVelocity( VecPosition velDes )
+{
+  if( ! canKickBall( ) )
+    return SoccerCommand( CMD_ILLEGAL );
+
+  AngDeg      angBody = WM->getAgentGlobalBodyAngle( );
+  VecPosition velBall = WM->getGlobalVelocity( OBJECT_BALL );
+  VecPosition accDes  = velDes - velBall;
+
+  if( accDes.getMagnitude( ) < SS->getBallAccelMax( ) )
+  {
+    double dPower = WM->getKickPowerForSpeed( accDes.getMagnitude( ) );
+    if( dPower <= SS->getMaxPower( ) )
+      return SoccerCommand( CMD_KICK, dPower,
+                            VecPosition::normalizeAngle(
+                                accDes.getDirection( ) - angBody ) );
+  }
+  return SoccerCommand( CMD_KICK, SS->getMaxPower( ),
+                        VecPosition::normalizeAngle(
+                            getFullKickDirection( velDes ) - angBody ) );
+}
+
+AngDeg BasicPlayer::getFullKickDirection( VecPosition velDes ) const
+{
+  // Kick at full power so that the ball's sideways motion is cancelled and
+  // the resulting velocity points along velDes.
+  double      dSpeed  = WM->getActualKickPowerRate( ) * SS->getMaxPower( );
+  VecPosition velBall = WM->getGlobalVelocity( OBJECT_BALL );
+  double      dSide   = velBall.rotate( -velDes.getDirection( ) ).getY( );
+  return VecPosition::normalizeAngle( velDes.getDirection( ) -
+                                      asinDeg( dSide / dSpeed ) );
+}
+
+SoccerCommand BasicPlayer::kickBallCloseToBody( AngDeg ang, double dKickRatio )
+{
+  if( ! canKickBall( ) )
+    return SoccerCommand( CMD_ILLEGAL );
+
+  AngDeg      angBody   = WM->getAgentGlobalBodyAngle( );
+  VecPosition posAgent  = WM->predictAgentPos( 1, 0 );
+  double      dDist     = SS->getPlayerSize( ) + SS->getBallSize( ) +
+                          SS->getKickableMargin( ) * dKickRatio;
+  AngDeg      angGlobal = VecPosition::normalizeAngle( angBody + ang );
+  VecPosition posDesBall = posAgent +
+                           VecPosition::getVecPositionFromPolar( dDist,
+                                                                 angGlobal );
+  if( fabs( posDesBall.getY( ) ) > PITCH_HALF_WIDTH ||
+      fabs( posDesBall.getX( ) ) > PITCH_HALF_LENGTH )
+    posDesBall = keepOnPitch( posAgent, angGlobal, posDesBall );
+
+  VecPosition vecDesired = posDesBall - WM->getBallPos( );
+  VecPosition vecShoot   = vecDesired - WM->getGlobalVelocity( OBJECT_BALL );
+  double      dPower     = WM->getKickPowerForSpeed( vecShoot.getMagnitude( ) );
+  AngDeg      angShoot   = VecPosition::normalizeAngle(
+      vecShoot.getDirection( ) - angBody );
+
+  if( dPower > SS->getMaxPower( ) && WM->getBallSpeed( ) > 0.1 )
+  {
+    Log.log( 500, "kickBallCloseToBody: cannot compensate ball speed, freeze" );
+    Log.log( 101, "kickBallCloseToBody: cannot compensate ball speed, freeze" );
+    return freezeBall( );
+  }
+  else if( dPower > SS->getMaxPower( ) )
+  {
+    if( WM->isDeadBallUs( ) &&
+        fabs( WM->getRelativeAngle( OBJECT_BALL, false ) ) > 25 )
+    {
+      Log.log( 101, "dead ball situation, turn to ball" );
+      return turnBodyToObject( OBJECT_BALL );
+    }
+    // The nearly still ball is too far for the wanted spot: as close as a
+    // full kick brings it (the server refuses a larger power).
+    Log.log( 101, "kickBallCloseToBody: ball has no speed, but far away" );
+    dPower = SS->getMaxPower( );
+  }
+  else
+    Log.log( 101, "(kick %f %f), vecDesired (%f,%f) %f posDes(%f,%f)", dPower,
+             angShoot, vecDesired.getX( ), vecDesired.getY( ),
+             vecDesired.getMagnitude( ), posDesBall.getX( ),
+             posDesBall.getY( ) );
+  return SoccerCommand( CMD_KICK, dPower, angShoot );
+}
+
+VecPosition BasicPlayer::keepOnPitch( VecPosition posAgent, AngDeg angGlobal,
+                                      VecPosition posDesBall ) const
+{
+  // 0.2 inside the line that the wanted spot lies beyond, on the same ray.
+  Line lineRay = Line::makeLineFromPositionAndAngle( posAgent, angGlobal );
+  bool bSide   = fabs( posDesBall.getY( ) ) > PITCH_HALF_WIDTH;
+  if( fabs( bSide ? sinDeg( angGlobal ) : cosDeg( angGlobal ) ) < EPSILON )
+    return posDesBall;                   // the ray runs along that line
+  double dY = sign( posDesBall.getY( ) ) * PITCH_HALF_WIDTH;
+  double dX = sign( posDesBall.getX( ) ) * PITCH_HALF_LENGTH;
+  Line lineSide = bSide
+    ? Line::makeLineFromTwoPoints( VecPosition( -PITCH_HALF_LENGTH, dY ),
+                                   VecPosition( PITCH_HALF_LENGTH, dY ) )
+    : Line::makeLineFromTwoPoints( VecPosition( dX, -PITCH_HALF_WIDTH ),
+                                   VecPosition( dX, PITCH_HALF_WIDTH ) );
+  // Measured along the ray, so that an agent standing just outside the
+  // line puts the ball back inside, not further out.
+  VecPosition posCross = lineSide.getIntersection( lineRay );
+  double dAlong = ( posCross - posAgent ).rotate( -angGlobal ).getX( );
+  return posAgent + VecPosition::getVecPositionFromPolar( dAlong - 0.2,
+                                                          angGlobal );
+}
+
+SoccerCommand BasicPlayer::kickTo( VecPosition posTarget, double dEndSpeed )
+{
+  if( ! canKickBall( ) )
+    return SoccerCommand( CMD_ILLEGAL );
+
+  VecPosition posBall  = WM->getBallPos( );
+  VecPosition velBall  = WM->getGlobalVelocity( OBJECT_BALL );
+  VecPosition posAgent = WM->getAgentGlobalPosition( );
+  VecPosition posTraj  = posTarget - posBall;
+  VecPosition velDes   = VecPosition::getVecPositionFromPolar(
+      WM->getKickSpeedToTravel( posTraj.getMagnitude( ), dEndSpeed ),
+      posTraj.getDirection( ) );
+  double      dSize    = SS->getPlayerSize( ) + SS->getBallSize( );
+
+  if( ( posBall + velDes ).getDistanceTo( WM->predictAgentPos( 1, 0 ) ) < dSize )
+  {
+    // The ball would hit the agent: let it stop short of or pass the body.
+    Line line = Line::makeLineFromPositionAndAngle( posBall,
+                                                    velDes.getDirection( ) );
+    VecPosition posBodyProj = line.getPointOnLineClosestTo( posAgent );
+    double      dDist = posBall.getDistanceTo( posBodyProj );
+    dDist += ( dDist <= velDes.getMagnitude( ) ) ? dSize : -dSize;
+    Log.log( 101, "kick results in collision, change velDes from (%f,%f)",
+             velDes.getX( ), velDes.getY( ) );
+    velDes.setMagnitude( std::max( 0.0, dDist ) );
+  }
+
+  Log.log( 101, "ball (%f,%f), agent (%f,%f), to (%f,%f) ang %f %f",
+           posBall.getX( ), posBall.getY( ), posAgent.getX( ),
+           posAgent.getY( ), posTarget.getX( ), posTarget.getY( ),
+           WM->getAgentGlobalBodyAngle( ), WM->getAgentGlobalNeckAngle( ) );
+  VecPosition posRel = WM->getRelativePosition( OBJECT_BALL );
+  Log.log( 101, "relpos body (%f,%f), vel. ball:(%f,%f) dist: %f (%f,%f,%f)",
+           posRel.getX( ), posRel.getY( ), velBall.getX( ), velBall.getY( ),
+           posRel.getMagnitude( ), SS->getMaximalKickDist( ),
+           SS->getPlayerSize( ), SS->getBallSize( ) );
+  double dDistOpp = 1000;
+  WM->getClosestInSetTo( OBJECT_SET_OPPONENTS, OBJECT_BALL, &dDistOpp );
+
+  double dRate = WM->getActualKickPowerRate( );
+  if( velDes.getMagnitude( ) > SS->getBallSpeedMax( ) )
+  {
+    // The point cannot be reached with that end speed from here.
+    AngDeg      angFull  = getFullKickDirection( velDes );
+    double      dSpeedPred = ( velBall + VecPosition::getVecPositionFromPolar(
+                                 dRate * SS->getMaxPower( ), angFull ) )
+                               .getMagnitude( );
+    if( dSpeedPred > PS->getPlayerWhenToKick( ) * SS->getBallAccelMax( ) )
+    {
+      Log.log( 101, "pos (%f,%f) too far, but can acc ball good to %f k=%f,%f",
+               posTarget.getX( ), posTarget.getY( ), dSpeedPred, dRate,
+               SS->getKickPowerRate( ) );
+      return accelerateBallToVelocity( velDes );
+    }
+    else if( dRate > PS->getPlayerWhenToKick( ) * SS->getKickPowerRate( ) )
+    {
+      Log.log( 101, "point too far, freeze ball" );
+      return freezeBall( );
+    }
+    Log.log( 101, "point too far, reposition ball (k_r = %f)",
+             dRate / SS->getKickPowerRate( ) );
+    return kickBallCloseToBody( 0, 0.16 );
+  }
+
+  double dPower = WM->getKickPowerForSpeed( ( velDes - velBall ).getMagnitude( ) );
+  // With an opponent at the ball a slightly short kick beats losing it.
+  if( dPower <= 1.05 * SS->getMaxPower( ) ||
+      ( dDistOpp < 2 && dPower <= 1.3 * SS->getMaxPower( ) ) )
+  {
+    Log.log( 101, "point good and can reach point %f", dPower );
+    return accelerateBallToVelocity( velDes );
+  }
+  Log.log( 101, "point good, but reposition ball since need %f", dPower );
+  return kickBallCloseToBody( 0, 0.16 );
+}
+
+SoccerCommand BasicPlayer::turnWithBallTo( AngDeg ang, AngDeg, double )
+{
+  VecPosition posAgent = WM->getAgentGlobalPosition( );
+  VecPosition posBall  = WM->getBallPos( );
+  AngDeg      angBody  = WM->getAgentGlobalBodyAngle( );
+  double      dKick    = SS->getMaximalKickDist( );
+  SoccerCommand socTurn = turnBodyToPoint(
+      posAgent + VecPosition::getVecPositionFromPolar( 1.0, ang ), 1 );
+
+  double  dDistOpp = 1000;
+  ObjectT objOpp   = WM->getClosestInSetTo( OBJECT_SET_OPPONENTS,
+                                            WM->getAgentObjectType( ),
+                                            &dDistOpp );
+  if( objOpp != OBJECT_ILLEGAL && dDistOpp < 2.5 )
+  {
+    AngDeg angOpp = ( WM->getGlobalPosition( objOpp ) - posAgent ).getDirection( );
+    AngDeg angBallRel = ( posBall - posAgent ).getDirection( );
+    if( fabs( VecPosition::normalizeAngle( angBallRel - angOpp ) ) < 90 )
+    {
+      Log.log( 101, "turnWithBall: kick ball away from opp at ang %f", angOpp );
+      return kickBallCloseToBody(
+          VecPosition::normalizeAngle( angOpp + 180 - angBody ), 0.16 );
+    }
+  }
+
+  double dDistAfterTurn = WM->predictPosAfterNrCycles( OBJECT_BALL, 1 )
+                              .getDistanceTo(
+                                  WM->predictAgentPosAfterCommand( socTurn ) );
+  if( dDistAfterTurn < 0.8 * dKick ||
+      ( dDistAfterTurn < 0.9 * dKick && WM->getBallSpeed( ) < 0.1 ) )
+  {
+    Log.log( 101, "turnWithBall: turn since ball will be kickable in t+1" );
+    return socTurn;
+  }
+
+  SoccerCommand socCollide = collideWithBall( );
+  if( ! socCollide.isIllegal( ) )
+  {
+    Log.log( 101, "turnWithBall: collide with ball" );
+    return socCollide;
+  }
+
+  if( posBall.getDistanceTo( WM->predictAgentPos( 1, 0 ) ) < 0.8 * dKick &&
+      WM->getBallSpeed( ) > 0.1 )
+  {
+    Log.log( 101, "turnWithBall: freeze ball" );
+    return freezeBall( );
+  }
+
+  // Put the ball in the wanted direction, so that the turn can follow.
+  AngDeg angRel = VecPosition::normalizeAngle( ang - angBody );
+  Log.log( 101, "turnWithBall: kick ball close to desired turnangle %f",
+           angRel );
+  return kickBallCloseToBody( angRel, 0.16 );
+}
+
+SoccerCommand BasicPlayer::collideWithBall( )
+{
+  if( WM->getRelativeDistance( OBJECT_BALL ) >
+      SS->getPlayerSpeedMax( ) + WM->getBallSpeed( ) )
+    return SoccerCommand( CMD_ILLEGAL );
+
+  VecPosition posBallPred = WM->predictPosAfterNrCycles( OBJECT_BALL, 1, 100 );
+  double      dSize = SS->getPlayerSize( ) + SS->getBallSize( );
+
+  // Only drifting (a turn changes no position) may already hit the ball.
+  SoccerCommand socTurn = turnBodyToPoint(
+      WM->getAgentGlobalPosition( ) + VecPosition( 1, 0 ), 1 );
+  if( WM->predictAgentPosAfterCommand( socTurn ).getDistanceTo( posBallPred ) <
+      dSize )
+  {
+    Log.log( 511, "can collide with ball by turning" );
+    return socTurn;
+  }
+
+  SoccerCommand socDash = dashToPoint( posBallPred, 1 );
+  if( WM->predictAgentPosAfterCommand( socDash ).getDistanceTo( posBallPred ) <
+      dSize )
+  {
+    Log.log( 511, "can collide with ball by dashing %f", socDash.dPower );
+    return socDash;
+  }
+  return SoccerCommand( CMD_ILLEGAL );
+}
+
+/*****************************************************************************/
+/***************************** close interception ****************************/
+/*****************************************************************************/
+
+SoccerCommand BasicPlayer::interceptClose( )
+{
+  if( WM->isFeatureRelevant( FEATURE_INTERCEPT_CLOSE ) )
+    return WM->getFeature( FEATURE_INTERCEPT_CLOSE ).getCommand( );
+
+  // No candidate brings a ball farther than this within reach.
+  double dReach = SS->getMaximalKickDist( ) + 3 * SS->getPlayerSpeedMax( ) +
+                  SS->getBallSpeedMax( ) * ( 1 + SS->getBallDecay( ) );
+  SoccerCommand socFinal( CMD_ILLEGAL );
+  if( WM->getRelativeDistance( OBJECT_BALL ) <= dReach )
+    socFinal = chooseCloseInterception( );
+
+  WM->setFeature( FEATURE_INTERCEPT_CLOSE,
+                  Feature( WM->getTimeLastSeeMessage( ),
+                           WM->getTimeLastSenseMessage( ),
+                           WM->getTimeLastHearMessage( ), OBJECT_ILLEGAL, -1,
+                           VecPosition( 0, 0 ), socFinal ) );
+  return socFinal;
+}
+
+SoccerCommand BasicPlayer::findCloseDash( VecPosition posBall1 )
+{
+  VecPosition posAgent = WM->getAgentGlobalPosition( );
+  VecPosition velAgent = WM->getAgentGlobalVelocity( );
+  AngDeg      angBody  = WM->getAgentGlobalBodyAngle( );
+  double      dKick    = SS->getMaximalKickDist( );
+
+  // Where the body line crosses a circle just inside the reach around the
+  // ball: one dash along the body may get there.
+  Line   line = Line::makeLineFromPositionAndAngle( WM->predictAgentPos( 1, 0 ),
+                                                    angBody );
+  Circle circle( posBall1, SS->getPlayerSize( ) + SS->getBallSize( ) +
+                               SS->getKickableMargin( ) / 6 );
+  VecPosition s[2];
+  int iSol = line.getCircleIntersectionPoints( circle, &s[0], &s[1] );
+  if( iSol == 2 && s[1].getX( ) > s[0].getX( ) )
+    std::swap( s[0], s[1] );
+  for( int i = 0; i < 2 && iSol > 0; i++ )
+  {
+    double dPower = WM->getPowerForDash( s[i] - posAgent, angBody, velAgent,
+                                         WM->getAgentEffort( ), 1 );
+    if( WM->predictAgentPos( 1, (int)dPower ).getDistanceTo( posBall1 ) <
+        0.95 * dKick )
+    {
+      Log.log( 508, "dash 1x possible at s%d", i + 1 );
+      return SoccerCommand( CMD_DASH, dPower );
+    }
+  }
+
+  SoccerCommand soc = dashToPoint( posBall1, 1 );
+  if( WM->predictAgentPosAfterCommand( soc ).getDistanceTo( posBall1 ) <
+      0.95 * dKick )
+  {
+    Log.log( 508, "dash 1x possible (special)" );
+    return soc;
+  }
+  return SoccerCommand( CMD_ILLEGAL );
+}
+
+SoccerCommand BasicPlayer::chooseCloseInterception( )
+{
+  SoccerCommand socCollide = collideWithBall( );
+
+  VecPosition posAgent = WM->getAgentGlobalPosition( );
+  AngDeg      angBody  = WM->getAgentGlobalBodyAngle( );
+  double      dKick    = SS->getMaximalKickDist( );
+  VecPosition posPred1 = WM->predictAgentPos( 1, 0 );
+  VecPosition posBall1 = WM->predictPosAfterNrCycles( OBJECT_BALL, 1 );
+  VecPosition posBall2 = WM->predictPosAfterNrCycles( OBJECT_BALL, 2 );
+  VecPosition posBall3 = WM->predictPosAfterNrCycles( OBJECT_BALL, 3 );
+  double      dist1 = posBall1.getDistanceTo( posPred1 );
+  double      dist2 = posBall2.getDistanceTo( WM->predictAgentPos( 2, 0 ) );
+  double      dist3 = posBall3.getDistanceTo( WM->predictAgentPos( 3, 0 ) );
+  Log.log( 508, "dist 1: %f, 2: %f 3: %f, 0.6: %f", dist1, dist2, dist3,
+           0.7 * dKick );
+
+  double  dDistOpp = 1000;
+  ObjectT objOpp   = WM->getClosestInSetTo( OBJECT_SET_OPPONENTS,
+                                            WM->getAgentObjectType( ),
+                                            &dDistOpp,
+                                            PS->getPlayerConfThr( ) );
+  bool    bOppClose = objOpp != OBJECT_ILLEGAL &&
+                      dDistOpp < INTERCEPT_OPP_CLOSE;
+  // Take the ball facing the attacking direction; near the goal, the goal.
+  AngDeg  angTurn = ( posAgent.getX( ) > 31 )
+                      ? ( WM->getPosOpponentGoal( ) - posAgent ).getDirection( )
+                      : 0.0;
+  AngDeg  ang = VecPosition::normalizeAngle( angTurn - angBody );
+
+  SoccerCommand socDash1 = findCloseDash( posBall1 );
+  if( bOppClose && ! socDash1.isIllegal( ) )
+  {
+    Log.log( 508, "do dash 1x, opponent close" );
+    return socDash1;
+  }
+
+  // One turn, then (simulated) a second one.
+  SoccerCommand socTurn( CMD_ILLEGAL );
+  SoccerCommand soc = turnBodyToPoint(
+      posPred1 + VecPosition::getVecPositionFromPolar( 1.0, angTurn ), 1 );
+  VecPosition posMe, velMe;
+  AngDeg      angBodyMe, angNeckMe;
+  Stamina     sta;
+  WM->predictAgentStateAfterCommand( soc, &posMe, &velMe, &angBodyMe,
+                                     &angNeckMe, &sta );
+  if( posBall1.getDistanceTo( posMe ) < 0.8 * dKick )
+  {
+    socTurn = soc;
+    if( fabs( VecPosition::normalizeAngle( angTurn - angBodyMe ) ) <
+        INTERCEPT_ANG_TOLERANCE )
+    {
+      Log.log( 508, "turn 1x, dist %f, angle %f, opp %f", dist1, ang,
+               dDistOpp );
+      return logChosen( soc );
+    }
+  }
+
+  AngDeg angRemain = VecPosition::normalizeAngle( angTurn - angBodyMe );
+  WM->predictStateAfterTurn(
+      WM->getAngleForTurn( angRemain, velMe.getMagnitude( ), OBJECT_ILLEGAL ),
+      &posMe, &velMe, &angBodyMe, &angNeckMe, WM->getAgentObjectType( ), &sta );
+  if( posBall2.getDistanceTo( posMe ) < 0.8 * dKick )
+  {
+    socTurn = soc;
+    if( fabs( VecPosition::normalizeAngle( angTurn - angBodyMe ) ) <
+        INTERCEPT_ANG_TOLERANCE )
+    {
+      Log.log( 508, "turn 2x, dist %f, angle %f, opp %f", dist2, ang,
+               dDistOpp );
+      return logChosen( soc );
+    }
+  }
+
+  if( ! socCollide.isIllegal( ) && fabs( ang ) > INTERCEPT_ANG_TOLERANCE )
+  {
+    Log.log( 508, "collide with ball on purpose" );
+    return logChosen( socCollide );
+  }
+
+  if( fabs( ang ) > INTERCEPT_ANG_TOLERANCE )
+  {
+    // Stop, so that the turn next cycle turns fully.
+    soc = dashToPoint( posAgent, 1 );
+    if( posBall2.getDistanceTo( WM->predictAgentPosAfterCommand( soc ) ) <
+        0.8 * dKick )
+    {
+      Log.log( 508, "dash 1x (stop), turn 1x, dist %f, angle %f, opp %f",
+               dist2, ang, dDistOpp );
+      return logChosen( soc );
+    }
+  }
+
+  if( ! socTurn.isIllegal( ) )
+  {
+    Log.log( 508, "can do turn" );
+    return logChosen( socTurn );
+  }
+  if( ! socDash1.isIllegal( ) )
+  {
+    Log.log( 508, "do dash 1x" );
+    return logChosen( socDash1 );
+  }
+  return SoccerCommand( CMD_ILLEGAL );
+}
+
+SoccerCommand BasicPlayer::logChosen( SoccerCommand soc ) const
+{
+  WM->logCircle( 508, WM->predictAgentPosAfterCommand( soc ),
+                 SS->getMaximalKickDist( ) );
+  return soc;
+}
+
+SoccerCommand BasicPlayer::interceptCloseGoalie( )
+{
+  double      dCatch   = SS->getCatchableAreaL( );
+  double      dDist    = WM->getRelativeDistance( OBJECT_BALL );
+  VecPosition posAgent = WM->getAgentGlobalPosition( );
+  VecPosition posPred  = WM->predictAgentPos( 1, 0 );
+  VecPosition velMe    = WM->getAgentGlobalVelocity( );
+  AngDeg      angBody  = WM->getAgentGlobalBodyAngle( );
+  VecPosition posBall  = WM->predictPosAfterNrCycles( OBJECT_BALL, 1 );
+
+  if( dDist < dCatch + SS->getBallSpeedMax( ) + SS->getPlayerSpeedMax( ) )
+  {
+    // One dash along the body to the point of the body line nearest to the
+    // ball. The dash is measured from where the agent is: its drift is
+    // already in the power.
+    Line lineGoalie = Line::makeLineFromPositionAndAngle( posPred, angBody );
+    VecPosition q   = lineGoalie.getPointOnLineClosestTo( posBall );
+    double dPower   = WM->getPowerForDash( q - posAgent, angBody, velMe,
+                                           WM->getAgentEffort( ), 1 );
+    if( posBall.getDistanceTo( WM->predictAgentPos( 1, (int)dPower ) ) <
+        dCatch )
+      return SoccerCommand( CMD_DASH, dPower );
+  }
+
+  if( dDist < dCatch + SS->getBallSpeedMax( ) * ( 1 + SS->getBallDecay( ) ) +
+                  2 * SS->getPlayerSpeedMax( ) )
+  {
+    posBall = WM->predictPosAfterNrCycles( OBJECT_BALL, 2 );
+    SoccerCommand soc = dashToPoint( posBall, 1 );
+    if( isCatchableAfterDash( soc, posBall, WM->getAgentObjectType( ) ) )
+      return soc;
+
+    VecPosition posPred2 = WM->predictAgentPos( 2, 0 );
+    if( fabs( VecPosition::normalizeAngle(
+            ( posBall - posPred2 ).getDirection( ) - angBody ) ) >
+        PS->getPlayerWhenToTurnAngle( ) )
+    {
+      soc = turnBodyToPoint( posBall, 2 );
+      if( isCatchableAfterDash( soc, posBall, OBJECT_ILLEGAL ) )
+        return soc;
+    }
+  }
+  return SoccerCommand( CMD_ILLEGAL );
+}
+
+bool BasicPlayer::isCatchableAfterDash( SoccerCommand soc, VecPosition posBall,
+                                        ObjectT obj ) const
+{
+  // soc this cycle, then the dash to the ball the next one.
+  VecPosition pos, vel;
+  AngDeg      angBody, angNeck;
+  Stamina     sta;
+  WM->predictAgentStateAfterCommand( soc, &pos, &vel, &angBody, &angNeck,
+                                     &sta );
+  double dPower = WM->getPowerForDash( posBall - pos, angBody, vel,
+                                       sta.getEffort( ), 1 );
+  WM->predictStateAfterDash( dPower, &pos, &vel, &sta, angBody, obj );
+  return posBall.getDistanceTo( pos ) < SS->getCatchableAreaL( );
+}
+
+/*****************************************************************************/
+/****************************** tactical skills ******************************/
+/*****************************************************************************/
+
+SoccerCommand BasicPlayer::intercept( bool isGoalie )
+{
+  SoccerCommand soc = isGoalie ? interceptCloseGoalie( ) : interceptClose( );
+  if( isGoalie && ! soc.isIllegal( ) )
+  {
+    Log.log( 502, "intercept in two cycles" );
+    return soc;
+  }
+
+  Log.log( 608, "start intercept, obj %d", (int)WM->getAgentObjectType( ) );
+  SoccerCommand soc2 = WM->predictCommandToInterceptBall(
+      WM->getAgentObjectType( ), soc );
+  if( soc2.isIllegal( ) )
+    return turnBodyToPoint( WM->getAgentGlobalPosition( ) + VecPosition( 1, 0 ),
+                            1 );
+  return soc2;
+}
+
+SoccerCommand BasicPlayer::dribble( AngDeg ang, DribbleT d )
+{
+  AngDeg angBody = WM->getAgentGlobalBodyAngle( );
+  AngDeg angDiff = VecPosition::normalizeAngle( ang - angBody );
+  if( fabs( angDiff ) > PS->getDribbleAngThr( ) )
+    return turnWithBallTo( ang, PS->getTurnWithBallAngThr( ),
+                           PS->getTurnWithBallFreezeThr( ) );
+
+  VecPosition posDribble = WM->getAgentGlobalPosition( ) +
+      VecPosition::getVecPositionFromPolar( getDribbleLength( d ), angBody );
+  // Keep the point on the pitch.
+  if( fabs( posDribble.getY( ) ) > 31 )
+    posDribble.setY( sign( posDribble.getY( ) ) * 31 );
+  if( fabs( posDribble.getX( ) ) > 49.5 )
+    posDribble.setX( sign( posDribble.getX( ) ) * 49.5 );
+
+  SoccerCommand soc  = kickTo( posDribble, 0.5 );
+  SoccerCommand soc2 = intercept( false );
+  // A tiny tap achieves nothing: go after the ball instead.
+  bool bSmallKick = soc.isIllegal( ) ||
+                    ( soc.commandType == CMD_KICK && soc.dPower < 7 );
+  if( bSmallKick && ! WM->isCollisionAfterCommand( soc2 ) )
+  {
+    Log.log( 560, "wanted to dribble, but only small kick %f", soc.dPower );
+    return soc2;
+  }
+  return soc;
+}
+
+SoccerCommand BasicPlayer::directPass( VecPosition pos, PassT passType )
+{
+  if( passType == PASS_NORMAL )
+    return kickTo( pos, PS->getPassEndSpeed( ) );
+  if( passType == PASS_FAST )
+    return kickTo( pos, PS->getFastPassEndSpeed( ) );
+  return SoccerCommand( CMD_ILLEGAL );
+}
+
+SoccerCommand BasicPlayer::holdBall( )
+{
+  VecPosition posAgent = WM->getAgentGlobalPosition( );
+  AngDeg      angBody  = WM->getAgentGlobalBodyAngle( );
+  double      dDist    = 1000;
+  ObjectT     objOpp   = WM->getClosestInSetTo( OBJECT_SET_OPPONENTS,
+                                                OBJECT_BALL, &dDist, -1 );
+  AngDeg      ang      = 0;   // relative to the body
+  if( objOpp != OBJECT_ILLEGAL && dDist < 5 )
+  {
+    // 45 degrees off the line from the opponent, away from where it faces.
+    AngDeg angOpp = WM->getGlobalBodyAngle( objOpp );
+    ang = ( posAgent - WM->getGlobalPosition( objOpp ) ).getDirection( );
+    int iSign = -sign( VecPosition::normalizeAngle( angOpp - ang ) );
+    ang = VecPosition::normalizeAngle( ang + 45 * iSign - angBody );
+    Log.log( 512, "hold ball: opp close shoot to ang %f", ang );
+  }
+  else
+    Log.log( 512, "hold ball: in direction body: %f", ang );
+
+  // The ball already lies where it would be put: turn to the goal instead,
+  // if it stays kickable.
+  VecPosition posWanted = posAgent + VecPosition::getVecPositionFromPolar(
+                              0.7, VecPosition::normalizeAngle( angBody + ang ) );
+  if( WM->getBallPos( ).getDistanceTo( posWanted ) < 0.3 )
+  {
+    SoccerCommand soc = turnBodyToPoint( WM->getPosOpponentGoal( ), 1 );
+    VecPosition   posBall = WM->predictPosAfterNrCycles( OBJECT_BALL, 1, 100,
+                                                         nullptr, nullptr,
+                                                         true );
+    if( WM->predictAgentPosAfterCommand( soc ).getDistanceTo( posBall ) <
+        0.85 * SS->getMaximalKickDist( ) )
+    {
+      Log.log( 512, "hold ball: turn body to goal, ball remains still" );
+      return soc;
+    }
+  }
+  return kickBallCloseToBody( ang, 0.7 );
+}
+
+SoccerCommand BasicPlayer::cycleNeck( )
+{
+  // Sweep the view in steps of 60 degrees, back to the far side at the
+  // limit. The neck is compared relative to the body, so that the sweep
+  // also wraps around when the body faces near 180.
+  AngDeg angBody = WM->getAgentGlobalBodyAngle( );
+  AngDeg angNeckRel = VecPosition::normalizeAngle(
+      WM->getAgentGlobalNeckAngle( ) - angBody );
+  angNeckRel = ( angNeckRel >= 80 ) ? -80 : angNeckRel + 60;
+  VecPosition posNeck = WM->getAgentGlobalPosition( ) +
+      VecPosition::getVecPositionFromPolar(
+          2.0, VecPosition::normalizeAngle( angBody + angNeckRel ) );
+  return turnNeckToPoint( posNeck, SoccerCommand( CMD_ILLEGAL ) );
+}
+
+VecPosition BasicPlayer::getInterceptionPointBall( int *iMinCyclesBall,
+                                                   bool isGoalie )
+{
+  int iCycles = 100;
+  if( iMinCyclesBall == nullptr )
+    iMinCyclesBall = &iCycles;
+  *iMinCyclesBall = 100;
+  return getActiveInterceptionPointBall( iMinCyclesBall, isGoalie );
+}
+
+VecPosition BasicPlayer::getActiveInterceptionPointBall( int *iCyclesBall,
+                                                         bool isGoalie )
+{
+  int iCycles = -1;
+  if( iCyclesBall == nullptr )
+    iCyclesBall = &iCycles;
+
+  // The goalie only goes for balls that end up in its penalty area.
+  if( isGoalie &&
+      ! WM->isInOwnPenaltyArea( WM->predictPosAfterNrCycles(
+            OBJECT_BALL, 45, 100, nullptr, nullptr, true ) ) )
+  {
+    *iCyclesBall = -1;
+    return VecPosition( 0, 0 );
+  }
+
+  double dMaxDist = isGoalie ? SS->getCatchableAreaL( )
+                             : SS->getMaximalKickDist( );
+  // Where the agent comes to rest without any command.
+  VecPosition velAgent = WM->getAgentGlobalVelocity( );
+  VecPosition posPred  = WM->getAgentGlobalPosition( ) +
+      VecPosition::getVecPositionFromPolar(
+          Geometry::getSumInfGeomSeries( WM->getAgentSpeed( ),
+                                         SS->getPlayerDecay( ) ),
+          velAgent.getDirection( ) );
+  VecPosition posBall( 0, 0 );
+
+  for( int i = 0; i <= PS->getPlayerWhenToIntercept( ); i++ )
+  {
+    VecPosition velMe   = velAgent;
+    VecPosition posMe   = WM->getAgentGlobalPosition( );
+    AngDeg      angBody = WM->getAgentGlobalBodyAngle( );
+    AngDeg      angNeck = WM->getAgentGlobalNeckAngle( );
+    Stamina     sta     = WM->getAgentStamina( );
+    posBall = WM->predictPosAfterNrCycles( OBJECT_BALL, i + 1, 100, nullptr,
+                                           nullptr, true );
+
+    AngDeg ang = VecPosition::normalizeAngle(
+        ( posBall - posPred ).getDirection( ) - angBody );
+    int iTurn = 0;
+    while( fabs( ang ) > PS->getPlayerWhenToTurnAngle( ) && iTurn <= 4 )
+    {
+      iTurn++;
+      WM->predictStateAfterTurn(
+          WM->getAngleForTurn( ang, velMe.getMagnitude( ), OBJECT_ILLEGAL ),
+          &posMe, &velMe, &angBody, &angNeck, OBJECT_ILLEGAL, &sta );
+      ang = VecPosition::normalizeAngle(
+          ( posBall - posPred ).getDirection( ) - angBody );
+    }
+    if( iTurn > 1 )
+      Log.log( 502, "nr of turns needed: %d", iTurn );
+    for( ; iTurn < i; iTurn++ )
+      WM->predictStateAfterDash( SS->getMaxPower( ), &posMe, &velMe, &sta,
+                                 angBody, OBJECT_ILLEGAL );
+
+    // Within reach, or already run past the ball.
+    if( posMe.getDistanceTo( posBall ) < dMaxDist ||
+        posMe.getDistanceTo( posPred ) >
+            posBall.getDistanceTo( posPred ) + dMaxDist )
+    {
+      WM->logCircle( 501, posMe, 2 );
+      WM->logCircle( 501, posBall, 1 );
+      *iCyclesBall = i;
+      Log.log( 501, "intercept ball in %d cycles", i );
+      return posBall;
+    }
+  }
+  *iCyclesBall = -1;
+  return posBall;
+}
+
+void BasicPlayer::Predict( VecPosition ballPos, VecPosition ballVel,
+                           int playerNums, VecPosition *predictPlayers,
+                           int &finishTime, float &finalX, float &finalY )
+{
+  if( playerNums <= 0 || predictPlayers == nullptr )
+  {
+    finishTime = 1000;
+    return;
+  }
+
+  // Single precision, as the estimate has always been made.
+  float x  = (float)ballPos.getX( ), y  = (float)ballPos.getY( );
+  float vx = (float)ballVel.getX( ), vy = (float)ballVel.getY( );
+  float r  = 1.0f;
+  for( int t = 1; t <= MAX_PREDICT_CYCLES; t++ )
+  {
+    x  += vx;
+    y  += vy;
+    vx *= 0.94f;
+    vy *= 0.94f;
+    // A player's reach grows by about a metre per cycle after the start.
+    if( t == 3 )      r += 0.6f;
+    else if( t == 4 ) r += 0.84f;
+    else if( t == 5 ) r += 0.96f;
+    else if( t > 5 )  r += 1.0f;
+    for( int i = 0; i < playerNums; i++ )
+    {
+      float dx = (float)predictPlayers[i].getX( ) - x;
+      float dy = (float)predictPlayers[i].getY( ) - y;
+      if( r >= std::sqrt( dx * dx + dy * dy ) )
+      {
+        finishTime = t;
+        finalX     = x;
+        finalY     = y;
+        return;
+      }
+    }
+  }
+  finishTime = MAX_PREDICT_CYCLES;
+  finalX     = x;
+  finalY     = y;
+}

@@ -24,6 +24,23 @@ protected:
   SoccerCommand   m_socLastSearch;
   int             m_iSearchSign;
 
+  // ---- helpers of the skills ---------------------------------------------
+  // The turn command that turns the body by angTurn at the agent's speed.
+  SoccerCommand makeTurnCommand       ( AngDeg angTurn                    );
+  bool          canKickBall           (                                   ) const;
+  // Global direction of a full-power kick whose result points along velDes.
+  AngDeg        getFullKickDirection  ( VecPosition velDes                ) const;
+  VecPosition   keepOnPitch           ( VecPosition posAgent,
+                                        AngDeg angGlobal,
+                                        VecPosition posDesBall            ) const;
+  // One dash that gets the ball (next at posBall1) within reach, or illegal.
+  SoccerCommand findCloseDash         ( VecPosition posBall1              );
+  SoccerCommand chooseCloseInterception(                                  );
+  SoccerCommand logChosen             ( SoccerCommand soc                 ) const;
+  bool          isCatchableAfterDash  ( SoccerCommand soc,
+                                        VecPosition posBall,
+                                        ObjectT obj                       ) const;
+
 public:
   BasicPlayer( ActHandler *act, WorldModel *wm, ServerSettings *ss,
                PlayerSettings *ps );

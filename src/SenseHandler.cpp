@@ -212,6 +212,12 @@ const ParamKey SERVER_PARAM_KEYS[] = {
   { "tackle_exponent", nullptr },
 };
 
+// Newer parameters that a server sends only to newer clients; without them
+// the defaults of today's server stay.
+const char *const OPTIONAL_SERVER_PARAM_KEYS[] = {
+  "back_dash_rate", "side_dash_rate",
+};
+
 const ParamKey PLAYER_PARAM_KEYS[] = {
   { "player_types", nullptr }, { "subs_max", nullptr },
   { "player_speed_max_delta_min", nullptr },
@@ -1182,6 +1188,9 @@ bool SenseHandler::analyzeServerParamMessage( char *strMsg )
   readServerParams( "analyzeServerParamMessage", SERVER_PARAM_KEYS,
                     (int)( sizeof( SERVER_PARAM_KEYS ) /
                            sizeof( SERVER_PARAM_KEYS[0] ) ), strMsg );
+  for( const char *strParam : OPTIONAL_SERVER_PARAM_KEYS )
+    if( findValue( strMsg, strParam ) != nullptr )
+      readServerParam( strParam, strMsg );
   SS->setMaximalKickDist( SS->getKickableMargin( ) + SS->getPlayerSize( ) +
                           SS->getBallSize( ) );
   return true;

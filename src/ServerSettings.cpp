@@ -6,7 +6,7 @@
 #include <iomanip>
 
 // Number of settings of the server's parameter table.
-static const int SERVER_SETTINGS_TOTAL = 121;
+static const int SERVER_SETTINGS_TOTAL = 123;
 
 ServerSettings::ServerSettings( ) :
   GenericValues( "ServerSettings", SERVER_SETTINGS_TOTAL )
@@ -131,6 +131,8 @@ ServerSettings::ServerSettings( ) :
   dTackleExponent = 6;
   iTackleCycles = 10;
   dTacklePowerRate = 0.027;
+  dBackDashRate = 0.7;
+  dSideDashRate = 0.4;
   dMaximalKickDist = 0.0; // derived, computed below
 
   recomputeMaximalKickDist();
@@ -252,6 +254,8 @@ ServerSettings::ServerSettings( ) :
   addSetting( "tackle_exponent", &dTackleExponent, GENERIC_VALUE_DOUBLE );
   addSetting( "tackle_cycles", &iTackleCycles, GENERIC_VALUE_INTEGER );
   addSetting( "tackle_power_rate", &dTacklePowerRate, GENERIC_VALUE_DOUBLE );
+  addSetting( "back_dash_rate", &dBackDashRate, GENERIC_VALUE_DOUBLE );
+  addSetting( "side_dash_rate", &dSideDashRate, GENERIC_VALUE_DOUBLE );
   addSetting( "effort_max", &dEffortMax, GENERIC_VALUE_DOUBLE );
   addSetting( "slow_down_factor", &iSlowDownFactor, GENERIC_VALUE_INTEGER );
   addSetting( "visible_distance", &dVisibleDistance, GENERIC_VALUE_DOUBLE );

@@ -136,6 +136,8 @@ protected:
   double dTackleExponent;
   int    iTackleCycles;
   double dTacklePowerRate;
+  double dBackDashRate;
+  double dSideDashRate;
   double dMaximalKickDist;
 
 public:
@@ -386,6 +388,12 @@ public:
   bool   setTackleCycles( int v ) { iTackleCycles = v; return true; }
   double getTacklePowerRate() const { return dTacklePowerRate; }
   bool   setTacklePowerRate( double v ) { dTacklePowerRate = v; return true; }
+  // Share of a dash's power that pushes straight backwards (180) and
+  // sideways (90); newer servers only, which do not send them to a v9 client.
+  double getBackDashRate() const { return dBackDashRate; }
+  bool   setBackDashRate( double v ) { dBackDashRate = v; return true; }
+  double getSideDashRate() const { return dSideDashRate; }
+  bool   setSideDashRate( double v ) { dSideDashRate = v; return true; }
   double getMaximalKickDist() const { return dMaximalKickDist; }
   bool   setMaximalKickDist( double v ) { dMaximalKickDist = v; return true; }
 

@@ -1,5 +1,6 @@
 #include "SoccerTypes.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -489,6 +490,9 @@ void SoccerCommand::makeCommand(CommandT com, double d1, double d2,
   commandType = com;
   switch (com) {
     case CMD_DASH:
+      dPower = d1;
+      dAngle = d2;
+      break;
     case CMD_TACKLE:
       dPower = d1;
       break;
@@ -544,6 +548,42 @@ void SoccerCommand::makeCommand(CommandT com, const char *msg) {
 }
 
 bool SoccerCommand::isIllegal() const { return commandType == CMD_ILLEGAL; }
+
+AngDeg SoccerCommand::getDashDirection() const {
+  return (dAngle == UnknownDoubleValue) ? 0.0 : dAngle;
+}
+
+double SoccerCommand::getDashDirectionRate(const ServerSettings *ss,
+                                           AngDeg angDir) {
+  double dAbs = std::fabs(VecPosition::normalizeAngle(angDir));
+  double dSide = ss->getSideDashRate();
+  if (dAbs <= 90)
+    return dSide + (1.0 - dSide) * (1.0 - dAbs / 90.0);
+  double dBack = ss->getBackDashRate();
+  return dBack - (dBack - dSide) * (1.0 - (dAbs - 90.0) / 90.0);
+}
+
+void SoccerCommand::getDashAsSent(const ServerSettings *ss, double dPower,
+                                  AngDeg angDir, double *dPowerSent,
+                                  AngDeg *angDirSent) {
+  AngDeg angSent = angDir;
+  if (dPower < 0) {
+    // The same push, but from a positive power the other way round.
+    angSent = VecPosition::normalizeAngle(angDir + 180);
+    double dRateWanted = getDashDirectionRate(ss, angDir);
+    double dRateSent = getDashDirectionRate(ss, angSent);
+    dPower = (dRateSent > 0) ? -dPower * dRateWanted / dRateSent
+                             : ss->getMaxPower();
+    dPower = std::min(dPower, static_cast<double>(ss->getMaxPower()));
+    // Whole, as the text carries it, so that the prediction is of what the
+    // server gets (the small margin keeps 49.99999... from becoming 49).
+    dPower = std::floor(dPower + 1e-9);
+  }
+  if (dPowerSent != nullptr)
+    *dPowerSent = dPower;
+  if (angDirSent != nullptr)
+    *angDirSent = angSent;
+}
 
 void SoccerCommand::show(std::ostream &os) const {
   switch (commandType) {
@@ -640,7 +680,23 @@ bool SoccerCommand::makeDashCommand(char *strOut, int iSize) {
     dPower = 0.0;
     return false;
   }
-  snprintf(strOut, iSize, "(dash %d)", truncToInt(dPower));
+  AngDeg angDir = getDashDirection();
+  if (!isBetween(angDir, SS->getMinMoment(), SS->getMaxMoment())) {
+    reportError("(SoccerCommand::makeDashCommand) direction %d out of bounds "
+                "(%d,%d)\n",
+                truncToInt(angDir), static_cast<int>(SS->getMinMoment()),
+                static_cast<int>(SS->getMaxMoment()));
+    dAngle = 0.0;
+    return false;
+  }
+  double dPowerSent;
+  AngDeg angSent;
+  getDashAsSent(SS, dPower, angDir, &dPowerSent, &angSent);
+  if (truncToInt(angSent) == 0)
+    snprintf(strOut, iSize, "(dash %d)", truncToInt(dPowerSent));
+  else
+    snprintf(strOut, iSize, "(dash %d %d)", truncToInt(dPowerSent),
+             truncToInt(angSent));
   return true;
 }
 

@@ -421,6 +421,24 @@ class SoccerCommand {
   bool isIllegal() const;
   void show(std::ostream &os) const;
 
+  // Direction of a dash relative to the body (dAngle): 0 when none is given.
+  AngDeg getDashDirection() const;
+
+  // Today's server clamps a negative dash power to 0: the player does not
+  // move, yet the dash counts. A dash of negative power (the classic way of
+  // running backwards and of braking) therefore goes out as a dash in the
+  // opposite direction with the power that gives the same acceleration,
+  // capped at maxpower and cut to a whole number as the text sends it. The
+  // command text and the action prediction both use this, so the agent
+  // predicts what it actually sends.
+  static void getDashAsSent(const ServerSettings *ss, double dPower,
+                            AngDeg angDir, double *dPowerSent,
+                            AngDeg *angDirSent);
+  // Share of the power that a dash in direction angDir (relative to the
+  // body) keeps: 1 straight ahead, side_dash_rate at 90 degrees,
+  // back_dash_rate at 180, linear in between.
+  static double getDashDirectionRate(const ServerSettings *ss, AngDeg angDir);
+
   // Writes the protocol text into str, which must hold at least
   // MAX_COMMAND_STRING characters. On failure the text is empty.
   bool getCommandString(char *str, ServerSettings *ss);

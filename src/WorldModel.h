@@ -477,10 +477,15 @@ public:
                                         AngDeg *angGlobalNeck,
                                         Stamina *sta = nullptr             ) const;
   VecPosition   predictAgentPosAfterCommand( SoccerCommand com             ) const;
+  // dDirection is the global body direction; angDashDir the dash's own
+  // direction relative to it. The prediction is of the dash as sent: a
+  // negative power as the dash the other way round (SoccerCommand::
+  // getDashAsSent), the push scaled by the direction's rate.
   bool          predictStateAfterDash ( double dActualPower, VecPosition *pos,
                                         VecPosition *vel, Stamina *sta,
                                         double dDirection,
-                                        ObjectT obj = OBJECT_ILLEGAL       ) const;
+                                        ObjectT obj = OBJECT_ILLEGAL,
+                                        AngDeg angDashDir = 0.0            ) const;
   bool          predictStateAfterTurn ( AngDeg dSendAngle, VecPosition *pos,
                                         VecPosition *vel, AngDeg *angBody,
                                         AngDeg *angNeck,

@@ -51,7 +51,8 @@ bool WorldModel::predictStateAfterCommand( SoccerCommand com, VecPosition *pos,
   switch( com.commandType )
   {
     case CMD_DASH:
-      predictStateAfterDash( com.dPower, pos, vel, sta, *angGlobalBody, obj );
+      predictStateAfterDash( com.dPower, pos, vel, sta, *angGlobalBody, obj,
+                             com.getDashDirection( ) );
       return true;
     case CMD_TURN:
       predictStateAfterTurn( com.dAngle, pos, vel, angGlobalBody,
@@ -115,7 +116,8 @@ VecPosition WorldModel::predictAgentPosAfterCommand( SoccerCommand com ) const
 
 bool WorldModel::predictStateAfterDash( double dActualPower, VecPosition *pos,
                                         VecPosition *vel, Stamina *sta,
-                                        double dDirection, ObjectT obj ) const
+                                        double dDirection, ObjectT obj,
+                                        AngDeg angDashDir ) const
 {
   if( pos == nullptr || vel == nullptr )
   {
@@ -124,14 +126,17 @@ bool WorldModel::predictStateAfterDash( double dActualPower, VecPosition *pos,
     return false;
   }
 
+  // What the server gets: a negative power goes out the other way round.
+  double dPowerSent;
+  AngDeg angSent;
+  SoccerCommand::getDashAsSent( SS, dActualPower, angDashDir, &dPowerSent,
+                                &angSent );
   double dEffort = ( sta != nullptr ) ? sta->getEffort( )
                                       : getEffortMax( obj );
-  double dAcc    = getDashPowerRate( obj ) * dActualPower * dEffort;
-  if( dAcc > 0 )
-    *vel += VecPosition::getVecPositionFromPolar( dAcc, dDirection );
-  else
-    *vel += VecPosition::getVecPositionFromPolar(
-        fabs( dAcc ), VecPosition::normalizeAngle( dDirection + 180 ) );
+  double dAcc    = getDashPowerRate( obj ) * dPowerSent * dEffort *
+                   SoccerCommand::getDashDirectionRate( SS, angSent );
+  *vel += VecPosition::getVecPositionFromPolar(
+      dAcc, VecPosition::normalizeAngle( dDirection + angSent ) );
 
   if( vel->getMagnitude( ) > SS->getPlayerSpeedMax( ) )
     vel->setMagnitude( SS->getPlayerSpeedMax( ) );
@@ -140,7 +145,7 @@ bool WorldModel::predictStateAfterDash( double dActualPower, VecPosition *pos,
   *vel *= getPlayerDecay( obj );
 
   if( sta != nullptr )
-    predictStaminaAfterDash( dActualPower, sta );
+    predictStaminaAfterDash( dPowerSent, sta );
   return true;
 }
 
@@ -275,8 +280,10 @@ bool WorldModel::predictStaminaAfterDash( double dPower, Stamina *stamina ) cons
   double dEff = stamina->getEffort( );
   double dRec = stamina->getRecovery( );
 
-  // A backward dash costs twice its magnitude.
-  dSta -= ( dPower > 0 ) ? dPower : -2 * dPower;
+  // A dash costs the power sent, also when it pushes backwards; a negative
+  // power is sent as the dash that gives the same backward push.
+  SoccerCommand::getDashAsSent( SS, dPower, 0.0, &dPower, nullptr );
+  dSta -= dPower;
   if( dSta < 0 )
     dSta = 0;
 

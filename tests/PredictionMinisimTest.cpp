@@ -270,9 +270,15 @@ protected:
           wm.getAgentObjectType( ), s.posBall, 1 );
       if( soc.commandType == CMD_TURN )
         return SoccerCommand( CMD_TURN, (double)(int)soc.dAngle );
-      return SoccerCommand( CMD_DASH, (double)std::max( 0, (int)soc.dPower ) );
+      // Negative powers too: they go out as dashes towards 180.
+      return SoccerCommand( CMD_DASH, (double)(int)soc.dPower );
     }
-    return SoccerCommand( CMD_DASH, (double)uniform( 0, 100 ) );
+    if( iKind < 90 )
+      return SoccerCommand( CMD_DASH, (double)uniform( 0, 100 ) );
+    // Backwards, or with a direction of its own.
+    return SoccerCommand( CMD_DASH, (double)uniform( -100, 100 ),
+                          (double)( uniform( 0, 1 ) ? uniform( -180, 180 )
+                                                    : 0 ) );
   }
 
   // Whether the server would do exactly what the model does: no collision,
@@ -413,6 +419,7 @@ TEST_P( MinisimScene, ModelCarriesTheExactStateThroughRandomCommands )
 
   Deviation dev;
   int       iKicks = 0, iTurns = 0, iDashes = 0, iCompared = 0;
+  int       iBackDashes = 0, iSideDashes = 0;
   for( int t = iFirst; t <= LAST_CYCLE; t++ )
   {
     ASSERT_TRUE( truth[t].bHasAgent && truth[t].bHasBall ) << "cycle " << t;
@@ -427,6 +434,8 @@ TEST_P( MinisimScene, ModelCarriesTheExactStateThroughRandomCommands )
       iKicks  += c == CMD_KICK;
       iTurns  += c == CMD_TURN;
       iDashes += c == CMD_DASH;
+      iBackDashes += c == CMD_DASH && sent[t - 1].dPower < 0;
+      iSideDashes += c == CMD_DASH && sent[t - 1].getDashDirection( ) != 0;
       if( c == CMD_KICK )   // the server did kick: the ball was kickable
       {
         EXPECT_NE( truth[t].uFlags & 0x2u, 0u ) << strWhere;
@@ -453,10 +462,14 @@ TEST_P( MinisimScene, ModelCarriesTheExactStateThroughRandomCommands )
   EXPECT_GE( iKicks, 5 );
   EXPECT_GE( iTurns, 20 );
   EXPECT_GE( iDashes, 50 );
+  EXPECT_GE( iBackDashes, 5 );
+  EXPECT_GE( iSideDashes, 5 );
 
   std::cout << "minisim type " << iType << ": " << iCompared
             << " steps (" << iKicks << " kicks, " << iTurns << " turns, "
-            << iDashes << " dashes); largest difference to the record: "
+            << iDashes << " dashes, " << iBackDashes << " backward, "
+            << iSideDashes << " with a direction); largest difference to "
+            << "the record: "
             << "position " << dev.dPos << ", velocity " << dev.dVel
             << ", angle " << dev.dAngle << " (the record's rounding: 0.00005, "
             << "0.0005)" << std::endl;

@@ -1,8 +1,8 @@
 // The one-cycle motion model against the real server's noise-free recording
 // (exact): from each recorded true state and the command the player sent,
-// the model must give the next recorded true state. Where today's server no
-// longer does what the model assumes (a dash with a direction, the neck
-// limit), the test shows the difference and that the server's own rule
+// the model must give the next recorded true state, dashes with a direction
+// included. Where today's server does what the model does not describe (the
+// neck limit), the test shows the difference and that the server's own rule
 // accounts for it.
 
 #include <algorithm>
@@ -67,7 +67,8 @@ ParsedCommand parseCommand( const std::string &str )
 SoccerCommand toSoccerCommand( const ParsedCommand &cmd )
 {
   if( cmd.strName == "dash" )
-    return SoccerCommand( CMD_DASH, cmd.d1 );
+    return SoccerCommand( CMD_DASH, cmd.d1,
+                          cmd.iArgs == 2 ? cmd.d2 : UnknownDoubleValue );
   if( cmd.strName == "turn" )
     return SoccerCommand( CMD_TURN, cmd.d1 );
   if( cmd.strName == "kick" )
@@ -75,14 +76,6 @@ SoccerCommand toSoccerCommand( const ParsedCommand &cmd )
   if( cmd.strName == "turn_neck" )
     return SoccerCommand( CMD_TURNNECK, cmd.d1 );
   return SoccerCommand( CMD_ILLEGAL );
-}
-
-// The server's share of the dash power that a direction keeps.
-double dashDirectionRate( double dDir )
-{
-  double dAbs = fabs( dDir );
-  return dAbs <= 90 ? 0.4 + 0.6 * ( 1 - dAbs / 90 )
-                    : 0.7 - 0.3 * ( 1 - ( dAbs - 90 ) / 90 );
 }
 
 double angleDiff( AngDeg a1, AngDeg a2 )
@@ -259,26 +252,11 @@ TEST_F( ExactRecording, OneCyclePredictionGivesTheNextTrueState )
     }
 
     if( body.strName == "dash" && body.iArgs == 2 && body.d2 != 0 )
-    {
-      // Deviation: the server pushes along body + direction with the power
-      // reduced by the direction's rate; the model pushes along the body.
       iDirectionDashes++;
-      EXPECT_GT( dPos, 10 * TOL_POS ) << strWhere;
-      State server = me;
-      wm.predictStateAfterDash( body.d1 * dashDirectionRate( body.d2 ),
-                                &server.pos, &server.vel, nullptr,
-                                me.angBody + body.d2,
-                                wm.getAgentObjectType( ) );
-      EXPECT_LT( server.pos.getDistanceTo( next.pos ), TOL_POS ) << strWhere;
-      EXPECT_LT( server.vel.getDistanceTo( next.vel ), TOL_POS ) << strWhere;
-    }
-    else
-    {
-      EXPECT_LT( dPos, TOL_POS ) << strWhere;
-      EXPECT_LT( dVel, TOL_POS ) << strWhere;
-      maxApplies.dPos = std::max( maxApplies.dPos, dPos );
-      maxApplies.dVel = std::max( maxApplies.dVel, dVel );
-    }
+    EXPECT_LT( dPos, TOL_POS ) << strWhere;
+    EXPECT_LT( dVel, TOL_POS ) << strWhere;
+    maxApplies.dPos = std::max( maxApplies.dPos, dPos );
+    maxApplies.dVel = std::max( maxApplies.dVel, dVel );
     EXPECT_LT( dBody, TOL_ANGLE ) << strWhere;
     maxApplies.dBody = std::max( maxApplies.dBody, dBody );
 

@@ -642,3 +642,26 @@ TEST(ThreadedSenseHandler, SynchronousModeArmsNoAlarm )
     EXPECT_EQ( iTimeSignal, s.sh.getTimeSignal( ) );
   }
 }
+
+TEST( SenseHandler, DashRatesAreReadOnlyWhenTheServerSendsThem )
+{
+  // A version 9 client does not get them: the defaults of today's server
+  // stay, without complaint.
+  Sensing s;
+  std::string strMsg = recorded( "(server_param" );
+  ASSERT_EQ( std::string::npos, strMsg.find( "back_dash_rate" ) );
+  {
+    CaptureStream err( std::cerr );
+    s.feed( strMsg );
+    EXPECT_EQ( "", err.text( ) );
+  }
+  EXPECT_DOUBLE_EQ( 0.7, s.ss.getBackDashRate( ) );
+  EXPECT_DOUBLE_EQ( 0.4, s.ss.getSideDashRate( ) );
+
+  // A server that sends them is believed.
+  strMsg.insert( strMsg.find( "(ball_accel_max" ),
+                 "(back_dash_rate 0.6)(side_dash_rate 0.25)" );
+  s.feed( strMsg );
+  EXPECT_DOUBLE_EQ( 0.6, s.ss.getBackDashRate( ) );
+  EXPECT_DOUBLE_EQ( 0.25, s.ss.getSideDashRate( ) );
+}

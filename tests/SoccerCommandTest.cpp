@@ -40,7 +40,20 @@ struct CommandCase {
 const std::vector<CommandCase> COMMAND_CASES = {
     {"illegal", SoccerCommand(), true, "", ""},
     {"dash", SoccerCommand(CMD_DASH, 50.7), true, "(dash 50)", ""},
-    {"dash lowest", SoccerCommand(CMD_DASH, -100), true, "(dash -100)", ""},
+    // Today's server clamps a negative power to 0: a backward dash goes out
+    // towards 180 with the power that pushes as hard (back_dash_rate 0.7).
+    {"dash backward", SoccerCommand(CMD_DASH, -35), true, "(dash 50 180)", ""},
+    {"dash lowest, capped", SoccerCommand(CMD_DASH, -100), true,
+     "(dash 100 180)", ""},
+    {"dash sideways", SoccerCommand(CMD_DASH, 40, -90), true, "(dash 40 -90)",
+     ""},
+    {"dash backward at an angle", SoccerCommand(CMD_DASH, -40, 90), true,
+     "(dash 40 -90)", ""},
+    {"dash direction 0", SoccerCommand(CMD_DASH, 40, 0.5), true, "(dash 40)",
+     ""},
+    {"dash direction 181", SoccerCommand(CMD_DASH, 40, 181), false, "",
+     "(SoccerCommand::makeDashCommand) direction 181 out of bounds "
+     "(-180,180)\n"},
     {"dash 101", SoccerCommand(CMD_DASH, 101), false, "",
      "(SoccerCommand::makeDashCommand) power 101 out of bounds (-100,100)\n"},
     {"dash 100.5", SoccerCommand(CMD_DASH, 100.5), false, "",

@@ -87,15 +87,63 @@ TEST_F( Predict, DashMovesAndTiresAsTheServer )
   }
 }
 
-TEST_F( Predict, NegativeDashPushesBackwardAtDoubleCost )
+// Today's server clamps a negative power to 0; the agent sends a backward
+// dash as a dash towards 180 with power / back_dash_rate (at most maxpower),
+// and the model predicts that command: the server's numbers are 0.42 back
+// for (dash 100 180) and 0.24 sideways for (dash 100 90).
+TEST_F( Predict, DashIsPredictedAsSentWithItsDirection )
 {
-  // Today's server ignores a negative dash; the model keeps the classic rule.
+  struct Case
+  {
+    const char   *strName;
+    int           iType;
+    SoccerCommand soc;
+    double        dEffort;
+    VecPosition   velExp;          // before the decay: the cycle's move
+    double        dCost;
+  };
+  const double dHetero = 0.0055 * 0.88;   // dash rate times effort
+  const std::vector<Case> cases = {
+    { "backward -35", 0, SoccerCommand( CMD_DASH, -35 ), 1,
+      { -0.21, 0 }, 50 },
+    { "backward -100: push capped at 70", 0, SoccerCommand( CMD_DASH, -100 ),
+      1, { -0.42, 0 }, 100 },
+    { "100 towards 180", 0, SoccerCommand( CMD_DASH, 100, 180 ), 1,
+      { -0.42, 0 }, 100 },
+    { "100 towards 90", 0, SoccerCommand( CMD_DASH, 100, 90 ), 1,
+      { 0, 0.24 }, 100 },
+    { "50 towards -45", 0, SoccerCommand( CMD_DASH, 50, -45 ), 1,
+      VecPosition::getVecPositionFromPolar( 50 * 0.006 * 0.7, -45 ), 50 },
+    { "hetero backward", PredictionScene::HETERO, SoccerCommand( CMD_DASH, -35 ),
+      0.88, { -35 * dHetero, 0 }, 50 },
+    // -50 / 0.7 = 71.4: (dash 71 180) goes out, and that is what counts.
+    { "backward, power cut as sent", 0, SoccerCommand( CMD_DASH, -50 ), 1,
+      { -71 * 0.7 * 0.006, 0 }, 71 },
+  };
+  for( const Case &c : cases )
+  {
+    scene.useType( c.iType );
+    double      dDecay = wm.getPlayerDecay( scene.objAgent );
+    VecPosition pos( 0, 0 ), vel( 0, 0 );
+    AngDeg      angBody = 0, angNeck = 0;
+    Stamina     sta( 8000, c.dEffort, 1 );
+    EXPECT_TRUE( wm.predictStateAfterCommand( c.soc, &pos, &vel, &angBody,
+                                              &angNeck, scene.objAgent,
+                                              &sta ) );
+    expectNear( pos, c.velExp, EPS, c.strName );
+    expectNear( vel, c.velExp * dDecay, EPS, c.strName );
+    EXPECT_NEAR( sta.getStamina( ),
+                 8000 - c.dCost + wm.getStaminaIncMax( scene.objAgent ), 1e-6 )
+        << c.strName;
+  }
+}
+
+TEST_F( Predict, BackDashRateComesFromTheSettings )
+{
+  scene.SS.setBackDashRate( 0.5 );
   VecPosition pos( 0, 0 ), vel( 0, 0 );
-  Stamina     sta( 8000, 1, 1 );
-  wm.predictStateAfterDash( -50, &pos, &vel, &sta, 0, scene.objAgent );
-  expectNear( pos, VecPosition( -0.3, 0 ), EPS, "position" );
-  expectNear( vel, VecPosition( -0.12, 0 ), EPS, "velocity" );
-  EXPECT_DOUBLE_EQ( sta.getStamina( ), 8000 - 100 + 45 );
+  wm.predictStateAfterDash( -40, &pos, &vel, nullptr, 0, scene.objAgent );
+  expectNear( pos, VecPosition( -0.24, 0 ), EPS, "sent as (dash 80 180)" );
 }
 
 struct TurnCase
@@ -230,7 +278,8 @@ TEST_F( Predict, StaminaEffortAndRecoveryAfterADash )
     { "tired", 0, { 2400, 1, 1 }, 0, 2400 + 0.998 * 45, 0.995, 0.998 },
     { "exhausted at the minima", 0, { 100, 0.6, 0.5 }, 100, 22.5, 0.6, 0.5 },
     { "effort recovers", 0, { 5000, 0.9, 1 }, 100, 4945, 0.91, 1 },
-    { "backward costs double", 0, { 8000, 1, 1 }, -50, 7945, 1, 1 },
+    // Sent as (dash 50 180), which costs 50.
+    { "backward costs the power sent", 0, { 8000, 1, 1 }, -35, 7995, 1, 1 },
     // The server would stop at the type's effort_max, 0.88.
     { "hetero effort rises to 1", PredictionScene::HETERO, { 8000, 0.88, 1 },
       100, 7948, 0.89, 1 },

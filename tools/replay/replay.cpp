@@ -138,7 +138,7 @@ SoccerCommand commandFromText( const std::string &strText )
                     &d[0], &d[1], &d[2] );
   std::string strKind( strName );
   if( strKind == "dash" && iNr >= 2 )
-    soc.makeCommand( CMD_DASH, d[0] );          // a direction is not kept
+    soc.makeCommand( CMD_DASH, d[0], iNr >= 3 ? d[1] : UnknownDoubleValue );
   else if( strKind == "turn" && iNr >= 2 )
     soc.makeCommand( CMD_TURN, d[0] );
   else if( strKind == "turn_neck" && iNr >= 2 )
