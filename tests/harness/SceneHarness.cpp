@@ -1,5 +1,6 @@
 #include "SceneHarness.h"
 
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
@@ -66,7 +67,13 @@ SoccerCommand SceneHarness::decide( BasicPlayer &player, WorldModel &wm,
   m_view.iBallSeen     = wm.getTimeLastSeen( OBJECT_BALL ).getTime( );
   m_view.posBall       = wm.getBallPos( );
   if( ! m_skill || m_record.bDone )
+  {
+    // between skills the agent looks along its body, where the placements
+    // put what it must see (the last skill may have left the neck aside)
+    if( std::fabs( wm.getAgentBodyAngleRelToNeck( ) ) > 1 )
+      act.putCommandInQueue( player.alignNeckWithBody( ) );
     return SoccerCommand( CMD_ILLEGAL );
+  }
   if( m_iSkillFirst < 0 )
     m_iSkillFirst = m_view.iCycle;
   m_iSkillLast = m_view.iCycle;

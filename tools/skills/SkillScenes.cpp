@@ -331,11 +331,13 @@ Case backwardCase( Random &random )
   c.place.posAgent = VecPosition( random( -20, 20 ), random( -12, 12 ) );
   c.place.angBody  = random( -180, 180 );
   c.place.posBall  = c.place.posAgent + VecPosition( 5, c.place.angBody, POLAR );
-  VecPosition posTo = c.place.posAgent + VecPosition( 5, c.place.angBody + 180, POLAR );
+  // far enough behind that the agent is still on its way when it is judged
+  // (past the point it would turn round)
+  VecPosition posTo = c.place.posAgent + VecPosition( 10, c.place.angBody + 180, POLAR );
   c.skill = [posTo]( BasicPlayer &bp, WorldModel &, SkillRecord & ) {
     return bp.moveToPos( posTo, 30, 10, true );
   };
-  c.iMaxCycles    = 10;
+  c.iMaxCycles    = 8;
   c.iFollowCycles = 1;
   c.judge = []( const Trial &trial, const SceneHarness &h, Tally &t ) {
     const RecordedPlayer *start = h.agentTruth( trial, trial.iStart );
