@@ -16,13 +16,20 @@
 // is the left team's own frame as it is; inTeamFrame() gives the right
 // team's view (a rotation by 180 degrees, as its agents see the field).
 
+// The server's state flags of a player in its game log.
+const unsigned STATE_STANDING    = 0x01;
+const unsigned STATE_KICK        = 0x02;
+const unsigned STATE_KICK_FAULT  = 0x04;
+const unsigned STATE_GOALIE      = 0x08;
+const unsigned STATE_CATCH       = 0x10;   // a catch was tried
+const unsigned STATE_CATCH_FAULT = 0x20;   // ... and refused or missed
+
 struct RecordedPlayer
 {
   SideT       side     = SIDE_ILLEGAL;
   int         iNumber  = 0;
   int         iType    = 0;           // heterogeneous player type
-  unsigned    uState   = 0;           // the server's state flags (0x1 standing,
-                                      // 0x2 kick, 0x8 goalie, 0x10 catch ...)
+  unsigned    uState   = 0;           // the server's state flags (STATE_...)
   VecPosition pos;
   VecPosition vel;
   AngDeg      angBody  = 0;           // global body direction

@@ -192,7 +192,7 @@ Case freezeCase( Random &random )
     const RecordedCycle  *after = h.truth( trial, trial.iEnd + 1 );
     const RecordedPlayer *agent = h.agentTruth( trial, trial.iEnd + 1 );
     bool bEligible = value( trial, "stoppable", 0 ) > 0;
-    bool bKicked   = agent != nullptr && ( agent->uState & 0x2 ) != 0;
+    bool bKicked   = agent != nullptr && ( agent->uState & STATE_KICK ) != 0;
     double dSpeed  = after != nullptr ? after->velBall.getMagnitude( ) : 99;
     t.count( bEligible, bKicked && dSpeed < 0.1 );
     if( bEligible )
@@ -305,15 +305,15 @@ Case goalieCase( Random &random )
   c.iMaxCycles    = 30;
   c.iFollowCycles = 3;
   c.judge = []( const Trial &trial, const SceneHarness &h, Tally &t ) {
-    // a caught ball lies still at the goalie's hands
+    // the server marks a catch it carried out with the catch flag alone, a
+    // refused or missed one with the catch fault flag too (without a
+    // referee the ball is not held afterwards, so its motion says nothing)
     bool bCaught = false;
     for( int i = trial.iStart; i <= trial.iLast && ! bCaught; i++ )
     {
-      const RecordedCycle  *cycle = h.truth( trial, i );
       const RecordedPlayer *agent = h.agentTruth( trial, i );
-      bCaught = cycle != nullptr && agent != nullptr &&
-                cycle->velBall.getMagnitude( ) < 0.01 &&
-                distAgentBall( *cycle, *agent ) < 2.0 && ( agent->uState & 0x10 ) != 0;
+      bCaught = agent != nullptr && ( agent->uState & STATE_CATCH ) != 0 &&
+                ( agent->uState & STATE_CATCH_FAULT ) == 0;
     }
     bool bEligible = value( trial, "reachable", 0 ) > 0;
     t.count( bEligible, bCaught );
