@@ -180,9 +180,18 @@ Case freezeCase( Random &random )
   c.skill = []( BasicPlayer &bp, WorldModel &wm, SkillRecord &record ) {
     if( ! wm.isBallKickable( ) )
       return SoccerCommand( CMD_ILLEGAL );     // waits for the ball
-    // one kick stops it when the power it takes is within the maximum
+    // one kick stops it when the power it takes is within the maximum and
+    // the stopped ball stays well within reach (else freezeBall keeps the
+    // ball moving on purpose, to put it inside the reach)
     double dPower = wm.getKickPowerForSpeed( wm.getBallSpeed( ) );
-    record.values["stoppable"] = dPower >= 0 && dPower <= 100 ? 1 : 0;
+    SoccerCommand socStop( CMD_KICK, dPower,
+      VecPosition::normalizeAngle( wm.getBallDirection( ) + 180 -
+                                   wm.getAgentGlobalBodyAngle( ) ) );
+    VecPosition posStopped;
+    wm.predictBallInfoAfterCommand( socStop, &posStopped, nullptr );
+    bool bInReach = posStopped.getDistanceTo( wm.predictAgentPos( 1, 0 ) ) <
+                    0.8 * wm.getMaximalKickDist( wm.getAgentObjectType( ) );
+    record.values["stoppable"] = dPower >= 0 && dPower <= 100 && bInReach ? 1 : 0;
     record.bDone = true;
     return bp.freezeBall( );
   };
@@ -266,11 +275,16 @@ Case dribbleCase( Random &random )
       if( cycle != nullptr && agent != nullptr )
         dFarthest = std::max( dFarthest, distAgentBall( *cycle, *agent ) );
     }
+    // arrived: 20 m along the line (1 m short allowed for the agent's own
+    // position error); how far it drifted aside is reported, not judged, as
+    // the dribble keeps its body within its angle threshold of the line
     const RecordedPlayer *agent = h.agentTruth( trial, trial.iEnd + 1 );
-    VecPosition posEnd = posStart + VecPosition( 20, ang, POLAR );
-    bool bArrived = agent != nullptr && agent->pos.getDistanceTo( posEnd ) < 2.0;
+    VecPosition posRel = agent != nullptr ? agent->pos - posStart : VecPosition( 0, 0 );
+    AngDeg angRel      = posRel.getDirection( ) - ang;
+    bool bArrived = agent != nullptr && posRel.getMagnitude( ) * cosDeg( angRel ) >= 19.0;
     t.count( true, bArrived && dFarthest <= 3.0 );
     t.samples["farthest_ball"].push_back( dFarthest );
+    t.samples["sideways"].push_back( std::fabs( posRel.getMagnitude( ) * sinDeg( angRel ) ) );
     t.samples["cycles"].push_back( trial.iEnd - trial.iStart + 1 );
   };
   return c;
