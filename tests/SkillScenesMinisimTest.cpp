@@ -1,7 +1,4 @@
-// The skill scenes on the stand-in, with the skills' thresholds.
-//
-// DISABLED until the skills of BasicPlayer land (their bodies are interim
-// and return the illegal command); they are enabled and tuned then.
+// The skill scenes on the stand-in (the fallback without the real server).
 
 #include "SkillScenesShared.h"
 
@@ -15,10 +12,14 @@ SceneOptions standIn( )
 }
 }
 
-TEST( SkillScenesMinisim, DISABLED_KickToPassesWithinTwoMetres )  { expectRate( standIn( ), "kickto", 0.9 ); }
-TEST( SkillScenesMinisim, DISABLED_InterceptWithinPredictedCycles ) { expectRate( standIn( ), "intercept", 0.9 ); }
-TEST( SkillScenesMinisim, DISABLED_FreezeBallStopsIt )             { expectRate( standIn( ), "freeze", 0.9 ); }
-TEST( SkillScenesMinisim, DISABLED_TurnWithBallKeepsIt )           { expectRate( standIn( ), "turnwithball", 0.9 ); }
-TEST( SkillScenesMinisim, DISABLED_DribbleTwentyMetres )           { expectRate( standIn( ), "dribble", 0.9 ); }
+TEST( SkillScenesMinisim, KickToPassesWithinTwoMetres )  { expectRate( standIn( ), "kickto", 0.7 ); }
+TEST( SkillScenesMinisim, InterceptWithinPredictedCycles ) { expectRate( standIn( ), "intercept", 0.7 ); }
+TEST( SkillScenesMinisim, FreezeBallStopsIt )             { expectRate( standIn( ), "freeze", 0.7 ); }
+TEST( SkillScenesMinisim, TurnWithBallKeepsIt )           { expectRate( standIn( ), "turnwithball", 0.7 ); }
+TEST( SkillScenesMinisim, DribbleTwentyMetres )           { expectRate( standIn( ), "dribble", 0.7 ); }
+// The stand-in's catch is not yet judged like the real server's (few of its
+// catches count in the record), so this waits for the stand-in's catch to be
+// checked against the real one; the real server's scene runs in
+// RealServerSkillScenesTest.
 TEST( SkillScenesMinisim, DISABLED_GoalieCatchesShotsOnTarget )    { expectRate( standIn( ), "goalie", 0.9 ); }
-TEST( SkillScenesMinisim, DISABLED_MoveToPosBehindMovesBackwards ) { expectRate( standIn( ), "backward", 0.9 ); }
+TEST( SkillScenesMinisim, MoveToPosBehindMovesBackwards ) { expectRate( standIn( ), "backward", 0.9 ); }

@@ -1,8 +1,10 @@
 #ifndef TESTS_SKILLSCENESSHARED_H
 #define TESTS_SKILLSCENESSHARED_H
 
-// The skill scenes with few trials and the thresholds the skills must meet
-// (see tools/skills/SkillScenes.h; the full measurement is skill-scenes).
+// The skill scenes with few trials (see tools/skills/SkillScenes.h; the full
+// measurement, against the 90 % the skills are held to, is skill-scenes with
+// 200 trials). With this few trials the rates asked here sit below 90 %, so
+// that noise alone does not fail a run, yet a broken skill still does.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +13,7 @@
 namespace skill_scenes
 {
 
-const int      TRIALS = 10;
+const int      TRIALS = 20;
 const unsigned SEED   = 2024;
 
 inline void expectRate( const SceneOptions &options, const char *strScene,

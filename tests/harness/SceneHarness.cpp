@@ -125,6 +125,9 @@ bool SceneHarness::openSession( )
     return false;
 
   s.ps.setServerTimeOut( 1 );     // gone soon after the server
+  // a goalkeeper joins at once (field players wait for their place in the
+  // formation); the stand-in in synchronous mode lost such an early join
+  std::this_thread::sleep_for( std::chrono::milliseconds( 500 ) );
   s.agent.reset( new PlayerAgent( &s.ss, &s.ps, &s.fs, "127.0.0.1",
                                   s.server.playerPort( ), TEAM_NAME, 9.3, -1 ) );
   PlayerAgent *agent = s.agent.get( );
