@@ -17,6 +17,6 @@ TEST( RealServerSkillScenes, KickToPassesWithinTwoMetres )  { REAL_SERVER_SCENE(
 TEST( RealServerSkillScenes, InterceptWithinPredictedCycles ) { REAL_SERVER_SCENE( "intercept", 0.75 ); }
 TEST( RealServerSkillScenes, FreezeBallStopsIt )             { REAL_SERVER_SCENE( "freeze", 0.75 ); }
 TEST( RealServerSkillScenes, TurnWithBallKeepsIt )           { REAL_SERVER_SCENE( "turnwithball", 0.75 ); }
-TEST( RealServerSkillScenes, DribbleTwentyMetres )           { REAL_SERVER_SCENE( "dribble", 0.7 ); }
+TEST( RealServerSkillScenes, DribbleTwentyMetres )           { REAL_SERVER_SCENE( "dribble", 0.75 ); }
 TEST( RealServerSkillScenes, GoalieCatchesShotsOnTarget )    { REAL_SERVER_SCENE( "goalie", 0.75 ); }
 TEST( RealServerSkillScenes, MoveToPosBehindMovesBackwards ) { REAL_SERVER_SCENE( "backward", 0.9 ); }

@@ -262,6 +262,10 @@ Case dribbleCase( Random &random )
       record.bDone = true;
       return SoccerCommand( CMD_ILLEGAL );
     }
+    // as a role does: the dribble kicks a ball in reach, and the agent runs
+    // after it otherwise
+    if( ! wm.isBallKickable( ) )
+      return bp.intercept( false );
     return bp.dribble( ang, DRIBBLE_WITHBALL );
   };
   c.iMaxCycles    = 80;
