@@ -279,6 +279,21 @@ void Server::sendInitBurst(Client &client, const std::string &strFirst)
   }
 }
 
+// A client of its own socket, answering the joining datagram from `from`;
+// null (and the joining client told) when no socket can be had.
+std::unique_ptr<Server::Client> Server::newClient(int iFd, const sockaddr_in &from)
+{
+  auto client = std::make_unique<Client>();
+  client->iFd = openSocket(0, nullptr);
+  if (client->iFd < 0)
+  {
+    sendTo(iFd, from, "(error connection_failed)");
+    return nullptr;
+  }
+  client->addr = from;
+  return client;
+}
+
 void Server::handleInit(int iFd, const sockaddr_in &from, const std::string &strText)
 {
   if (findClient(from) != nullptr)
@@ -298,15 +313,12 @@ void Server::handleInit(int iFd, const sockaddr_in &from, const std::string &str
     sendTo(iFd, from, strError);
     return;
   }
-  auto client = std::make_unique<Client>();
-  client->iFd = openSocket(0, nullptr);
-  if (client->iFd < 0)
+  std::unique_ptr<Client> client = newClient(iFd, from);
+  if (!client)
   {
     m_sim.removePlayer(iPlayer);
-    sendTo(iFd, from, "(error connection_failed)");
     return;
   }
-  client->addr = from;
   client->iPlayer = iPlayer;
   const PlayerState &p = m_sim.world().aPlayers[iPlayer];
   std::string strReply = std::string("(init ") + p.cSide + " " + std::to_string(p.iUnum) + " " +
@@ -343,14 +355,9 @@ void Server::handleCoachInit(int iFd, const sockaddr_in &from, const std::string
     sendTo(iFd, from, strError);
     return;
   }
-  auto client = std::make_unique<Client>();
-  client->iFd = openSocket(0, nullptr);
-  if (client->iFd < 0)
-  {
-    sendTo(iFd, from, "(error connection_failed)");
+  std::unique_ptr<Client> client = newClient(iFd, from);
+  if (!client)
     return;
-  }
-  client->addr = from;
   client->cCoachSide = cSide;
   m_clients.push_back(std::move(client));
   sendInitBurst(*m_clients.back(), std::string("(init ") + cSide + " ok)");
@@ -378,14 +385,9 @@ void Server::handleTrainerInit(int iFd, const sockaddr_in &from, const std::stri
     sendTo(iFd, from, "(error illegal_command_form)");
     return;
   }
-  auto client = std::make_unique<Client>();
-  client->iFd = openSocket(0, nullptr);
-  if (client->iFd < 0)
-  {
-    sendTo(iFd, from, "(error connection_failed)");
+  std::unique_ptr<Client> client = newClient(iFd, from);
+  if (!client)
     return;
-  }
-  client->addr = from;
   client->bTrainer = true;
   m_clients.push_back(std::move(client));
   sendInitBurst(*m_clients.back(), "(init ok)");

@@ -101,6 +101,7 @@ private:
   void readWellKnown(int iFd);
   void readClient(Client &client);
   void handleInit(int iFd, const sockaddr_in &from, const std::string &strText);
+  std::unique_ptr<Client> newClient(int iFd, const sockaddr_in &from);
   void handleCoachInit(int iFd, const sockaddr_in &from, const std::string &strText);
   void handleTrainerInit(int iFd, const sockaddr_in &from, const std::string &strText);
   // A coach or the trainer: true when the server waits for its (done).

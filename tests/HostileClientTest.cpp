@@ -66,14 +66,6 @@ std::vector<std::string> recordedSentBy( const std::string &strFile,
   return messages;
 }
 
-void expectNoSanitizerReport( const RunResult &result )
-{
-  for( const char *strReport : { "runtime error:", "ERROR: AddressSanitizer",
-                                 "ERROR: LeakSanitizer",
-                                 "WARNING: ThreadSanitizer" } )
-    EXPECT_EQ( std::string::npos, result.strErr.find( strReport ) )
-      << result.strErr.substr( 0, 4000 );
-}
 }
 
 TEST( HostileClient, StandInSurvivesMutatedCommandsAndCraftedExtremes )

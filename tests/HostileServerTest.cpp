@@ -161,15 +161,6 @@ std::vector<std::string> programArgs( const FakeServer &server,
   return args;
 }
 
-void expectNoSanitizerReport( const RunResult &result )
-{
-  for( const char *strReport : { "runtime error:", "ERROR: AddressSanitizer",
-                                 "ERROR: LeakSanitizer",
-                                 "WARNING: ThreadSanitizer" } )
-    EXPECT_EQ( std::string::npos, result.strErr.find( strReport ) )
-      << result.strErr.substr( 0, 4000 );
-}
-
 // The end of a program whose server fell silent at tpSilent: clean, soon
 // after the time-out.
 RunResult finishAfterSilence( Program &program, Clock::time_point tpSilent )

@@ -96,3 +96,11 @@ RunResult Program::finish( )
   return result;
 }
 
+void expectNoSanitizerReport( const RunResult &result )
+{
+  for( const char *strReport : { "runtime error:", "ERROR: AddressSanitizer",
+                                 "ERROR: LeakSanitizer",
+                                 "WARNING: ThreadSanitizer" } )
+    EXPECT_EQ( std::string::npos, result.strErr.find( strReport ) )
+      << result.strErr.substr( 0, 4000 );
+}

@@ -13,6 +13,9 @@ struct RunResult
   std::string strErr;
 };
 
+// Fails the current test when a sanitizer reported on the error stream.
+void expectNoSanitizerReport( const RunResult &result );
+
 // A program started with its standard output and error on pipes. finish()
 // gives up (and kills it) when the program is silent for iGuardMs.
 class Program
