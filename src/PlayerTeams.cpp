@@ -295,8 +295,11 @@ SoccerCommand Player::fieldPositioning( FieldRoleT role )
   }
   if( fabs( WM->getRelativeAngle( OBJECT_BALL, false ) ) > 1 )
     return queueWithNeckToBall( turnBodyToObject( OBJECT_BALL ) );
-  soc = SoccerCommand( CMD_TURNNECK, 0.0 );
+  // In place and facing the ball: a body command all the same, so that the
+  // server's picture of the agent stays as fresh as when it moves.
+  soc = turnBodyToObject( OBJECT_BALL );
   ACT->putCommandInQueue( soc );
+  ACT->putCommandInQueue( SoccerCommand( CMD_TURNNECK, 0.0 ) );
   return soc;
 }
 
