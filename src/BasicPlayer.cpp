@@ -39,8 +39,21 @@ double getDribbleLength( DribbleT d )
 BasicPlayer::BasicPlayer( ActHandler *act, WorldModel *wm, ServerSettings *ss,
                           PlayerSettings *ps )
   : ACT( act ), WM( wm ), SS( ss ), PS( ps ), m_timeLastSearch( -1, 0 ),
-    m_socLastSearch( CMD_ILLEGAL ), m_iSearchSign( 1 )
+    m_socLastSearch( CMD_ILLEGAL ), m_iSearchSign( 1 ), goal( false ),
+    m( 0 ), Happy( 0 )
 {
+  for( int i = 0; i < MAX_OPP_PLAYERS; i++ )
+    oppPlayers[i].setVecPosition( 0, 0 );
+  for( int i = 0; i < MAX_OPP_MEMORY + 1; i++ )
+    OppPosGoal[i].setVecPosition( 0, 0 );
+  for( int i = 0; i < MAX_OPP_MEMORY; i++ )
+  {
+    OppObjGoal[i]   = OBJECT_ILLEGAL;
+    OppCheckGoal[i] = 0;
+  }
+  // no reachable cycle: the first goal of every difference counts
+  for( int i = 0; i < MAX_GOAL_DIFF; i++ )
+    GoalArr[i] = UnknownIntValue;
 }
 
 /*****************************************************************************/
@@ -1015,4 +1028,726 @@ void BasicPlayer::Predict( VecPosition ballPos, VecPosition ballVel,
   finishTime = MAX_PREDICT_CYCLES;
   finalX     = x;
   finalY     = y;
+}
+
+/*****************************************************************************/
+/****************************** attack analysis ******************************/
+/*****************************************************************************/
+
+namespace
+{
+
+// The opponents' goal: its centre, the points the free angle is measured
+// between, and the span the shot targets cover.
+const double      GOAL_LINE_X        = 52.5;
+const double      SHOOT_ANGLE_POST_Y = 5.9;
+const int         NR_SHOOT_TARGETS   = 30;
+const double      SHOOT_TARGET_Y     = 6.0;
+
+// A pass race that is still open after this many cycles is taken as lost:
+// only a receiver out of the ball's rolling range gets there.
+const int         MAX_PASS_RACE_CYCLES = 100;
+
+// A player the world model has a position for: seen at some time, and
+// somewhere on or near the pitch (not the unknown marker).
+bool isKnownOnPitch( const WorldModel *WM, ObjectT o, VecPosition *pos )
+{
+  *pos = WM->getGlobalPosition( o );
+  return WM->getConfidence( o ) > 0 && fabs( pos->getX( ) ) < 60.0 &&
+         fabs( pos->getY( ) ) < 45.0;
+}
+
+}  // namespace
+
+SoccerCommand BasicPlayer::AdvancedDribble( )
+{
+  VecPosition posAgent = WM->getAgentGlobalPosition( );
+  VecPosition posBall  = WM->getBallPos( );
+  VecPosition posGoal( GOAL_LINE_X, 0 );
+  // far from the goal the dribble goes straight up the field
+  if( posBall.getX( ) < 36 )
+    posGoal.setY( posAgent.getY( ) );
+  VecPosition relativeToGoal = posGoal - posAgent;
+  AngDeg      angGoal        = relativeToGoal.getDirection( );
+
+  int     numOfOpps = 0;
+  bool    isGoalie  = false;
+  ObjectT objGoalie = WM->getOppGoalieType( );
+  int     iIndex;
+  for( ObjectT o = WM->iterateObjectStart( iIndex, OBJECT_SET_OPPONENTS, -1 );
+       o != OBJECT_ILLEGAL;
+       o = WM->iterateObjectNext( iIndex, OBJECT_SET_OPPONENTS, -1 ) )
+  {
+    VecPosition pos   = WM->getGlobalPosition( o );
+    double      dDist = pos.getDistanceTo( posAgent );
+    if( numOfOpps < MAX_OPP_PLAYERS && dDist < 10 )
+      oppPlayers[numOfOpps++] = pos;
+    if( o == objGoalie && dDist < 12 )
+      isGoalie = true;
+  }
+  WM->iterateObjectDone( iIndex );
+
+  double      dBest     = -1000;
+  VecPosition bestPoint = posAgent + VecPosition::getVecPositionFromPolar( 10, angGoal );
+  int         bestTime  = 1000;
+  for( int virCount = 0; virCount <= 12; virCount++ )
+  {
+    int    addingAngle = 15 * virCount - 90;
+    AngDeg virDeg  = VecPosition::normalizeAngle( angGoal - addingAngle );
+    float  isMyWay = fabs( (float)VecPosition::normalizeAngle(
+                         WM->getAgentGlobalBodyAngle( ) - virDeg ) ) < 15 ? 1 : 0;
+    AngDeg tarDel  = fabs( VecPosition::normalizeAngle( angGoal - virDeg ) );
+    VecPosition vPoint  = posAgent + VecPosition::getVecPositionFromPolar( 10, virDeg );
+    VecPosition ballVel = VecPosition::getVecPositionFromPolar( 1.4, virDeg );
+
+    int   finishTime = 1000;
+    float finalX = 0, finalY = 0;
+    Predict( posBall, ballVel, numOfOpps, oppPlayers, finishTime, finalX,
+             finalY );
+    double DR = ( finishTime <= 0 ) ? -1000
+                  : 0.5 * finishTime + 3 * isMyWay - tarDel / 10;
+    // do not dribble towards a goalie close by
+    if( isGoalie && abs( addingAngle ) < 60 )
+      DR -= 100;
+    if( DR > dBest )
+    {
+      dBest     = DR;
+      bestPoint = vPoint;
+      bestTime  = finishTime;
+    }
+  }
+
+  DribbleT d;
+  if( bestTime <= 9 || posBall.getX( ) < 0 ||
+      WM->getAgentStamina( ).getStamina( ) < 1800 ||
+      ( posBall.getX( ) > 38 && fabs( posBall.getY( ) ) < 18 ) )
+    d = DRIBBLE_WITHBALL;
+  else if( posBall.getX( ) < 6 || posBall.getX( ) > 34 )
+    d = DRIBBLE_SLOW;
+  else
+    d = DRIBBLE_FAST;
+  Log.log( 560, "advanced dribble: best %f, first opponent in %d", dBest,
+           bestTime );
+  return dribble( ( bestPoint - posAgent ).getDirection( ), d );
+}
+
+// Follows the kicked ball until it is slow or past the goal line: blocked
+// when a well-seen opponent is there two or more cycles before it.
+// *dSumCycles adds up every opponent's margin on the way.
+bool BasicPlayer::isBlockedByOpponent( VecPosition posBall, VecPosition velBall,
+                                       double *dSumCycles ) const
+{
+  *dSumCycles = 0;
+  for( int cycle = 1; velBall.getMagnitude( ) > 0.1 && posBall.getX( ) < 54;
+       cycle++ )
+  {
+    for( int i = 0; i < MAX_OPPONENTS; i++ )
+    {
+      ObjectT o      = SoccerTypes::getOpponentObjectFromIndex( i );
+      int     dCycle = WM->predictNrCyclesToPoint( o, posBall ) - cycle;
+      *dSumCycles   += dCycle;
+      if( WM->getConfidence( o ) >= 0.9 && dCycle <= -2 )
+        return true;
+    }
+    posBall += velBall;
+    velBall *= SS->getBallDecay( );
+  }
+  return false;
+}
+
+SoccerCommand BasicPlayer::shoot( bool *isShoot )
+{
+  bool bDummy;
+  if( isShoot == nullptr )
+    isShoot = &bDummy;
+  *isShoot = false;
+  if( WM->getBallPos( ).getX( ) < 35 )
+    return SoccerCommand( CMD_ILLEGAL );
+
+  VecPosition ScoreAttempt[NR_SHOOT_TARGETS];
+  double      ScoreDel[NR_SHOOT_TARGETS];
+  int         f = 0;
+  for( int p = 0; p < NR_SHOOT_TARGETS; p++ )
+  {
+    VecPosition target( GOAL_LINE_X, -SHOOT_TARGET_Y +
+                        p * 2 * SHOOT_TARGET_Y / ( NR_SHOOT_TARGETS - 1 ) );
+    if( p == NR_SHOOT_TARGETS - 1 )
+      target.setY( SHOOT_TARGET_Y );
+    SoccerCommand kickTmp = kickTo( target, 2.7 );
+    VecPosition   posBall, velBall;
+    WM->predictBallInfoAfterCommand( kickTmp, &posBall, &velBall );
+    double SumdCycle = 0;
+    if( isBlockedByOpponent( posBall, velBall, &SumdCycle ) )
+      continue;
+    *isShoot        = true;
+    ScoreAttempt[f] = target;
+    ScoreDel[f]     = SumdCycle;
+    f++;
+  }
+  if( f == 0 )
+    return SoccerCommand( CMD_ILLEGAL );
+
+  // Prefer the goal centre, the opponents' late arrival and the side the
+  // agent looks at.
+  VecPosition posChosen  = ScoreAttempt[f - 1];
+  double      dBestScore = -100000;
+  AngDeg      angNeck    = WM->getAgentGlobalNeckAngle( );
+  for( int i = f - 1; i >= 0; i-- )
+  {
+    double Conf = 100 * fabs( angNeck - ScoreAttempt[i].getDirection( ) );
+    double ShootScore = -50 * ScoreAttempt[i].getDistanceTo(
+                            VecPosition( GOAL_LINE_X, 0 ) ) + ScoreDel[i] - Conf;
+    if( ShootScore > dBestScore )
+    {
+      dBestScore = ShootScore;
+      posChosen  = ScoreAttempt[i];
+    }
+  }
+  // not straight at the post
+  if( posChosen.getY( ) == SHOOT_TARGET_Y )
+    posChosen.setY( 5.8 );
+  else if( posChosen.getY( ) == -SHOOT_TARGET_Y )
+    posChosen.setY( -5.8 );
+  Log.log( 101, "shoot at (%f,%f)", posChosen.getX( ), posChosen.getY( ) );
+  return kickTo( posChosen, SS->getBallSpeedMax( ) );
+}
+
+VecPosition BasicPlayer::getBestPass( bool &found, bool BackPass, int minArea,
+                                      int maxArea )
+{
+  found = false;
+  VecPosition posBall   = WM->getBallPos( );
+  bool        cross     = posBall.getX( ) >= 38 && posBall.getY( ) > 15;
+  double      dOffsideX = WM->getOffsideX( true );
+  ObjectT     objOwnGoalie = WM->getOwnGoalieType( );
+  VecPosition posOppGoalie = WM->getGlobalPosition( OBJECT_OPPONENT_GOALIE );
+  bool        bOppGoalie   = WM->getConfidence( OBJECT_OPPONENT_GOALIE ) > 0;
+  if( ! bOppGoalie && WM->getOppGoalieType( ) != OBJECT_ILLEGAL )
+  {
+    posOppGoalie = WM->getGlobalPosition( WM->getOppGoalieType( ) );
+    bOppGoalie   = true;
+  }
+
+  ObjectT objs[MAX_TEAMMATES];
+  double  rate[MAX_TEAMMATES];
+  for( int i = 0; i < MAX_TEAMMATES; i++ )
+  {
+    ObjectT     o       = SoccerTypes::getTeammateObjectFromIndex( i );
+    VecPosition Tmmpos  = WM->getGlobalPosition( o );
+    objs[i] = o;
+    rate[i] = 0;
+    // the goalie would catch a back pass; the agent cannot pass to itself
+    if( o == WM->getAgentObjectType( ) || o == objOwnGoalie ||
+        o == OBJECT_TEAMMATE_GOALIE || ! WM->isConfidenceVeryGood( o ) )
+      continue;
+    int    area     = WM->getSit( Tmmpos );
+    double distance = posBall.getDistanceTo( Tmmpos );
+    Line   lineBall = Line::makeLineFromTwoPoints( posBall, Tmmpos );
+    if( ( ! BackPass && Tmmpos.getX( ) < posBall.getX( ) ) ||
+        area < minArea || area > maxArea || distance > 35 ||
+        ( bOppGoalie && lineBall.getDistanceWithPoint( posOppGoalie ) < 2 &&
+          posOppGoalie.isBetweenY( posBall, Tmmpos ) ) ||
+        ( Tmmpos.getX( ) > dOffsideX && posBall.getX( ) < dOffsideX ) ||
+        ( WM->isInTheirPenaltyArea( posBall ) && area != 6 ) ||
+        ( posBall.getX( ) < -26 && Tmmpos.getX( ) < posBall.getX( ) + 10 ) )
+      continue;
+
+    int circle = WM->getNrInSetInCircle( OBJECT_SET_OPPONENTS,
+                                         Circle( Tmmpos, 5 ) );
+    double r = 0;
+    if( getShootAngle( o ) > 0.5 && area > 4 )
+      r += 10;
+    r -= circle;
+    if( circle == 0 )
+      r += ( posBall.getX( ) < -26 ) ? 10 : 5;
+    if( circle == 1 && posBall.getX( ) < -26 )
+      r += 5;
+    if( circle == 1 && area > 2 )
+      r += 4;
+    if( cross && area == 6 )
+      r += 3;
+    rate[i] = r;
+  }
+
+  WM->sort( objs, rate, MAX_TEAMMATES );
+  for( int i = 0; i < MAX_TEAMMATES; i++ )
+  {
+    if( rate[i] <= 4.99 )
+      break;
+    VecPosition pos = WM->getGlobalPosition( objs[i] );
+    if( ! CanOppIntercept( posBall, pos ) )
+    {
+      found = true;
+      Log.log( 101, "pass to %d at (%f,%f), rate %f", objs[i], pos.getX( ),
+               pos.getY( ), rate[i] );
+      return pos;
+    }
+  }
+  return WM->getGlobalPosition( objs[0] );
+}
+
+double BasicPlayer::getShootAngle( ObjectT agent ) const
+{
+  VecPosition pos   = WM->getGlobalPosition( agent );
+  AngDeg      right = ( VecPosition( GOAL_LINE_X, SHOOT_ANGLE_POST_Y ) - pos ).getDirection( );
+  AngDeg      left  = ( VecPosition( GOAL_LINE_X, -SHOOT_ANGLE_POST_Y ) - pos ).getDirection( );
+  double      tmp   = fabs( right - left );
+  // on the goal line beside the goal nothing of it is seen
+  if( tmp < EPSILON )
+    return 0;
+  AngDeg largest = 0;
+  WM->getDirectionOfWidestAngle( pos, left, right, &largest,
+                                 GOAL_LINE_X - pos.getX( ) );
+  return largest / tmp;
+}
+
+bool BasicPlayer::CanOppIntercept( VecPosition start, VecPosition end ) const
+{
+  VecPosition posBall    = start;
+  VecPosition velBall    = VecPosition::getVecPositionFromPolar(
+                               2.5, ( end - start ).getDirection( ) );
+  double      disMeToEnd = start.getDistanceTo( end );
+  VecPosition mid        = ( start + end ) / 2;
+  double      dis3       = disMeToEnd / 2 + 5;
+  Line        linePass   = Line::makeLineFromTwoPoints( start, end );
+
+  // Who can reach the pass line: opponents first, so that a tie is theirs.
+  const double speedmax = 0.65;
+  VecPosition  posCand[MAX_OPPONENTS + MAX_TEAMMATES];
+  bool         bOpp[MAX_OPPONENTS + MAX_TEAMMATES];
+  int          iNrCand = 0, iNrOpp = 0;
+  for( int i = 0; i < MAX_OPPONENTS; i++ )
+  {
+    VecPosition pos;
+    if( isKnownOnPitch( WM, SoccerTypes::getOpponentObjectFromIndex( i ), &pos ) &&
+        pos.getDistanceTo( mid ) < dis3 )
+    {
+      posCand[iNrCand] = pos;
+      bOpp[iNrCand++]  = true;
+      iNrOpp++;
+    }
+  }
+  if( iNrOpp == 0 )
+    return false;
+  for( int i = 0; i < MAX_TEAMMATES; i++ )
+  {
+    VecPosition pos;
+    if( isKnownOnPitch( WM, SoccerTypes::getTeammateObjectFromIndex( i ), &pos ) &&
+        pos.getDistanceTo( mid ) < dis3 )
+    {
+      posCand[iNrCand] = pos;
+      bOpp[iNrCand++]  = false;
+    }
+  }
+
+  double dRadiusOpp = 1.6, dRadiusTmm = 1.6;
+  for( int cycle = 1; cycle <= MAX_PASS_RACE_CYCLES; cycle++ )
+  {
+    posBall += velBall;
+    velBall *= SS->getBallDecay( );
+    double disMeToBall = start.getDistanceTo( posBall );
+    if( disMeToBall > disMeToEnd )
+      return false;
+    if( posBall.getX( ) > GOAL_LINE_X || fabs( posBall.getY( ) ) > PITCH_HALF_WIDTH )
+      return true;
+    if( cycle == 1 )
+      continue;
+    dRadiusOpp += speedmax - 0.15;
+    dRadiusTmm += speedmax;
+    for( int i = 0; i < iNrCand; i++ )
+    {
+      VecPosition p1, p2;
+      Circle      c( posCand[i], bOpp[i] ? dRadiusOpp : dRadiusTmm );
+      int         iNr = linePass.getCircleIntersectionPoints( c, &p1, &p2 );
+      bool        bFirst = false;
+      for( int s = 0; s < iNr && ! bFirst; s++ )
+      {
+        double d = start.getDistanceTo( s == 0 ? p1 : p2 );
+        bFirst   = d > disMeToBall && d < disMeToEnd;
+      }
+      if( bFirst )
+        return bOpp[i];
+    }
+  }
+  return true;
+}
+
+bool BasicPlayer::PassCanShoot( VecPosition *PosTo ) const
+{
+  VecPosition posBall = WM->getBallPos( );
+  if( ! ( posBall.getX( ) > 36 && fabs( posBall.getY( ) ) > 7 &&
+          fabs( posBall.getY( ) ) < 16 ) )
+    return false;
+  int iIndex;
+  for( ObjectT o = WM->iterateObjectStart( iIndex, OBJECT_SET_TEAMMATES, 0.92 );
+       o != OBJECT_ILLEGAL;
+       o = WM->iterateObjectNext( iIndex, OBJECT_SET_TEAMMATES, 0.92 ) )
+  {
+    if( o == WM->getAgentObjectType( ) )
+      continue;
+    VecPosition Pos = WM->getGlobalPosition( o );
+    if( Pos.getX( ) > 35 && Pos.getX( ) < 50 && fabs( Pos.getY( ) ) < 10 )
+    {
+      WM->iterateObjectDone( iIndex );
+      if( PosTo != nullptr )
+        *PosTo = Pos + VecPosition( 2, 2 );
+      return true;
+    }
+  }
+  WM->iterateObjectDone( iIndex );
+  return false;
+}
+
+bool BasicPlayer::NoAttackers( ) const
+{
+  VecPosition posBall  = WM->getBallPos( );
+  ObjectT     objAgent = WM->getAgentObjectType( );
+  double      dOppdist = 1000, dTmmdist = 1000;
+  WM->getClosestInSetTo( OBJECT_SET_OPPONENTS, objAgent, &dOppdist );
+  WM->getClosestInSetTo( OBJECT_SET_TEAMMATES_NO_GOALIE, objAgent, &dTmmdist );
+  if( ! ( posBall.getX( ) > 36 && fabs( posBall.getY( ) ) > 10 &&
+          fabs( posBall.getY( ) ) < 16 ) )
+    return false;
+
+  int numOfOpps = 0, numOfTmms = 0;
+  int iIndex;
+  for( ObjectT o = WM->iterateObjectStart( iIndex, OBJECT_SET_PLAYERS, 0.9 );
+       o != OBJECT_ILLEGAL;
+       o = WM->iterateObjectNext( iIndex, OBJECT_SET_PLAYERS, 0.9 ) )
+  {
+    VecPosition pos = WM->getGlobalPosition( o );
+    if( pos.getX( ) > 35 && fabs( pos.getY( ) ) < 10 )
+    {
+      if( SoccerTypes::isOpponent( o ) )
+        numOfOpps++;
+      else
+        numOfTmms++;
+    }
+  }
+  WM->iterateObjectDone( iIndex );
+  return dOppdist > dTmmdist && numOfTmms < numOfOpps;
+}
+
+bool BasicPlayer::isPlayOn( ) const
+{
+  // The own side's restarts; a fault of the opponents gives us the ball.
+  return WM->isFreeKickUs( ) || WM->isCornerKickUs( ) ||
+         WM->isOffsideThem( ) || WM->isKickInUs( ) ||
+         WM->isFreeKickFaultThem( ) || WM->isKickOffUs( ) ||
+         WM->isBackPassThem( ) || WM->isBeforeKickOff( ) ||
+         WM->isDeadBallUs( ) || WM->isPenaltyUs( ) ||
+         WM->isFullStateOn( SIDE_ILLEGAL );
+}
+
+float BasicPlayer::PlayOnShootAngle( ) const
+{
+  AngDeg angGoal = ( VecPosition( GOAL_LINE_X, 0 ) -
+                     WM->getAgentGlobalPosition( ) ).getDirection( );
+  return -(float)VecPosition::normalizeAngle( WM->getAgentGlobalBodyAngle( ) -
+                                              angGoal );
+}
+
+VecPosition BasicPlayer::getNeckAngle( ) const
+{
+  AngDeg a      = WM->getAgentGlobalBodyAngle( );
+  int    iCycle = WM->getCurrentCycle( ) % 3;
+  if( iCycle == 0 )
+    a -= 90;
+  else if( iCycle == 2 )
+    a += 90;
+  return WM->getAgentGlobalPosition( ) +
+         VecPosition::getVecPositionFromPolar( 1, VecPosition::normalizeAngle( a ) );
+}
+
+/*****************************************************************************/
+/********************* positioning and defence analysis **********************/
+/*****************************************************************************/
+
+// The spot next to the nearest opponent in the box around the formation
+// place: between it and the ball when defending, on its far side from the
+// ball when getting free in attack. The formation place when there is none.
+VecPosition BasicPlayer::getMarkSpot( double dConfThr, bool bDefend ) const
+{
+  VecPosition Home    = WM->getStrategicPosition( -1, FT_ILLEGAL );
+  VecPosition posBall = WM->getBallPos( );
+  VecPosition posAgent = WM->getAgentGlobalPosition( );
+  ObjectT     objGoalie = WM->getOppGoalieType( );
+  float       minDist = 100;
+  VecPosition posSpot = Home;
+  int         iIndex;
+  for( ObjectT o = WM->iterateObjectStart( iIndex, OBJECT_SET_OPPONENTS, dConfThr );
+       o != OBJECT_ILLEGAL;
+       o = WM->iterateObjectNext( iIndex, OBJECT_SET_OPPONENTS, dConfThr ) )
+  {
+    VecPosition pos = WM->getGlobalPosition( o );
+    double      dx  = Home.getX( ) - pos.getX( );
+    bool        bInBox;
+    if( bDefend )
+      bInBox = dx > -1 && dx < 5 && fabs( Home.getY( ) - pos.getY( ) ) < 6;
+    else
+      bInBox = pos.getX( ) > 25 && o != objGoalie && dx < 1 &&
+               fabs( Home.getY( ) - pos.getY( ) ) < 6;
+    double dDist = pos.getDistanceTo( posAgent );
+    if( ! bInBox || dDist >= minDist )
+      continue;
+    minDist = dDist;
+    VecPosition posToBall = posBall - pos;
+    posSpot = bDefend ? pos + posToBall.setMagnitude( 1.5 )
+                      : pos - posToBall.setMagnitude( 0.75 );
+  }
+  WM->iterateObjectDone( iIndex );
+  return posSpot;
+}
+
+VecPosition BasicPlayer::AdvancedDefense( )
+{
+  return getMarkSpot( -1, true );
+}
+
+VecPosition BasicPlayer::AdvancedAttack( )
+{
+  return getMarkSpot( 0.9, false );
+}
+
+VecPosition BasicPlayer::AdvancedPositioning( ) const
+{
+  // By player number: the spot with the ball on the left (y > 0) and on
+  // the right.
+  static const double spots[10][4] = {
+    { -32,   3, -32,  23 },   // 2
+    { -33,  -8, -33,  16 },   // 3
+    { -33, -16, -33,   8 },   // 4
+    { -32, -23, -32,  -3 },   // 5
+    { -20, -10, -20,  -5 },   // 6
+    { -20, -25, -20,  25 },   // 7
+    { -25,   5, -25,  10 },   // 8
+    { -10,   5, -10,  10 },   // 9
+    { -10, -25, -10,  25 },   // 10
+    { -10, -10, -10,  -5 },   // 11
+  };
+  int iNr = WM->getPlayerNumber( );
+  if( iNr < 2 || iNr > 11 )
+    return VecPosition( 0, 0 );
+  const double *spot = spots[iNr - 2];
+  return WM->getBallPos( ).getY( ) > 0 ? VecPosition( spot[0], spot[1] )
+                                        : VecPosition( spot[2], spot[3] );
+}
+
+VecPosition BasicPlayer::Block( )
+{
+  VecPosition pos( 0, 0 );
+  ObjectT opp = WM->getFastestInSetTo( OBJECT_SET_OPPONENTS, OBJECT_BALL );
+  getBlockPosition( WM->getAgentObjectType( ), opp, &pos );
+  return pos;
+}
+
+bool BasicPlayer::getBlockPosition( ObjectT agent, ObjectT opp,
+                                    VecPosition *blockpos )
+{
+  if( blockpos == nullptr || SoccerTypes::isOpponent( agent ) ||
+      ! SoccerTypes::isOpponent( opp ) )
+    return false;
+  int         cycles   = 0;
+  VecPosition posAgent = WM->getGlobalPosition( agent );
+  VecPosition posOpp   = WM->getGlobalPosition( opp );
+  // not at the ball yet: block where it will take it
+  if( posOpp.getDistanceTo( WM->getBallPos( ) ) > WM->getMaximalKickDist( opp ) )
+  {
+    WM->getFastestInSetTo( OBJECT_SET_OPPONENTS, OBJECT_BALL, &cycles );
+    posOpp = WM->predictPosAfterNrCycles( OBJECT_BALL, std::max( cycles, 0 ),
+                                          100, nullptr, nullptr, true );
+  }
+  float my_block_speed    = (float)SS->getPlayerSpeedMax( );
+  float their_block_speed = 0.8f * my_block_speed;
+  getBlockPoint( posOpp, posAgent, (float)cycles, my_block_speed,
+                 their_block_speed, blockpos );
+
+  // Almost facing the point: run through it rather than turn.
+  if( agent == WM->getAgentObjectType( ) )
+  {
+    AngDeg angBody = WM->getAgentGlobalBodyAngle( );
+    float  angTo   = (float)( *blockpos - posAgent ).getDirection( );
+    if( fabs( VecPosition::normalizeAngle( angTo - angBody ) ) < 25 )
+      *blockpos = posAgent + VecPosition::getVecPositionFromPolar(
+                                 posAgent.getDistanceTo( *blockpos ) + 2, angBody );
+  }
+  return true;
+}
+
+bool BasicPlayer::getBlockPoint( VecPosition posOpp, VecPosition posAgent,
+                                 float cycles, float my_block_speed,
+                                 float their_block_speed,
+                                 VecPosition *blockpos ) const
+{
+  float predis  = std::max( my_block_speed * cycles, 1.0f );
+  // the point of the own goal line that splits the goal by the opponent's
+  // distances to the posts
+  double disleft  = posOpp.getDistanceTo( VecPosition( -52.5, -7.01 ) );
+  double disright = posOpp.getDistanceTo( VecPosition( -52.5, 7.01 ) );
+  double ratio    = ( disleft + disright > 0 ) ? disleft / ( disleft + disright ) : 0.5;
+  VecPosition opttarget( -52.5, ( ratio - 0.5 ) * 14.02 );
+  VecPosition opponent_pos = posOpp;
+  if( posOpp != opttarget )
+    opponent_pos += ( opttarget - posOpp ).setMagnitude( 1 );
+
+  float dis_me_opt = (float)posAgent.getDistanceTo( opponent_pos );
+  if( predis >= dis_me_opt || their_block_speed < 0.01f )
+  {
+    *blockpos = opponent_pos;
+    return true;
+  }
+  return getBlockSubPoint( opttarget, opponent_pos, posAgent,
+                           my_block_speed / their_block_speed, predis, blockpos );
+}
+
+bool BasicPlayer::getBlockSubPoint( VecPosition opttarget,
+                                    VecPosition opponent_pos,
+                                    VecPosition selfpos, float ratio_speed,
+                                    float predis, VecPosition *blockpos ) const
+{
+  float dis_me_opt = (float)selfpos.getDistanceTo( opponent_pos );
+  float interangle = (float)( ( selfpos - opponent_pos ).getDirection( ) -
+                              ( opttarget - opponent_pos ).getDirection( ) );
+  float tempa      = 1 - ratio_speed * ratio_speed;
+  float cosAngle   = (float)cos( Deg2Rad( interangle ) );
+  float tempc      = 0;
+  bool  bFound     = false;
+  if( fabs( tempa ) < 0.01f )
+  {
+    float tempf = cosAngle * dis_me_opt + predis;
+    if( tempf > 0.01f )
+    {
+      tempc  = 0.5f * ( dis_me_opt * dis_me_opt - predis * predis ) / tempf;
+      bFound = true;
+    }
+  }
+  else
+  {
+    float tempf = 2 * dis_me_opt * cosAngle + 2 * predis * ratio_speed;
+    float tempz = tempf * tempf -
+                  4 * tempa * ( dis_me_opt * dis_me_opt - predis * predis );
+    if( tempz >= 0 )
+    {
+      float tempx1 = ( tempf - std::sqrt( tempz ) ) / ( 2 * tempa );
+      float tempx2 = ( tempf + std::sqrt( tempz ) ) / ( 2 * tempa );
+      if( tempx1 >= 0 || tempx2 >= 0 )
+      {
+        tempc  = ( tempx1 > 0 && tempx2 > 0 ) ? std::min( tempx1, tempx2 )
+                                              : std::max( tempx1, tempx2 );
+        bFound = true;
+      }
+    }
+  }
+
+  float odist = (float)opponent_pos.getDistanceTo( opttarget );
+  if( bFound && odist > 0 && tempc < odist + 0.01f )
+  {
+    *blockpos = opttarget * ( tempc / odist ) +
+                opponent_pos * ( 1 - tempc / odist );
+    return true;
+  }
+  *blockpos = ( opponent_pos + opttarget ) / 2;
+  return false;
+}
+
+bool BasicPlayer::canITackle( SoccerCommand *soc )
+{
+  if( soc == nullptr || WM->getBallPos( ).getX( ) > 30 )
+    return false;
+  ObjectT objFastest = WM->getFastestInSetTo( OBJECT_SET_PLAYERS, OBJECT_BALL );
+  if( ! SoccerTypes::isOpponent( objFastest ) ||
+      WM->getProbTackleSucceeds( OBJECT_ILLEGAL, 0, nullptr ) <= 0.9 )
+    return false;
+  // Today's server takes no backward tackle power: facing the own goal a
+  // tackle would only freeze the agent for its cycles.
+  if( fabs( WM->getAgentGlobalBodyAngle( ) ) >= 85 )
+    return false;
+  Log.log( 101, "tackle the ball away" );
+  soc->makeCommand( CMD_TACKLE, 100 );
+  return true;
+}
+
+bool BasicPlayer::MarkerAnalyze( VecPosition *v )
+{
+  int iIndex;
+  for( ObjectT o = WM->iterateObjectStart( iIndex, OBJECT_SET_OPPONENTS, -1 );
+       o != OBJECT_ILLEGAL;
+       o = WM->iterateObjectNext( iIndex, OBJECT_SET_OPPONENTS, -1 ) )
+  {
+    if( WM->getConfidence( o ) > 0.94 )
+      UpdateGoalPos( o );
+    VecPosition pos = SearchGoalPos( o );
+    if( WM->getClosestInSetTo( OBJECT_SET_TEAMMATES, pos, nullptr, -1 ) ==
+        WM->getAgentObjectType( ) )
+    {
+      WM->iterateObjectDone( iIndex );
+      if( v != nullptr )
+        *v = pos;
+      return true;
+    }
+  }
+  WM->iterateObjectDone( iIndex );
+  return false;
+}
+
+void BasicPlayer::UpdateGoalPos( ObjectT o )
+{
+  int iFree = -1;
+  for( int i = 0; i < MAX_OPP_MEMORY; i++ )
+  {
+    if( OppObjGoal[i] == o )
+    {
+      if( OppCheckGoal[i] < 4 )
+      {
+        OppCheckGoal[i]++;
+        OppPosGoal[i] = WM->getGlobalPosition( o );
+      }
+      return;
+    }
+    if( iFree == -1 && OppObjGoal[i] == OBJECT_ILLEGAL )
+      iFree = i;
+  }
+  if( iFree == -1 )
+    return;
+  OppObjGoal[iFree]   = o;
+  OppPosGoal[iFree]   = WM->getGlobalPosition( o );
+  OppCheckGoal[iFree] = 1;
+}
+
+VecPosition BasicPlayer::SearchGoalPos( ObjectT o ) const
+{
+  for( int i = 0; i < MAX_OPP_MEMORY; i++ )
+    if( OppObjGoal[i] == o )
+      return OppPosGoal[i];
+  return WM->getGlobalPosition( o );
+}
+
+/*****************************************************************************/
+/****************************** goal celebration *****************************/
+/*****************************************************************************/
+
+int BasicPlayer::getHappy( )
+{
+  // Only the own goals are celebrated; the referee's goal message already
+  // keeps the goal difference. Time stands still while the goal is
+  // announced, so the cycle tells one goal from the next.
+  if( WM->getPlayMode( ) == ( WM->getSide( ) == SIDE_RIGHT ? PM_GOAL_RIGHT
+                                                           : PM_GOAL_LEFT ) )
+  {
+    int iDiff = WM->getGoalDiff( );
+    bool bKnown = iDiff >= 0 && iDiff < MAX_GOAL_DIFF;
+    if( ! bKnown || GoalArr[iDiff] != WM->getCurrentCycle( ) )
+    {
+      goal = true;
+      if( bKnown )
+        GoalArr[iDiff] = WM->getCurrentCycle( );
+    }
+  }
+  Happy++;
+  if( Happy % 30 == 0 )
+  {
+    Happy = 0;
+    goal  = false;
+  }
+  return Happy;
 }

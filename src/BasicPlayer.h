@@ -41,6 +41,31 @@ protected:
                                         VecPosition posBall,
                                         ObjectT obj                       ) const;
 
+  // ---- state of the analysis and the role behaviours ---------------------
+  // Scratch space of AdvancedDribble: the opponents near the agent.
+  static const int MAX_OPP_PLAYERS = 80;
+  VecPosition     oppPlayers[MAX_OPP_PLAYERS];
+
+  // Opponent memory: where each opponent stood when last written; a slot
+  // is written at most four times and never freed.
+  static const int MAX_OPP_MEMORY = 11;
+  VecPosition     OppPosGoal[MAX_OPP_MEMORY + 1];
+  ObjectT         OppObjGoal[MAX_OPP_MEMORY];
+  int             OppCheckGoal[MAX_OPP_MEMORY];
+
+  // Goal celebration: goal just scored, moves made, calls since the
+  // counter wrapped, and by goal difference the cycle it was reached.
+  static const int MAX_GOAL_DIFF = 50;
+  bool            goal;
+  int             m;
+  int             Happy;
+  int             GoalArr[MAX_GOAL_DIFF];
+
+  bool          isBlockedByOpponent   ( VecPosition posBall,
+                                        VecPosition velBall,
+                                        double *dSumCycles                ) const;
+  VecPosition   getMarkSpot           ( double dConfThr, bool bDefend     ) const;
+
 public:
   BasicPlayer( ActHandler *act, WorldModel *wm, ServerSettings *ss,
                PlayerSettings *ps );
@@ -101,6 +126,45 @@ public:
                                         VecPosition *predictPlayers,
                                         int &finishTime, float &finalX,
                                         float &finalY                     );
+
+  // ---- Attack analysis ----------------------------------------------------
+  SoccerCommand AdvancedDribble       (                                   );
+  SoccerCommand shoot                 ( bool *isShoot                     );
+  VecPosition   getBestPass           ( bool &found, bool BackPass,
+                                        int minArea, int maxArea          );
+  double        getShootAngle         ( ObjectT agent                     ) const;
+  bool          CanOppIntercept       ( VecPosition start,
+                                        VecPosition end                   ) const;
+  bool          PassCanShoot          ( VecPosition *PosTo                ) const;
+  bool          NoAttackers           (                                   ) const;
+  bool          isPlayOn              (                                   ) const;
+  float         PlayOnShootAngle      (                                   ) const;
+  VecPosition   getNeckAngle          (                                   ) const;
+
+  // ---- Positioning and defence analysis ----------------------------------
+  VecPosition   AdvancedDefense       (                                   );
+  VecPosition   AdvancedAttack        (                                   );
+  VecPosition   AdvancedPositioning   (                                   ) const;
+  VecPosition   Block                 (                                   );
+  bool          getBlockPosition      ( ObjectT agent, ObjectT opp,
+                                        VecPosition *blockpos             );
+  bool          getBlockPoint         ( VecPosition posOpp,
+                                        VecPosition posAgent, float cycles,
+                                        float my_block_speed,
+                                        float their_block_speed,
+                                        VecPosition *blockpos             ) const;
+  bool          getBlockSubPoint      ( VecPosition opttarget,
+                                        VecPosition opponent_pos,
+                                        VecPosition selfpos,
+                                        float ratio_speed, float predis,
+                                        VecPosition *blockpos             ) const;
+  bool          canITackle            ( SoccerCommand *soc                );
+  bool          MarkerAnalyze         ( VecPosition *v                    );
+  void          UpdateGoalPos         ( ObjectT o                         );
+  VecPosition   SearchGoalPos         ( ObjectT o                         ) const;
+
+  // ---- Goal celebration ---------------------------------------------------
+  int           getHappy              (                                   );
 };
 
 #endif

@@ -203,28 +203,27 @@ void Player::printStatistics( ) const
   std::cout << strLine << std::flush;
 }
 
-// The role behaviours and the penalty routine come with the tactics work;
-// until then no role queues anything.
 SoccerCommand Player::goalieMainLoop( )
 {
-  return SoccerCommand( CMD_ILLEGAL );
+  return Quellor_goalie( false );
 }
 
 SoccerCommand Player::defenderMainLoop( )
 {
-  return SoccerCommand( CMD_ILLEGAL );
+  return Quellor_defender( );
 }
 
 SoccerCommand Player::midfielderMainLoop( )
 {
-  return SoccerCommand( CMD_ILLEGAL );
+  return Quellor_midfielder( );
 }
 
 SoccerCommand Player::attackerMainLoop( )
 {
-  return SoccerCommand( CMD_ILLEGAL );
+  return Quellor_attacker( );
 }
 
+// The penalty routine comes with its own work; until then it queues nothing.
 SoccerCommand Player::performPenalty( )
 {
   return SoccerCommand( CMD_ILLEGAL );

@@ -36,6 +36,19 @@ class Player : public BasicPlayer
   void          decideForCycle       (                                   );
   void          printStatistics      (                                   ) const;
 
+  // ---- the role behaviours (PlayerTeams.cpp) -----------------------------
+  enum FieldRoleT { ROLE_ATTACKER, ROLE_MIDFIELDER, ROLE_DEFENDER };
+  SoccerCommand fieldRole            ( FieldRoleT role                   );
+  SoccerCommand fieldBeforeKickOff   ( FieldRoleT role                   );
+  SoccerCommand fieldWithBall        ( FieldRoleT role                   );
+  SoccerCommand fieldPositioning     ( FieldRoleT role                   );
+  SoccerCommand goToPlace            ( VecPosition pos                   );
+  bool          isMoveAllowed        (                                   ) const;
+  SoccerCommand goalieOpenPlay       (                                   );
+  SoccerCommand goalieOnBisector     (                                   );
+  SoccerCommand goalieRestart        (                                   );
+  SoccerCommand queueWithNeckToBall  ( SoccerCommand soc                 );
+
 public:
   Player( ActHandler *act, WorldModel *wm, ServerSettings *ss,
           PlayerSettings *ps, Formations *fs, const char *strTeamName,
@@ -54,6 +67,13 @@ public:
   SoccerCommand midfielderMainLoop   (                                   );
   SoccerCommand attackerMainLoop     (                                   );
   SoccerCommand performPenalty       (                                   );
+
+  // The role behaviours: each queues its body and neck command itself and
+  // returns the body command.
+  SoccerCommand Quellor_attacker     (                                   );
+  SoccerCommand Quellor_midfielder   (                                   );
+  SoccerCommand Quellor_defender     (                                   );
+  SoccerCommand Quellor_goalie       ( bool isDefender                   );
 
   // Teammate communication.
   bool          shallISaySomething   ( SoccerCommand socPri              );

@@ -189,6 +189,17 @@ struct Cycle
   std::vector<Clock::time_point> tpCommands;
 };
 
+// A datagram of the cycle's commands: the roles send any body command,
+// with a neck command besides, or a neck command alone.
+bool isCycleCommand( const std::string &str )
+{
+  for( const char *strCmd : { "(turn ", "(dash ", "(kick ", "(move ",
+                              "(catch ", "(tackle ", "(turn_neck " } )
+    if( startsWith( str, strCmd ) )
+      return true;
+  return false;
+}
+
 std::vector<Cycle> cyclesOf( const std::vector<Event> &events )
 {
   std::vector<Cycle> cycles;
@@ -201,7 +212,7 @@ std::vector<Cycle> cyclesOf( const std::vector<Event> &events )
     else if( event.kind == Event::SENT_SEE )
       cycles.back( ).tpSees.push_back( event.tp );
     else if( event.kind == Event::RECEIVED &&
-             startsWith( event.strText, "(turn " ) )
+             isCycleCommand( event.strText ) )
       cycles.back( ).tpCommands.push_back( event.tp );
   }
   // an alarm late enough to cross into the next cycle still belongs to the

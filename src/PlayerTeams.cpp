@@ -1,0 +1,513 @@
+// The role behaviours of the team: the three field roles, which share one
+// decision tree with a few role-specific steps, and the goalie. Each queues
+// the body command of the cycle and, as a rule, a neck command, and returns
+// the body command, which the main loop only uses to decide what to say.
+
+#include <cmath>
+
+#include "Logger.h"
+#include "Player.h"
+
+namespace
+{
+
+// Before kick-off the players of our side stand in for the kick-off here
+// while the goalie is not there yet.
+const VecPosition POS_EARLY_START( -25, 0 );
+
+// The goalie's lines: where it catches shots and where it stands.
+const double GOALIE_CATCH_LINE_X = -50.0;
+const double GOALIE_STAND_LINE_X = -50.5;
+const double OWN_POST_Y          = 7.0;
+
+// The goalie's restart after a catch, by the time since the catch.
+const int CATCH_WALK_CYCLES     = 60;
+const int CATCH_TELEPORT_CYCLES = 62;
+
+// Celebration spots of players 2 to 11, and the role each belongs to.
+struct CelebrationSpot
+{
+  double dX, dY;
+  int    iFirst, iLast;   // the numbers of the role that knows the spot
+};
+
+const CelebrationSpot CELEBRATION_SPOTS[10] = {
+  { 0, -16, 2, 5 }, { 10, -12, 2, 5 }, { 15, -8, 2, 5 }, { 10, -4, 2, 5 },
+  { 0, 0, 6, 8 },   { 0, -8, 6, 8 },   { 0, 4, 6, 8 },
+  { 0, 8, 9, 11 },  { 0, 12, 9, 11 },  { 0, 16, 9, 11 },
+};
+
+}  // namespace
+
+/*****************************************************************************/
+/********************************* field roles *******************************/
+/*****************************************************************************/
+
+SoccerCommand Player::Quellor_attacker( )
+{
+  return fieldRole( ROLE_ATTACKER );
+}
+
+SoccerCommand Player::Quellor_midfielder( )
+{
+  return fieldRole( ROLE_MIDFIELDER );
+}
+
+SoccerCommand Player::Quellor_defender( )
+{
+  return fieldRole( ROLE_DEFENDER );
+}
+
+// The server takes a move only before kick-off and while a goal is
+// announced; anywhere else the agent has to walk.
+bool Player::isMoveAllowed( ) const
+{
+  PlayModeT pm = WM->getPlayMode( );
+  return pm == PM_BEFORE_KICK_OFF || pm == PM_GOAL_LEFT || pm == PM_GOAL_RIGHT;
+}
+
+SoccerCommand Player::goToPlace( VecPosition pos )
+{
+  if( ( WM->getCurrentCycle( ) <= 49 && WM->getSide( ) == SIDE_LEFT ) ||
+      ! isMoveAllowed( ) )
+    return moveToPos( pos, 20, 0, false, 1 );
+  return teleportToPos( pos );
+}
+
+SoccerCommand Player::queueWithNeckToBall( SoccerCommand soc )
+{
+  ACT->putCommandInQueue( soc );
+  ACT->putCommandInQueue( turnNeckToObject( OBJECT_BALL, soc ) );
+  return soc;
+}
+
+SoccerCommand Player::fieldRole( FieldRoleT role )
+{
+  if( WM->isBeforeKickOff( ) )
+    return fieldBeforeKickOff( role );
+
+  formations->setFormation( WM->getBallPos( ).getX( ) < -28 ? FT_OPEN_DEFENSIVE
+                                                          : FT_343_ATTACKING );
+  SoccerCommand soc( CMD_ILLEGAL );
+
+  if( WM->getConfidence( OBJECT_BALL ) < PS->getBallConfThr( ) )
+  {
+    soc = searchBall( );
+    ACT->putCommandInQueue( soc );
+    ACT->putCommandInQueue( alignNeckWithBody( ) );
+    return soc;
+  }
+
+  if( WM->isBallKickable( ) )
+    return fieldWithBall( role );
+
+  if( role != ROLE_ATTACKER && canITackle( &soc ) )
+    return queueWithNeckToBall( soc );
+
+  if( WM->getFastestInSetTo( OBJECT_SET_TEAMMATES, OBJECT_BALL ) ==
+        WM->getAgentObjectType( ) &&
+      ! WM->isDeadBallThem( ) )
+  {
+    if( role != ROLE_ATTACKER && WM->getBallPos( ).getX( ) < 25 &&
+        ! WM->isBallInOurPossesion( ) )
+      soc = moveToPos( Block( ), 5, 0, false, 1 );
+    else
+      soc = intercept( false );
+
+    Stamina sta = WM->getAgentStamina( );
+    if( soc.commandType == CMD_DASH &&
+        ( sta.getStamina( ) < SS->getStaminaMax( ) * SS->getRecoverDecThr( ) + 200 ||
+          WM->isDeadBallUs( ) ) )
+      soc.dPower = 30 * sta.getRecovery( );
+    return queueWithNeckToBall( soc );
+  }
+
+  return fieldPositioning( role );
+}
+
+SoccerCommand Player::fieldBeforeKickOff( FieldRoleT role )
+{
+  SoccerCommand soc( CMD_ILLEGAL );
+  int           numb     = WM->getPlayerNumber( );
+  VecPosition   posAgent = WM->getAgentGlobalPosition( );
+  getHappy( );
+
+  // Celebrate an own goal on the role's spots, until the opponents kick
+  // off again.
+  if( goal && ! WM->isKickOffThem( ) && m <= 89 )
+  {
+    m++;
+    VecPosition posSpot( 0, 0 );
+    if( numb >= 2 && numb <= 11 )
+    {
+      const CelebrationSpot &spot = CELEBRATION_SPOTS[numb - 2];
+      int iFirst = ( role == ROLE_DEFENDER ) ? 2 : ( role == ROLE_MIDFIELDER ) ? 6 : 9;
+      if( spot.iFirst == iFirst )
+        posSpot.setVecPosition( spot.dX, spot.dY );
+    }
+    soc = teleportToPos( posSpot );
+    ACT->putCommandInQueue( soc );
+    if( m == 90 )
+      goal = false;
+    if( goal )
+      return soc;
+  }
+
+  int iEarlyLimit = ( role == ROLE_ATTACKER ) ? 9 : 0;
+  double dlol = VecPosition( POS_EARLY_START ).getDistanceTo(
+                    WM->getGlobalPosition( OBJECT_TEAMMATE_1 ) );
+  if( WM->getCurrentCycle( ) <= iEarlyLimit && WM->getSide( ) == SIDE_LEFT &&
+      dlol > 1 && isMoveAllowed( ) )
+  {
+    soc = teleportToPos( POS_EARLY_START );
+    ACT->putCommandInQueue( soc );
+    return soc;
+  }
+
+  // The kick-off taker goes to the ball from wherever it stands: sending
+  // it back to its place first would keep it from ever getting there.
+  bool bTaker = WM->isKickOffUs( ) &&
+                WM->getClosestInSetTo( OBJECT_SET_TEAMMATES, OBJECT_BALL,
+                                       nullptr, -1 ) == WM->getAgentObjectType( ) &&
+                WM->getCurrentCycle( ) > 57;
+
+  VecPosition posHome = WM->getStrategicPosition( -1, FT_ILLEGAL );
+  if( ! bTaker && ( formations->getFormation( ) != FT_INITIAL ||
+                    posAgent.getDistanceTo( posHome ) > 2 ) )
+  {
+    formations->setFormation( FT_INITIAL );
+    soc = goToPlace( WM->getStrategicPosition( -1, FT_ILLEGAL ) );
+    ACT->putCommandInQueue( soc );
+    return soc;
+  }
+
+  if( bTaker )
+  {
+    goal = false;
+    m    = 0;
+    if( WM->isBallKickable( ) )
+      soc = SoccerCommand( CMD_KICK, 100, 180 );
+    else
+      soc = intercept( false );
+    return queueWithNeckToBall( soc );
+  }
+
+  soc = turnBodyToPoint( VecPosition( 0, 0 ), 0 );
+  ACT->putCommandInQueue( soc );
+  ACT->putCommandInQueue( cycleNeck( ) );
+  return soc;
+}
+
+SoccerCommand Player::fieldWithBall( FieldRoleT role )
+{
+  VecPosition posAgent = WM->getAgentGlobalPosition( );
+  VecPosition posBall  = WM->getBallPos( );
+
+  SoccerCommand DS       = AdvancedDribble( );
+  bool          PassBack = posBall.getX( ) > 36;
+  int           minArea  = PassBack ? 4 : 1;
+  bool          CanPass  = false;
+  VecPosition   posPass  = getBestPass( CanPass, PassBack, minArea, 6 );
+  bool          isShoot  = false;
+  SoccerCommand shootSoc = shoot( &isShoot );
+
+  // A close-range shot past a well-seen goalie with an opponent in the way
+  // is ruled out.
+  bool bShotRuledOut = false;
+  ObjectT objGoalie = WM->getOppGoalieType( );
+  if( role == ROLE_ATTACKER && posAgent.getX( ) > 34 &&
+      fabs( posAgent.getY( ) ) < 18 && objGoalie != OBJECT_ILLEGAL &&
+      WM->getConfidence( objGoalie ) > 0.97 &&
+      ( WM->getNrInSetInCone( OBJECT_SET_OPPONENTS, 0.35, posAgent,
+                              VecPosition( 52.5, 6 ) ) > 0 ||
+        WM->getNrInSetInCone( OBJECT_SET_OPPONENTS, 0.35, posAgent,
+                              VecPosition( 52.5, -6 ) ) > 0 ) )
+    bShotRuledOut = true;
+
+  SoccerCommand soc( CMD_ILLEGAL );
+  VecPosition   PosTo;
+  if( isShoot && ! bShotRuledOut )
+    soc = shootSoc;
+  else if( role == ROLE_MIDFIELDER && PassCanShoot( &PosTo ) )
+    soc = kickTo( PosTo, 2.5 );
+  else if( WM->isGoalKickUs( ) )
+    soc = moveToPos( WM->getStrategicPosition( -1, FT_ILLEGAL ), 20, 0, false, 1 );
+  else if( isPlayOn( ) )
+    soc = SoccerCommand( CMD_KICK, 100, PlayOnShootAngle( ) );
+  else if( CanPass )
+    soc = directPass( posPass, PASS_NORMAL );
+  else if( role == ROLE_ATTACKER && NoAttackers( ) )
+    soc = holdBall( );
+  else if( ! DS.isIllegal( ) )
+    soc = DS;
+  else
+    soc = turnBodyToObject( OBJECT_BALL );
+
+  if( WM->isFreeKickUs( ) )
+    soc = SoccerCommand( CMD_KICK, 100, PlayOnShootAngle( ) );
+
+  ACT->putCommandInQueue( soc );
+  ACT->putCommandInQueue( turnNeckToPoint( getNeckAngle( ), soc ) );
+  return soc;
+}
+
+SoccerCommand Player::fieldPositioning( FieldRoleT role )
+{
+  VecPosition posAgent = WM->getAgentGlobalPosition( );
+  VecPosition posBall  = WM->getBallPos( );
+  VecPosition Home     = WM->getStrategicPosition( -1, FT_ILLEGAL );
+  VecPosition tm;
+  bool        bis      = false;
+  bool        bAttack  = role == ROLE_ATTACKER || role == ROLE_MIDFIELDER;
+
+  if( bAttack && posBall.getX( ) > 25 )
+    Home = AdvancedAttack( );
+  if( role == ROLE_MIDFIELDER && posBall.getX( ) < -20 )
+    Home = AdvancedDefense( );
+  if( role == ROLE_DEFENDER && posBall.getX( ) < 10 )
+    Home = AdvancedDefense( );
+  if( bAttack && posBall.getX( ) > 38 && fabs( posBall.getY( ) ) < 20 &&
+      WM->isFreeKickThem( ) && MarkerAnalyze( &tm ) && tm.getX( ) > 5 &&
+      tm.getDistanceTo( posAgent ) < 10 )
+  {
+    bis  = true;
+    Home = tm;
+  }
+  if( posBall.getX( ) < -38 && fabs( posBall.getY( ) ) < 20 && WM->isFreeKickUs( ) )
+    Home = AdvancedPositioning( );
+
+  SoccerCommand soc( CMD_ILLEGAL );
+  Stamina       sta = WM->getAgentStamina( );
+  // the further the ball, the looser the place
+  if( posAgent.getDistanceTo( Home ) >
+      fabs( posAgent.getX( ) - posBall.getX( ) ) / 10 + 1.5 )
+  {
+    if( sta.getStamina( ) >
+        SS->getStaminaMax( ) * SS->getRecoverDecThr( ) + 800 )
+    {
+      soc = moveToPos( Home, PS->getPlayerWhenToTurnAngle( ), 0, false, 1 );
+      ACT->putCommandInQueue( soc );
+      ACT->putCommandInQueue( bis ? turnNeckToPoint( tm, soc )
+                                  : turnNeckToObject( OBJECT_BALL, soc ) );
+      return soc;
+    }
+    return queueWithNeckToBall( turnBodyToObject( OBJECT_BALL ) );
+  }
+  if( fabs( WM->getRelativeAngle( OBJECT_BALL, false ) ) > 1 )
+    return queueWithNeckToBall( turnBodyToObject( OBJECT_BALL ) );
+  // In place and facing the ball: a body command all the same, so that the
+  // server's picture of the agent stays as fresh as when it moves.
+  soc = turnBodyToObject( OBJECT_BALL );
+  ACT->putCommandInQueue( soc );
+  ACT->putCommandInQueue( SoccerCommand( CMD_TURNNECK, 0.0 ) );
+  return soc;
+}
+
+/*****************************************************************************/
+/*********************************** goalie **********************************/
+/*****************************************************************************/
+
+SoccerCommand Player::Quellor_goalie( bool )
+{
+  SoccerCommand soc( CMD_ILLEGAL );
+  VecPosition   posAgent = WM->getAgentGlobalPosition( );
+
+  if( WM->isBeforeKickOff( ) )
+  {
+    int iCycle = WM->getCurrentCycle( );
+    if( WM->getSide( ) == SIDE_LEFT && iCycle <= 9 )
+    {
+      if( iCycle <= 0 )
+        soc = teleportToPos( VecPosition( -38, 0 ) );
+      else
+        soc = moveToPos( POS_EARLY_START, 20, 0, false, 1 );
+      ACT->putCommandInQueue( soc );
+      return soc;
+    }
+    VecPosition posHome = WM->getStrategicPosition( -1, FT_ILLEGAL );
+    if( formations->getFormation( ) != FT_INITIAL ||
+        posAgent.getDistanceTo( posHome ) > 2 )
+    {
+      formations->setFormation( FT_INITIAL );
+      posHome = WM->getStrategicPosition( -1, FT_ILLEGAL );
+      if( ( iCycle > 30 || WM->getSide( ) == SIDE_RIGHT ) && isMoveAllowed( ) )
+        soc = teleportToPos( posHome );
+      else
+        soc = moveToPos( posHome, 20, 0, false, 1 );
+      ACT->putCommandInQueue( soc );
+      return soc;
+    }
+    soc = turnBodyToPoint( VecPosition( 0, 0 ), 0 );
+    ACT->putCommandInQueue( soc );
+    ACT->putCommandInQueue( alignNeckWithBody( ) );
+    return soc;
+  }
+
+  if( WM->getConfidence( OBJECT_BALL ) < PS->getBallConfThr( ) )
+  {
+    soc = searchBall( );
+    ACT->putCommandInQueue( soc );
+    ACT->putCommandInQueue( alignNeckWithBody( ) );
+    return soc;
+  }
+
+  if( WM->getPlayMode( ) == PM_PLAY_ON || WM->isFreeKickThem( ) ||
+      WM->isCornerKickThem( ) )
+    return goalieOpenPlay( );
+  if( WM->isFreeKickUs( ) || WM->isGoalKickUs( ) )
+    return goalieRestart( );
+  // Other restarts: keep the goal, facing the ball.
+  return goalieOnBisector( );
+}
+
+SoccerCommand Player::goalieOpenPlay( )
+{
+  VecPosition posAgent = WM->getAgentGlobalPosition( );
+  if( WM->isBallCatchable( ) )
+    return queueWithNeckToBall( catchBall( ) );
+  // clear towards the halfway line, away from the middle
+  if( WM->isBallKickable( ) )
+    return queueWithNeckToBall(
+        kickTo( VecPosition( 0, 2 * posAgent.getY( ) ), 2.0 ) );
+
+  int i;
+  VecPosition posIntercept = getInterceptionPointBall( &i, true );
+  if( WM->isInOwnPenaltyArea( posIntercept ) &&
+      WM->getFastestInSetTo( OBJECT_SET_PLAYERS, OBJECT_BALL, &i ) ==
+          WM->getAgentObjectType( ) )
+  {
+    // Where the ball comes to rest.
+    VecPosition ballVel = VecPosition::getVecPositionFromPolar(
+                              WM->getBallSpeed( ), WM->getBallDirection( ) );
+    VecPosition ballPos = WM->getBallPos( );
+    while( ballVel.getMagnitude( ) > 1 )
+    {
+      ballPos += ballVel;
+      ballVel *= 0.94;
+    }
+    if( ballPos.getX( ) >= GOALIE_STAND_LINE_X )
+      return queueWithNeckToBall( intercept( true ) );
+
+    // A shot: go to where it crosses the catching line.
+    Line ballLine = Line::makeLineFromTwoPoints( ballPos,
+                                                 WM->getBallPos( ) + ballVel );
+    Line goalieLine = Line::makeLineFromTwoPoints(
+        VecPosition( GOALIE_CATCH_LINE_X, 10 ), VecPosition( GOALIE_CATCH_LINE_X, 0 ) );
+    VecPosition CatchPoint = ballLine.getIntersection( goalieLine );
+    if( fabs( CatchPoint.getX( ) - posAgent.getX( ) ) < 1.5 )
+      CatchPoint.setX( posAgent.getX( ) );
+    if( posAgent.getDistanceTo( CatchPoint ) <= 0.5 )
+      return SoccerCommand( CMD_ILLEGAL );
+    float delAngle = (float)VecPosition::normalizeAngle(
+        ( CatchPoint - posAgent ).getDirection( ) - WM->getAgentGlobalBodyAngle( ) );
+    SoccerCommand soc = ( fabs( delAngle ) < 140 )
+                            ? moveToPos( CatchPoint, 25, 0, false, 1 )
+                            : moveToPos( CatchPoint, 25, 5, true, 1 );
+    return queueWithNeckToBall( soc );
+  }
+  return goalieOnBisector( );
+}
+
+// Stands where the bisector of the angle the ball sees the goal under meets
+// the goalie's line.
+SoccerCommand Player::goalieOnBisector( )
+{
+  VecPosition posAgent = WM->getAgentGlobalPosition( );
+  VecPosition posBall  = WM->getBallPos( );
+  float uBar = (float)posBall.getDistanceTo( VecPosition( -52.5, OWN_POST_Y ) );
+  float dBar = (float)posBall.getDistanceTo( VecPosition( -52.5, -OWN_POST_Y ) );
+  float fSum = uBar + dBar;
+  VecPosition posFoot( -52.5, OWN_POST_Y -
+                       2 * OWN_POST_Y * ( fSum > 0 ? uBar / fSum : 0.5f ) );
+
+  Line lineBis  = Line::makeLineFromTwoPoints( posFoot, posBall );
+  Line lineGoal = Line::makeLineFromTwoPoints( VecPosition( GOALIE_STAND_LINE_X, 10 ),
+                                               VecPosition( GOALIE_STAND_LINE_X, -10 ) );
+  VecPosition ShootPos = lineGoal.getIntersection( lineBis );
+  // a ball on the goal line itself gives no crossing: stand at its height
+  if( ! std::isfinite( ShootPos.getX( ) ) || ! std::isfinite( ShootPos.getY( ) ) )
+    ShootPos.setVecPosition( GOALIE_STAND_LINE_X, posBall.getY( ) );
+  ShootPos.setX( GOALIE_STAND_LINE_X );
+  ShootPos.setY( std::max( -6.0, std::min( 6.0, ShootPos.getY( ) ) ) );
+  if( fabs( ShootPos.getX( ) - posAgent.getX( ) ) < 1 )
+    ShootPos.setX( posAgent.getX( ) );
+
+  SoccerCommand soc( CMD_ILLEGAL );
+  if( posAgent.getDistanceTo( ShootPos ) > 0.5 )
+  {
+    float delAngle = (float)VecPosition::normalizeAngle(
+        ( ShootPos - posAgent ).getDirection( ) - WM->getAgentGlobalBodyAngle( ) );
+    if( delAngle > 140 )
+      soc = moveToPos( ShootPos, PS->getPlayerWhenToTurnAngle( ), 15, true, 1 );
+    else
+      soc = moveToPos( ShootPos, PS->getPlayerWhenToTurnAngle( ), 0, false, 1 );
+  }
+  else
+    soc = turnBodyToPoint( VecPosition( posAgent.getX( ),
+                                        posBall.getY( ) > 0 ? 100 : -100 ), 1 );
+  return queueWithNeckToBall( soc );
+}
+
+// Holding the ball after a catch: walk to the nearer corner spot, move to
+// the spot on the other side of the penalty area, then kick out.
+SoccerCommand Player::goalieRestart( )
+{
+  VecPosition posAgent = WM->getAgentGlobalPosition( );
+  SoccerCommand soc( CMD_ILLEGAL );
+  if( ! WM->isBallKickable( ) )
+  {
+    if( WM->isGoalKickUs( ) )
+      return queueWithNeckToBall( intercept( true ) );
+    ACT->putCommandInQueue( turnNeckToObject( OBJECT_BALL, soc ) );
+    return soc;
+  }
+
+  double dist1 = posAgent.getDistanceTo( VecPosition( -45, -19 ) );
+  double dist2 = posAgent.getDistanceTo( VecPosition( -45, 19 ) );
+  int    time  = WM->getTimeSinceLastCatch( );
+  if( time <= CATCH_WALK_CYCLES )
+  {
+    if( dist2 > dist1 )
+    {
+      v1.setVecPosition( -43, -19 );
+      v2.setVecPosition( -37, 19 );
+    }
+    else if( dist1 > dist2 )
+    {
+      v1.setVecPosition( -43, 19 );
+      v2.setVecPosition( -37, -19 );
+    }
+  }
+
+  if( time <= CATCH_TELEPORT_CYCLES && WM->isFreeKickUs( ) )
+  {
+    if( time <= CATCH_WALK_CYCLES )
+    {
+      if( posAgent.getDistanceTo( v1 ) > 1 )
+        soc = moveToPos( v1, 15, 0, false, 1 );
+    }
+    else
+      soc = teleportToPos( v2 );
+    ACT->putCommandInQueue( soc );
+    return soc;
+  }
+  if( time > CATCH_TELEPORT_CYCLES )
+  {
+    soc = kickTo( VecPosition( 0, 1.5 * posAgent.getY( ) ), 2.0 );
+    v1.setVecPosition( 0, 0 );
+    ACT->putCommandInQueue( soc );
+    return soc;
+  }
+  if( time <= 2 )
+  {
+    VecPosition posSide( 0, posAgent.getY( ) );
+    if( fabs( ( posSide - posAgent ).getDirection( ) -
+              WM->getAgentGlobalBodyAngle( ) ) > 10 )
+    {
+      soc = turnBodyToPoint( posSide, 1 );
+      ACT->putCommandInQueue( soc );
+    }
+    ACT->putCommandInQueue( turnNeckToObject( OBJECT_BALL, soc ) );
+  }
+  return soc;
+}

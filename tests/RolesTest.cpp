@@ -1,0 +1,430 @@
+// The team's decisions on small hand-made pictures: shots, passes, marking,
+// tackles, the opponent memory and the celebration of the field players,
+// and the goalie's place on the bisector and its restart after a catch.
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ActHandler.h"
+#include "Connection.h"
+#include "Player.h"
+#include "SkillScene.h"
+#include "UdpPeer.h"
+
+namespace
+{
+
+// The analysis operations, reachable from a test.
+struct AnalysisPlayer : public BasicPlayer
+{
+  using BasicPlayer::BasicPlayer;
+  using BasicPlayer::goal;
+  using BasicPlayer::OppCheckGoal;
+};
+
+struct RoleScene : public SkillScene
+{
+  AnalysisPlayer analyst{ nullptr, &scene.wm, &scene.SS, &scene.PS };
+
+  explicit RoleScene( int iNumber = 5 ) : SkillScene( iNumber ) { }
+
+  void setTeammate( int iNumber, VecPosition pos )
+  {
+    scene.setPlayer( SoccerTypes::getTeammateObjectFromIndex( iNumber - 1 ),
+                     pos, wm.getCurrentCycle( ) );
+  }
+};
+
+/*****************************************************************************/
+/*********************************** shots ***********************************/
+/*****************************************************************************/
+
+TEST( Shoot, AFreeShotIsTakenABlockedOneIsNot )
+{
+  struct Case
+  {
+    const char              *strName;
+    VecPosition              posAgent;
+    std::vector<VecPosition> opponents;
+    bool                     bShoot;
+  };
+  // A wall of opponents 1.3 m apart right in front of the goal leaves
+  // no target through which the ball gets past them.
+  std::vector<VecPosition> wall;
+  for( int i = 0; i < 11; i++ )
+    wall.push_back( VecPosition( 47, -6.5 + 1.3 * i ) );
+  const std::vector<Case> cases = {
+    { "nobody in front", { 40, 0 }, { }, true },
+    { "opponent far aside", { 40, 0 }, { { 40, 25 } }, true },
+    { "a wall in front of the goal", { 40, 0 }, wall, false },
+    { "too far to shoot", { 34.4, 0 }, { }, false },
+  };
+  for( const Case &c : cases )
+  {
+    RoleScene s( 9 );
+    s.setAgent( c.posAgent, 0 );
+    s.setBall( c.posAgent + VecPosition( 0.5, 0 ) );
+    for( size_t i = 0; i < c.opponents.size( ) && i < 11; i++ )
+      s.setOpponent( (int)i + 1, c.opponents[i], 180 );
+    bool          isShoot = ! c.bShoot;
+    SoccerCommand soc     = s.analyst.shoot( &isShoot );
+    EXPECT_EQ( isShoot, c.bShoot ) << c.strName;
+    EXPECT_EQ( soc.commandType == CMD_KICK || soc.commandType == CMD_TURN ||
+                   soc.commandType == CMD_DASH,
+               c.bShoot )
+        << c.strName;
+    if( c.bShoot && soc.commandType == CMD_KICK )
+    {
+      // the ball heads for the goal mouth, never straight at a post
+      VecPosition vel;
+      VecPosition pos = s.ballAfter( soc, &vel );
+      Line        l   = Line::makeLineFromPositionAndAngle( pos, vel.getDirection( ) );
+      double      y   = l.getYGivenX( 52.5 );
+      EXPECT_LT( fabs( y ), 6.5 ) << c.strName;
+    }
+  }
+}
+
+/*****************************************************************************/
+/*********************************** passes **********************************/
+/*****************************************************************************/
+
+TEST( Pass, GoesToTheFreeTeammateNotToTheMarkedOne )
+{
+  RoleScene s( 6 );
+  s.setAgent( VecPosition( 0, 0 ), 0 );
+  s.setBall( VecPosition( 0.5, 0 ) );
+  s.setTeammate( 9, VecPosition( 15, -12 ) );   // marked closely
+  s.setTeammate( 10, VecPosition( 14, 12 ) );   // free
+  s.setOpponent( 3, VecPosition( 14, -11 ) );
+  s.setOpponent( 4, VecPosition( 15.5, -13 ) );
+  s.setOpponent( 5, VecPosition( 35, 0 ) );     // the last defenders far back
+  s.setOpponent( 1, VecPosition( 50, 0 ) );
+  bool        found = false;
+  VecPosition pos   = s.analyst.getBestPass( found, false, 1, 6 );
+  EXPECT_TRUE( found );
+  EXPECT_LT( pos.getDistanceTo( VecPosition( 14, 12 ) ), 0.01 );
+}
+
+TEST( Pass, NotThroughAnOpponentStandingInTheWay )
+{
+  RoleScene s( 6 );
+  s.setAgent( VecPosition( 0, 0 ), 0 );
+  s.setBall( VecPosition( 0.5, 0 ) );
+  s.setTeammate( 10, VecPosition( 20, 0 ) );
+  s.setOpponent( 3, VecPosition( 8, 0.5 ) );    // on the pass line
+  s.setOpponent( 1, VecPosition( 50, 0 ) );
+  s.setOpponent( 5, VecPosition( 35, 0 ) );
+  EXPECT_TRUE( s.analyst.CanOppIntercept( VecPosition( 0.5, 0 ),
+                                          VecPosition( 20, 0 ) ) );
+  bool found = true;
+  s.analyst.getBestPass( found, false, 1, 6 );
+  EXPECT_FALSE( found );
+}
+
+TEST( Pass, NeverToTheAgentItselfNorBackwardsWithoutBackPass )
+{
+  RoleScene s( 6 );
+  s.setAgent( VecPosition( 10, 0 ), 0 );
+  s.setBall( VecPosition( 10.5, 0 ) );
+  s.setTeammate( 7, VecPosition( 0, 10 ) );      // behind the ball
+  s.setOpponent( 1, VecPosition( 50, 0 ) );
+  s.setOpponent( 5, VecPosition( 35, 0 ) );
+  bool found = true;
+  s.analyst.getBestPass( found, false, 1, 6 );
+  EXPECT_FALSE( found );
+}
+
+/*****************************************************************************/
+/******************************* set plays ***********************************/
+/*****************************************************************************/
+
+TEST( SetPlay, TheOwnRestartsAreSetPlaysTheOpponentsAreNot )
+{
+  struct Case
+  {
+    PlayModeT pm;
+    bool      bOwn;
+  };
+  // We play on the left: a fault named after the left side was ours.
+  const std::vector<Case> cases = {
+    { PM_FREE_KICK_LEFT, true },       { PM_FREE_KICK_RIGHT, false },
+    { PM_KICK_IN_LEFT, true },         { PM_CORNER_KICK_LEFT, true },
+    { PM_OFFSIDE_RIGHT, true },        { PM_OFFSIDE_LEFT, false },
+    { PM_BACK_PASS_RIGHT, true },      { PM_BACK_PASS_LEFT, false },
+    { PM_FREE_KICK_FAULT_RIGHT, true }, { PM_FREE_KICK_FAULT_LEFT, false },
+    { PM_INDIRECT_FREE_KICK_LEFT, true }, { PM_KICK_IN_RIGHT, false },
+    { PM_PLAY_ON, false },
+  };
+  for( const Case &c : cases )
+  {
+    RoleScene s;
+    s.wm.setPlayMode( c.pm );
+    EXPECT_EQ( s.analyst.isPlayOn( ), c.bOwn ) << c.pm;
+  }
+}
+
+/*****************************************************************************/
+/********************************** defence **********************************/
+/*****************************************************************************/
+
+TEST( Marking, TheDefenderMarksTheNearestOpponentInItsBox )
+{
+  RoleScene s( 4 );
+  s.setAgent( VecPosition( -30, 5 ), 0 );
+  s.setBall( VecPosition( 10, 0 ) );
+  s.setOpponent( 11, VecPosition( 30, 0 ) );    // keeps the offside line
+  VecPosition Home = s.wm.getStrategicPosition( -1, FT_ILLEGAL );
+  // the defender stands at its place; the nearest opponent to it counts
+  s.setAgent( Home, 0 );
+  s.setBall( VecPosition( 10, 0 ) );
+  Home = s.wm.getStrategicPosition( -1, FT_ILLEGAL );
+  // Without an opponent near the place the defender keeps it.
+  EXPECT_LT( s.analyst.AdvancedDefense( ).getDistanceTo( Home ), 1e-6 );
+
+  s.setOpponent( 9, Home + VecPosition( -3, 2 ) );   // in the box, nearer
+  s.setOpponent( 8, Home + VecPosition( -4, -5 ) );  // in the box, further
+  s.setOpponent( 7, Home + VecPosition( 1.5, 0 ) );  // ahead of the box
+  Home = s.wm.getStrategicPosition( -1, FT_ILLEGAL );
+  VecPosition posOpp  = s.wm.getGlobalPosition( OBJECT_OPPONENT_9 );
+  VecPosition posMark = s.analyst.AdvancedDefense( );
+  EXPECT_NEAR( posMark.getDistanceTo( posOpp ), 1.5, 1e-6 );
+  // between the opponent and the ball
+  EXPECT_NEAR( posMark.getDistanceTo( s.wm.getBallPos( ) ),
+               posOpp.getDistanceTo( s.wm.getBallPos( ) ) - 1.5, 1e-6 );
+}
+
+TEST( Tackle, OnlyFacingTheOpponentsHalfWhenAnOpponentIsFirstAtTheBall )
+{
+  struct Case
+  {
+    const char *strName;
+    AngDeg      angBody;
+    bool        bTackle;
+  };
+  const std::vector<Case> cases = {
+    { "facing forward", 0, true },
+    { "facing backward: the server takes no backward power", 120, false },
+  };
+  for( const Case &c : cases )
+  {
+    RoleScene s( 3 );
+    VecPosition posAgent( -20, 0 );
+    s.setAgent( posAgent, c.angBody );
+    // the ball just out of kicking reach in front, an opponent on it
+    VecPosition posBall = posAgent + VecPosition::getVecPositionFromPolar( 1.2, c.angBody );
+    s.setBall( posBall );
+    s.setOpponent( 9, posBall + VecPosition::getVecPositionFromPolar( 0.6, c.angBody ) );
+    SoccerCommand soc;
+    ASSERT_GT( s.wm.getProbTackleSucceeds( OBJECT_ILLEGAL, 0, nullptr ), 0.9 ) << c.strName;
+    EXPECT_EQ( s.analyst.canITackle( &soc ), c.bTackle ) << c.strName;
+    if( c.bTackle )
+    {
+      EXPECT_EQ( s.text( soc ), "(tackle 100)" ) << c.strName;
+    }
+  }
+  RoleScene s;
+  EXPECT_FALSE( s.analyst.canITackle( nullptr ) );
+}
+
+TEST( OpponentMemory, KeepsTheFourthSightingForTheRestOfTheMatch )
+{
+  RoleScene s;
+  s.setAgent( VecPosition( 0, 0 ), 0 );
+  s.setBall( VecPosition( 1, 0 ) );
+  for( int i = 1; i <= 5; i++ )
+  {
+    s.setOpponent( 7, VecPosition( 10 + i, 5 ) );
+    s.analyst.UpdateGoalPos( OBJECT_OPPONENT_7 );
+  }
+  EXPECT_EQ( s.analyst.SearchGoalPos( OBJECT_OPPONENT_7 ), VecPosition( 14, 5 ) );
+  // one without a slot is where it is now
+  s.setOpponent( 8, VecPosition( -3, 2 ) );
+  EXPECT_EQ( s.analyst.SearchGoalPos( OBJECT_OPPONENT_8 ), VecPosition( -3, 2 ) );
+}
+
+TEST( Celebration, OnlyTheOwnGoalOnceAndTheGoalDifferenceIsTheReferees )
+{
+  struct Case
+  {
+    SideT     side;
+    PlayModeT pm;
+    bool      bCelebrate;
+  };
+  const std::vector<Case> cases = {
+    { SIDE_LEFT, PM_GOAL_LEFT, true },   { SIDE_LEFT, PM_GOAL_RIGHT, false },
+    { SIDE_RIGHT, PM_GOAL_RIGHT, true }, { SIDE_RIGHT, PM_GOAL_LEFT, false },
+  };
+  for( const Case &c : cases )
+  {
+    RoleScene s;
+    s.wm.setSide( c.side );
+    s.wm.setPlayMode( c.pm );
+    int iDiff = s.wm.getGoalDiff( );
+    s.analyst.getHappy( );
+    EXPECT_EQ( s.analyst.goal, c.bCelebrate );
+    EXPECT_EQ( s.wm.getGoalDiff( ), iDiff );
+  }
+  // The celebration ends on the 30th call.
+  RoleScene s;
+  s.wm.setPlayMode( PM_GOAL_LEFT );
+  for( int i = 1; i < 30; i++ )
+    s.analyst.getHappy( );
+  EXPECT_TRUE( s.analyst.goal );
+  EXPECT_EQ( s.analyst.getHappy( ), 0 );
+  EXPECT_FALSE( s.analyst.goal );
+}
+
+/*****************************************************************************/
+/*********************************** goalie **********************************/
+/*****************************************************************************/
+
+// Our goalie, with a command queue whose datagrams go to a socket of the
+// test.
+struct GoalieScene : public ::testing::Test
+{
+  SkillScene  s{ 1 };
+  UdpPeer     server;
+  Connection  c{ "127.0.0.1", server.port( ), 4096 };
+  ActHandler  act{ &c, &s.wm, &s.scene.SS };
+  std::unique_ptr<Player> goalie;
+
+  void SetUp( ) override
+  {
+    s.scene.formations.setPlayerInFormation( 0 );
+    s.scene.SS.setSimulatorStep( 1 );
+    goalie = std::make_unique<Player>( &act, &s.wm, &s.scene.SS, &s.scene.PS,
+                                       &s.scene.formations, "Us", 9, -1 );
+  }
+
+  // The body command the goalie queues in this picture.
+  SoccerCommand decide( )
+  {
+    act.emptyQueue( );
+    goalie->Quellor_goalie( false );
+    return act.getPrimaryCommand( );
+  }
+};
+
+// Where the bisector of the angle from the ball to the posts meets the
+// goalie's line, the height kept within the goal.
+VecPosition bisectorPoint( VecPosition posBall )
+{
+  double u = posBall.getDistanceTo( VecPosition( -52.5, 7 ) );
+  double d = posBall.getDistanceTo( VecPosition( -52.5, -7 ) );
+  VecPosition posFoot( -52.5, 7 - 14 * u / ( u + d ) );
+  Line l = Line::makeLineFromTwoPoints( posFoot, posBall );
+  double y = l.getYGivenX( -50.5 );
+  return VecPosition( -50.5, std::max( -6.0, std::min( 6.0, y ) ) );
+}
+
+TEST_F( GoalieScene, StandsOnTheBisectorFacingAlongItsLine )
+{
+  struct Case
+  {
+    const char *strName;
+    VecPosition posBall;
+  };
+  const std::vector<Case> cases = {
+    { "ball wide on the left", { -30, 20 } },
+    { "ball ahead", { -20, -3 } },
+    { "ball on the right before the area", { -33, -12 } },
+  };
+  for( const Case &k : cases )
+  {
+    VecPosition posStand = bisectorPoint( k.posBall );
+    // already there: only turns
+    s.setAgent( posStand, 90 );
+    s.setBall( k.posBall );
+    SoccerCommand soc = decide( );
+    EXPECT_EQ( soc.commandType, CMD_TURN ) << k.strName;
+    AngDeg angWanted = k.posBall.getY( ) > 0 ? 90 : -90;
+    EXPECT_LT( fabs( VecPosition::normalizeAngle( s.bodyAfter( soc ) - angWanted ) ),
+               5 )
+        << k.strName;
+
+    // away from it: heads there
+    VecPosition posAway = posStand + VecPosition( 2, 3 );
+    s.setAgent( posAway, ( posStand - posAway ).getDirection( ) );
+    s.setBall( k.posBall );
+    soc = decide( );
+    ASSERT_EQ( soc.commandType, CMD_DASH ) << k.strName;
+    EXPECT_LT( s.agentAfter( soc ).getDistanceTo( posStand ),
+               posAway.getDistanceTo( posStand ) - 0.3 )
+        << k.strName;
+  }
+}
+
+TEST_F( GoalieScene, RestartAfterACatchWalksMovesWithinTheAreaAndKicksOut )
+{
+  // The catch near the lower corner of the penalty area at cycle 100.
+  s.wm.setPlayMode( PM_FREE_KICK_LEFT );
+  s.wm.setTimeLastCatch( Time( 100, 0 ) );
+  VecPosition posAgent( -46, -16 );
+
+  struct Step
+  {
+    int      iSince;
+    CommandT cmd;
+  };
+  const std::vector<Step> steps = {
+    { 1, CMD_ILLEGAL }, { 30, CMD_ILLEGAL }, { 60, CMD_ILLEGAL },
+    { 61, CMD_MOVE },   { 62, CMD_MOVE },    { 63, CMD_KICK },
+  };
+  for( const Step &st : steps )
+  {
+    s.setNow( 100 + st.iSince );
+    s.setAgent( posAgent, 90 );
+    s.setBall( posAgent + VecPosition( 0, 0.4 ) );
+    SoccerCommand soc = decide( );
+    if( st.iSince <= 60 )
+    {
+      // walking to the nearer corner spot (-43, -19)
+      ASSERT_TRUE( soc.commandType == CMD_DASH || soc.commandType == CMD_TURN )
+          << st.iSince;
+      VecPosition posNext = s.agentAfter( soc );
+      AngDeg      angNext = s.bodyAfter( soc );
+      AngDeg angTo = ( VecPosition( -43, -19 ) - posNext ).getDirection( );
+      EXPECT_TRUE( posNext.getDistanceTo( VecPosition( -43, -19 ) ) <
+                       posAgent.getDistanceTo( VecPosition( -43, -19 ) ) ||
+                   fabs( VecPosition::normalizeAngle( angNext - angTo ) ) < 20 )
+          << st.iSince;
+      continue;
+    }
+    ASSERT_EQ( soc.commandType, st.cmd ) << st.iSince;
+    if( st.cmd == CMD_MOVE )
+    {
+      // the spot on the other side, inside the own penalty area
+      EXPECT_EQ( s.text( soc ), "(move -37 19)" );
+      VecPosition posTo( soc.dX, soc.dY );
+      EXPECT_TRUE( s.wm.isInOwnPenaltyArea( posTo ) );
+      EXPECT_LE( posTo.getX( ), -36.0 );
+      EXPECT_LE( fabs( posTo.getY( ) ), 20.16 );
+    }
+    else
+    {
+      // out towards the halfway line, on the goalie's side
+      VecPosition vel;
+      s.ballAfter( soc, &vel );
+      EXPECT_GT( vel.getX( ), 0 );
+      EXPECT_LT( vel.getY( ), 0 );
+    }
+  }
+}
+
+TEST_F( GoalieScene, InterceptsTheBallAtAnOwnGoalKick )
+{
+  s.wm.setPlayMode( PM_GOAL_KICK_LEFT );
+  s.setAgent( VecPosition( -50, 0 ), 0 );
+  s.setBall( VecPosition( -47, 9.16 ) );
+  SoccerCommand soc = decide( );
+  EXPECT_TRUE( soc.commandType == CMD_DASH || soc.commandType == CMD_TURN );
+  EXPECT_LT( s.agentAfter( soc ).getDistanceTo( VecPosition( -47, 9.16 ) ),
+             VecPosition( -50, 0 ).getDistanceTo( VecPosition( -47, 9.16 ) ) + 0.01 );
+}
+
+}  // namespace
