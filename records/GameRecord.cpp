@@ -215,6 +215,8 @@ bool GameRecord::readRcg( const std::string &strFile, std::string *pstrError )
     return false;
   }
   m_cycles.clear( );
+  m_strTeamLeft.clear( );
+  m_strTeamRight.clear( );
   std::string strMode;
   int         iScoreLeft = 0, iScoreRight = 0;
   while( std::getline( in, strLine ) )
@@ -234,8 +236,10 @@ bool GameRecord::readRcg( const std::string &strFile, std::string *pstrError )
       std::string strLeft, strRight;
       if( is >> iTime >> strLeft >> strRight >> iLeft >> iRight )
       {
-        iScoreLeft  = iLeft;
-        iScoreRight = iRight;
+        iScoreLeft     = iLeft;
+        iScoreRight    = iRight;
+        m_strTeamLeft  = strLeft;
+        m_strTeamRight = strRight;
       }
     }
     else if( startsWith( strLine, "(show " ) )

@@ -56,6 +56,8 @@ struct RecordedCycle
 class GameRecord
 {
   std::vector<RecordedCycle> m_cycles;
+  std::string                m_strTeamLeft;    // "" when the record has none
+  std::string                m_strTeamRight;
 
 public:
   // Both return false, with the reason in *pstrError, when the file cannot
@@ -69,6 +71,8 @@ public:
   // The step (iCycle, iStopped), or nullptr when it was not recorded.
   const RecordedCycle *at( int iCycle, int iStopped = 0 ) const;
   int   lastCycle( ) const;                       // -1 when empty
+  const std::string &teamLeft ( ) const { return m_strTeamLeft; }
+  const std::string &teamRight( ) const { return m_strTeamRight; }
 };
 
 // One line of a game log read on its own; false for a line that is not a
