@@ -26,6 +26,9 @@ namespace
 const int TEAM_END_WAIT_MS = 15000;
 const int STOP_WAIT_MS     = 5000;
 const int FULL_HALF        = 3000;
+// The server gives the left side to the team whose first player comes
+// first; the right team starts this much later so that it comes second.
+const int RIGHT_TEAM_DELAY_MS = 1000;
 
 volatile sig_atomic_t s_iSignal = 0;
 
@@ -226,6 +229,9 @@ int main( int argc, char *argv[] )
             << ", " << options.iHalves << " x " << options.iHalfCycles
             << " cycles, logs in " << server.logDir( ) << std::endl;
   for( Team &team : teams )
+  {
+    if( &team == &teams[1] )
+      std::this_thread::sleep_for( std::chrono::milliseconds( RIGHT_TEAM_DELAY_MS ) );
     if( ! startTeam( &team, server, server.logDir( ) ) )
     {
       std::cerr << "run-match: cannot start the " << team.strSide << " team\n";
@@ -233,6 +239,7 @@ int main( int argc, char *argv[] )
         stopTeam( &t );
       return 1;
     }
+  }
 
   // The match runs until the server ends it; a team that ends before that
   // has failed. After the server, the teams get their time to end by
