@@ -281,3 +281,31 @@ TEST( CommandLog, BodyCommandsAreTheOnesThatMoveTheBody )
 }
 
 } // namespace
+
+namespace
+{
+
+TEST( MatchFigures, PlayModesCountAlsoTheOnesThatLastNoStep )
+{
+  // half time and the next kick-off are announced at the same cycle
+  TempFile file( "ULG6\n(team 1 A B 0 0)\n(playmode 1 play_on)\n"
+                 "(show 1 ((b) 0 0 0 0) ((l 1) 0 0x1 0 0 0 0 0 0))\n"
+                 "(playmode 2 offside_l)\n"
+                 "(show 2 ((b) 0 0 0 0) ((l 1) 0 0x1 0 0 0 0 0 0))\n"
+                 "(playmode 3 half_time)\n(playmode 3 kick_off_r)\n"
+                 "(show 3 ((b) 0 0 0 0) ((l 1) 0 0x1 0 0 0 0 0 0))\n" );
+  std::string strFile = std::string( file.path( ) ) + ".rcg";
+  std::rename( file.path( ), strFile.c_str( ) );
+  GameRecord  record;
+  std::string strError;
+  ASSERT_TRUE( record.read( strFile, &strError ) ) << strError;
+  std::remove( strFile.c_str( ) );
+  MatchFigures figures = computeFigures( record, CommandLog( ) );
+  EXPECT_EQ( 1, figures.playModes["half_time"] );
+  EXPECT_EQ( 1, figures.playModes["kick_off_r"] );
+  EXPECT_EQ( 1, figures.playModes["offside_l"] );
+  EXPECT_EQ( 1, figures.teams[0].iOffsides );
+  EXPECT_EQ( 0, figures.teams[1].iOffsides );
+}
+
+} // namespace

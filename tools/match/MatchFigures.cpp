@@ -133,17 +133,24 @@ void countModesAndCrossings( const GameRecord &record, MatchFigures *figures )
 {
   const std::vector<RecordedCycle> &steps = record.cycles( );
   int iHalf = 0;                         // -1, +1 once the ball is clearly in a half
+  // the announced modes, else (a record without them) those of the steps
+  std::vector<std::string> modes;
+  for( const auto &change : record.modeChanges( ) )
+    modes.push_back( change.second );
+  for( size_t i = 0; i < steps.size( ) && record.modeChanges( ).empty( ); i++ )
+    if( i == 0 || steps[i].strPlayMode != steps[i - 1].strPlayMode )
+      modes.push_back( steps[i].strPlayMode );
+  for( const std::string &strMode : modes )
+  {
+    figures->playModes[strMode]++;
+    if( strMode == "offside_l" )
+      figures->teams[0].iOffsides++;
+    else if( strMode == "offside_r" )
+      figures->teams[1].iOffsides++;
+  }
   for( size_t i = 0; i < steps.size( ); i++ )
   {
     const RecordedCycle &c = steps[i];
-    if( i == 0 || c.strPlayMode != steps[i - 1].strPlayMode )
-    {
-      figures->playModes[c.strPlayMode]++;
-      if( c.strPlayMode == "offside_l" )
-        figures->teams[0].iOffsides++;
-      else if( c.strPlayMode == "offside_r" )
-        figures->teams[1].iOffsides++;
-    }
     if( c.iStopped == 0 && isPlayOn( c ) )
       figures->iPlayOn++;
     double dX = c.posBall.getX( );
