@@ -215,6 +215,9 @@ bool GameRecord::readRcg( const std::string &strFile, std::string *pstrError )
     return false;
   }
   m_cycles.clear( );
+  m_modeChanges.clear( );
+  m_strTeamLeft.clear( );
+  m_strTeamRight.clear( );
   std::string strMode;
   int         iScoreLeft = 0, iScoreRight = 0;
   while( std::getline( in, strLine ) )
@@ -225,7 +228,10 @@ bool GameRecord::readRcg( const std::string &strFile, std::string *pstrError )
       int iTime;
       std::string strNew;
       if( is >> iTime >> strNew && strNew.size( ) > 1 && strNew.back( ) == ')' )
+      {
         strMode = strNew.substr( 0, strNew.size( ) - 1 );
+        m_modeChanges.emplace_back( iTime, strMode );
+      }
     }
     else if( startsWith( strLine, "(team " ) )
     {
@@ -234,8 +240,10 @@ bool GameRecord::readRcg( const std::string &strFile, std::string *pstrError )
       std::string strLeft, strRight;
       if( is >> iTime >> strLeft >> strRight >> iLeft >> iRight )
       {
-        iScoreLeft  = iLeft;
-        iScoreRight = iRight;
+        iScoreLeft     = iLeft;
+        iScoreRight    = iRight;
+        m_strTeamLeft  = strLeft;
+        m_strTeamRight = strRight;
       }
     }
     else if( startsWith( strLine, "(show " ) )
@@ -264,6 +272,7 @@ bool GameRecord::readTruth( const std::string &strFile, std::string *pstrError )
     return false;
   }
   m_cycles.clear( );
+  m_modeChanges.clear( );
   std::string strLine;
   while( std::getline( in, strLine ) )
   {
@@ -284,6 +293,8 @@ bool GameRecord::readTruth( const std::string &strFile, std::string *pstrError )
     if( strObject == "m" )
     {
       is >> cycle.strPlayMode >> cycle.iScoreLeft >> cycle.iScoreRight;
+      if( m_modeChanges.empty( ) || m_modeChanges.back( ).second != cycle.strPlayMode )
+        m_modeChanges.emplace_back( iCycle, cycle.strPlayMode );
       continue;
     }
     double dX, dY, dVelX, dVelY;

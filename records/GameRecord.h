@@ -56,6 +56,11 @@ struct RecordedCycle
 class GameRecord
 {
   std::vector<RecordedCycle> m_cycles;
+  // every play mode the server announced, with its cycle, in order: also
+  // those that lasted no recorded step (half_time before the kick-off)
+  std::vector<std::pair<int, std::string>> m_modeChanges;
+  std::string                m_strTeamLeft;    // "" when the record has none
+  std::string                m_strTeamRight;
 
 public:
   // Both return false, with the reason in *pstrError, when the file cannot
@@ -69,6 +74,10 @@ public:
   // The step (iCycle, iStopped), or nullptr when it was not recorded.
   const RecordedCycle *at( int iCycle, int iStopped = 0 ) const;
   int   lastCycle( ) const;                       // -1 when empty
+  const std::vector<std::pair<int, std::string>> &modeChanges( ) const
+  { return m_modeChanges; }
+  const std::string &teamLeft ( ) const { return m_strTeamLeft; }
+  const std::string &teamRight( ) const { return m_strTeamRight; }
 };
 
 // One line of a game log read on its own; false for a line that is not a

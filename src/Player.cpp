@@ -101,6 +101,10 @@ void Player::decideForCycle( )
       if( ! soc.isIllegal( ) )
         ACT->putCommandInQueue( soc );
     }
+    else if( PS->getIdle( ) )
+    {
+      // an idle agent joins and keeps its picture but never acts
+    }
     else if( WM->isPenaltyUs( ) || WM->isPenaltyThem( ) )
       performPenalty( );
     else if( WM->getPlayMode( ) == PM_FROZEN )

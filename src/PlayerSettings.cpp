@@ -1,7 +1,7 @@
 #include "PlayerSettings.h"
 
 // Number of the client's tuning parameters.
-static const int PLAYER_SETTINGS_TOTAL = 27;
+static const int PLAYER_SETTINGS_TOTAL = 28;
 
 PlayerSettings::PlayerSettings( ) :
   GenericValues( "PlayerSettings", PLAYER_SETTINGS_TOTAL )
@@ -33,6 +33,7 @@ PlayerSettings::PlayerSettings( ) :
   dTurnWithBallFreezeThr = 0.2;
   iInitialFormation = 2;
   dMaxYPercentage = 0.8;
+  bIdle = false;
 
   addSetting( "player_conf_thr", &dPlayerConfThr, GENERIC_VALUE_DOUBLE );
   addSetting( "player_high_conf_thr", &dPlayerHighConfThr, GENERIC_VALUE_DOUBLE );
@@ -61,4 +62,5 @@ PlayerSettings::PlayerSettings( ) :
   addSetting( "turn_with_ball_freeze_thr", &dTurnWithBallFreezeThr, GENERIC_VALUE_DOUBLE );
   addSetting( "initial_formation", &iInitialFormation, GENERIC_VALUE_INTEGER );
   addSetting( "max_y_percentage", &dMaxYPercentage, GENERIC_VALUE_DOUBLE );
+  addSetting( "idle", &bIdle, GENERIC_VALUE_BOOLEAN );
 }

@@ -35,6 +35,7 @@ protected:
   double dTurnWithBallFreezeThr;
   int    iInitialFormation;
   double dMaxYPercentage;
+  bool   bIdle;            // joins and keeps its picture, never acts
 
 public:
   PlayerSettings( );
@@ -93,6 +94,8 @@ public:
   bool   setInitialFormation( int v ) { iInitialFormation = v; return true; }
   double getMaxYPercentage() const { return dMaxYPercentage; }
   bool   setMaxYPercentage( double v ) { dMaxYPercentage = v; return true; }
+  bool   getIdle() const { return bIdle; }
+  bool   setIdle( bool v ) { bIdle = v; return true; }
 };
 
 #endif

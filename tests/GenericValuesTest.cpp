@@ -306,7 +306,7 @@ template <> struct TableTraits<ServerSettings>
 };
 template <> struct TableTraits<PlayerSettings>
 {
-  static constexpr int iCapacity = 27;
+  static constexpr int iCapacity = 28;   // the tuning parameters and idle
   static const char *confFile( ) { return SOURCE_DIR "/conf/player.conf"; }
 };
 

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -28,9 +29,14 @@ const char *const REAL_SERVER_HINT =
 namespace
 {
 
-// The real server's game log gets this fixed name in its folder.
-const char *const GAME_LOG_NAME = "scene";
-const char *const TRUTH_NAME    = "scene.truth";
+// The logs get fixed names in their folder: scene.rcg, match.rcl, ...
+const char *const SCENE_LOG_NAME = "scene";
+const char *const MATCH_LOG_NAME = "match";
+
+// A match waits for both teams however long they take to join: in
+// synchronous mode the steps before the kick-off pass as fast as the
+// clients answer, so a count of steps is no measure of time.
+const int MATCH_CONNECT_WAIT = 1000000;
 
 // How long a server may take to come up and to go down.
 const int START_WAIT_MS = 5000;
@@ -127,13 +133,27 @@ bool MatchServer::start( const MatchServerOptions &options, std::string *pstrErr
     return false;
   }
   m_options = options;
-  char strTemplate[] = "/tmp/quellor-scene-XXXXXX";
-  if( mkdtemp( strTemplate ) == nullptr )
+  m_bReaped = false;
+  if( ! options.strDir.empty( ) )
   {
-    *pstrError = "cannot make a temporary folder";
-    return false;
+    if( mkdir( options.strDir.c_str( ), 0755 ) != 0 && errno != EEXIST )
+    {
+      *pstrError = "cannot make the folder " + options.strDir;
+      return false;
+    }
+    m_strDir   = options.strDir;
+    m_bKeepDir = true;
   }
-  m_strDir = strTemplate;
+  else
+  {
+    char strTemplate[] = "/tmp/quellor-scene-XXXXXX";
+    if( mkdtemp( strTemplate ) == nullptr )
+    {
+      *pstrError = "cannot make a temporary folder";
+      return false;
+    }
+    m_strDir = strTemplate;
+  }
   return options.bRealServer ? startReal( pstrError ) : startMinisim( pstrError );
 }
 
@@ -189,17 +209,32 @@ bool MatchServer::startReal( std::string *pstrError )
     *pstrError = "no free ports";
     return false;
   }
-  const std::string strOn = m_options.bReferee ? "server::coach_w_referee=true"
-                                                : "server::coach=true";
+  const std::string strName = logName( "" );
   std::vector<std::string> args = {
     "server::port=" + std::to_string( iPort ),
     "server::coach_port=" + std::to_string( iPort + 1 ),
     "server::olcoach_port=" + std::to_string( iPort + 2 ),
-    "server::synch_mode=true", "server::auto_mode=false", strOn,
-    "server::game_logging=true", "server::text_logging=false",
-    "server::game_log_dir=" + m_strDir, "server::game_log_fixed=true",
-    "server::game_log_fixed_name=" + std::string( GAME_LOG_NAME ),
+    "server::synch_mode=true",
+    "server::game_logging=true", "server::game_log_dir=" + m_strDir,
+    "server::game_log_fixed=true", "server::game_log_fixed_name=" + strName,
     "server::game_log_compression=0", "server::game_log_version=6" };
+  if( m_options.bMatch )
+    args.insert( args.end( ), {
+      "server::auto_mode=true",
+      // half_time is in seconds of simulated time, ten cycles each
+      "server::half_time=" + std::to_string( m_options.iHalfCycles / 10 ),
+      "server::nr_normal_halfs=" + std::to_string( m_options.iHalves ),
+      "server::nr_extra_halfs=0", "server::penalty_shoot_outs=false",
+      "server::kick_off_wait=20",
+      "server::connect_wait=" + std::to_string( MATCH_CONNECT_WAIT ),
+      "server::game_over_wait=5",
+      "server::text_logging=true", "server::text_log_dir=" + m_strDir,
+      "server::text_log_fixed=true", "server::text_log_fixed_name=" + strName,
+      "server::text_log_compression=0" } );
+  else
+    args.insert( args.end( ), {
+      "server::auto_mode=false", "server::text_logging=false",
+      m_options.bReferee ? "server::coach_w_referee=true" : "server::coach=true" } );
   if( ! m_options.bNoise )
     args.insert( args.end( ), { "server::player_rand=0", "server::ball_rand=0",
                                 "server::kick_rand=0",
@@ -220,16 +255,26 @@ bool MatchServer::startReal( std::string *pstrError )
   }
   m_iPlayerPort  = iPort;
   m_iTrainerPort = iPort + 1;
+  m_iCoachPort   = iPort + 2;
   return true;
 }
 
 bool MatchServer::startMinisim( std::string *pstrError )
 {
   std::vector<std::string> args = {
-    "--port", "0", "--coach-port", "0", "--trainer-port", "0", "--synch",
-    "--no-kickoff", "--seed", std::to_string( m_options.uSeed ),
-    "--record", m_strDir + "/" + TRUTH_NAME };
-  if( ! m_options.bReferee )
+    "--port", "0", "--coach-port", "0", "--synch",
+    "--seed", std::to_string( m_options.uSeed ),
+    "--record", m_strDir + "/" + logName( ".truth" ) };
+  if( m_options.bMatch )
+    args.insert( args.end( ), {
+      "--half-length", std::to_string( m_options.iHalfCycles ),
+      "--halves", std::to_string( m_options.iHalves ),
+      "--expect", "22", "--kickoff-wait", "20",
+      "--connect-wait", std::to_string( MATCH_CONNECT_WAIT ),
+      "--record-msgs", m_strDir + "/" + logName( ".msgs" ) } );
+  else
+    args.insert( args.end( ), { "--trainer-port", "0", "--no-kickoff" } );
+  if( ! m_options.bReferee && ! m_options.bMatch )
     args.push_back( "--no-referee" );
   if( ! m_options.bNoise )
     args.push_back( "--no-noise" );
@@ -237,19 +282,21 @@ bool MatchServer::startMinisim( std::string *pstrError )
   if( ! spawn( HARNESS_MINISIM_BIN, args, pstrError ) )
     return false;
 
-  // "minisim: players on port P, online coach on port C, trainer on port T, ..."
+  // "minisim: players on port P, online coach on port C[, trainer on port T], ..."
   auto deadline = std::chrono::steady_clock::now( ) +
                   std::chrono::milliseconds( START_WAIT_MS );
   while( std::chrono::steady_clock::now( ) < deadline )
   {
     std::string strOut = readFile( m_strDir + "/server.out" );
-    int iPort, iCoach, iTrainer;
-    if( strOut.find( '\n' ) != std::string::npos &&
-        sscanf( strOut.c_str( ),
-                "minisim: players on port %d, online coach on port %d, "
-                "trainer on port %d", &iPort, &iCoach, &iTrainer ) == 3 )
+    int iPort, iCoach, iTrainer = -1;
+    int iRead = strOut.find( '\n' ) == std::string::npos ? 0 :
+      sscanf( strOut.c_str( ),
+              "minisim: players on port %d, online coach on port %d, "
+              "trainer on port %d", &iPort, &iCoach, &iTrainer );
+    if( iRead == 3 || ( iRead == 2 && m_options.bMatch ) )
     {
       m_iPlayerPort  = iPort;
+      m_iCoachPort   = iCoach;
       m_iTrainerPort = iTrainer;
       return true;
     }
@@ -264,13 +311,42 @@ bool MatchServer::startMinisim( std::string *pstrError )
 
 bool MatchServer::isRunning( ) const
 {
-  return m_pid > 0 && waitpid( m_pid, nullptr, WNOHANG ) == 0;
+  if( m_pid <= 0 || m_bReaped )
+    return false;
+  if( waitpid( m_pid, nullptr, WNOHANG ) == 0 )
+    return true;
+  m_bReaped = true;   // its number is free now: never signal it again
+  return false;
+}
+
+bool MatchServer::waitForEnd( int iMs )
+{
+  auto deadline = std::chrono::steady_clock::now( ) +
+                  std::chrono::milliseconds( iMs );
+  while( isRunning( ) )
+  {
+    if( std::chrono::steady_clock::now( ) >= deadline )
+      return false;
+    std::this_thread::sleep_for( std::chrono::milliseconds( 50 ) );
+  }
+  return true;
+}
+
+std::string MatchServer::logName( const char *strEnding ) const
+{
+  return std::string( m_options.bMatch ? MATCH_LOG_NAME : SCENE_LOG_NAME ) +
+         strEnding;
 }
 
 bool MatchServer::stop( )
 {
   if( m_pid <= 0 )
     return false;
+  if( m_bReaped )
+  {
+    m_pid = -1;
+    return true;
+  }
   kill( m_pid, SIGINT );
   auto deadline = std::chrono::steady_clock::now( ) +
                   std::chrono::milliseconds( STOP_WAIT_MS );
@@ -293,7 +369,14 @@ bool MatchServer::stop( )
 std::string MatchServer::recordFile( ) const
 {
   std::string strFile = m_strDir + "/" +
-    ( m_options.bRealServer ? std::string( GAME_LOG_NAME ) + ".rcg" : TRUTH_NAME );
+    logName( m_options.bRealServer ? ".rcg" : ".truth" );
+  return access( strFile.c_str( ), R_OK ) == 0 ? strFile : "";
+}
+
+std::string MatchServer::commandFile( ) const
+{
+  std::string strFile = m_strDir + "/" +
+    logName( m_options.bRealServer ? ".rcl" : ".msgs" );
   return access( strFile.c_str( ), R_OK ) == 0 ? strFile : "";
 }
 

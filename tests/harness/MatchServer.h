@@ -23,6 +23,17 @@ struct MatchServerOptions
   bool        bReferee    = false;   // false: nothing is ever called
   unsigned    uSeed       = 1;       // the stand-in's random draws
   std::vector<std::string> extraArgs; // more server options as they are
+
+  // A whole match instead of a scene: no trainer; the referee's kick-off
+  // once both teams are complete, iHalves halves of iHalfCycles cycles, the
+  // text log of every command (the stand-in: its message record), and the
+  // server ends by itself after time over.
+  bool        bMatch      = false;
+  int         iHalfCycles = 300;
+  int         iHalves     = 2;
+  // The folder for the configuration and the logs, kept afterwards; "" for
+  // a temporary one that goes with the server.
+  std::string strDir;
 };
 
 // A match server of its own for a test: the real one or the stand-in, in
@@ -35,10 +46,13 @@ class MatchServer
   MatchServerOptions m_options;
   int                m_iPlayerPort  = -1;
   int                m_iTrainerPort = -1;
+  int                m_iCoachPort   = -1;
   bool               m_bKeepDir     = false;
+  mutable bool       m_bReaped      = false;   // ended and waited for
 
   bool startReal    ( std::string *pstrError );
   bool startMinisim ( std::string *pstrError );
+  std::string logName( const char *strEnding ) const;
   bool spawn        ( const std::string &strBinary,
                       const std::vector<std::string> &args,
                       std::string *pstrError );
@@ -54,15 +68,22 @@ public:
   // within a few seconds is killed. True when it ended by itself.
   bool stop         (                                                    );
   bool isRunning    (                                                    ) const;
+  // Waits up to iMs for the server to end by itself (a match after time
+  // over); true when it has.
+  bool waitForEnd   ( int iMs                                            );
 
   int  playerPort   (                                                    ) const { return m_iPlayerPort; }
   int  trainerPort  (                                                    ) const { return m_iTrainerPort; }
+  int  coachPort    (                                                    ) const { return m_iCoachPort; }
   const std::string &logDir( ) const { return m_strDir; }
   // Keeps the folder with the logs for a look after a failure.
   void keepLogs     (                                                    ) { m_bKeepDir = true; }
 
   // The game log (.rcg) or truth record (.truth) once stopped; "" if none.
   std::string recordFile(                                                ) const;
+  // What every player sent: the text log (.rcl) or the stand-in's message
+  // record (.msgs); "" if none.
+  std::string commandFile(                                               ) const;
   bool readRecord   ( GameRecord *record, std::string *pstrError         ) const;
 };
 

@@ -1,0 +1,150 @@
+#include "CommandLog.h"
+
+#include <cstdlib>
+#include <fstream>
+
+namespace
+{
+
+bool endsWith( const std::string &str, const char *strEnd )
+{
+  std::string strTail( strEnd );
+  return str.size( ) >= strTail.size( ) &&
+         str.compare( str.size( ) - strTail.size( ), strTail.size( ), strTail ) == 0;
+}
+
+// A whole number made of digits only, within [iMin, iMax].
+bool readNumber( const std::string &str, int iMin, int iMax, int *pi )
+{
+  if( str.empty( ) || str.size( ) > 9 ||
+      str.find_first_not_of( "0123456789" ) != std::string::npos )
+    return false;
+  long l = std::strtol( str.c_str( ), nullptr, 10 );
+  if( l < iMin || l > iMax )
+    return false;
+  *pi = (int) l;
+  return true;
+}
+
+} // namespace
+
+// "CYCLE,STOPPED\tRecv TEAM_UNUM: TEXT"; team names may hold '_' themselves.
+bool parseRclLine( const std::string &strLine, const std::string &strTeamLeft,
+                   const std::string &strTeamRight, SentDatagram *sent )
+{
+  size_t iComma = strLine.find( ',' ), iTab = strLine.find( '\t' );
+  if( iComma == std::string::npos || iTab == std::string::npos || iTab < iComma ||
+      strLine.compare( iTab + 1, 5, "Recv " ) != 0 )
+    return false;
+  size_t iColon = strLine.find( ": ", iTab + 6 );
+  if( iColon == std::string::npos )
+    return false;
+  std::string strWho = strLine.substr( iTab + 6, iColon - iTab - 6 );
+  size_t      iUnder = strWho.rfind( '_' );
+  if( iUnder == std::string::npos ||
+      ! readNumber( strLine.substr( 0, iComma ), 0, 1000000000, &sent->iCycle ) ||
+      ! readNumber( strLine.substr( iComma + 1, iTab - iComma - 1 ), 0,
+                    1000000000, &sent->iStopped ) ||
+      ! readNumber( strWho.substr( iUnder + 1 ), 1, 11, &sent->iNumber ) )
+    return false;
+  std::string strTeam = strWho.substr( 0, iUnder );
+  if( ! strTeamLeft.empty( ) && strTeam == strTeamLeft )
+    sent->side = SIDE_LEFT;
+  else if( ! strTeamRight.empty( ) && strTeam == strTeamRight )
+    sent->side = SIDE_RIGHT;
+  else
+    return false;
+  sent->strText = strLine.substr( iColon + 2 );
+  return true;
+}
+
+// "T_MS CYCLE S CLIENT TEXT" with the client P<n> (left) or O<n> (right).
+bool parseMsgsLine( const std::string &strLine, SentDatagram *sent )
+{
+  size_t aiSpace[4];
+  size_t iFrom = 0;
+  for( size_t &iSpace : aiSpace )
+  {
+    iSpace = strLine.find( ' ', iFrom );
+    if( iSpace == std::string::npos )
+      return false;
+    iFrom = iSpace + 1;
+  }
+  std::string strCycle  = strLine.substr( aiSpace[0] + 1, aiSpace[1] - aiSpace[0] - 1 );
+  std::string strWay    = strLine.substr( aiSpace[1] + 1, aiSpace[2] - aiSpace[1] - 1 );
+  std::string strClient = strLine.substr( aiSpace[2] + 1, aiSpace[3] - aiSpace[2] - 1 );
+  if( strWay != "S" || strClient.size( ) < 2 ||
+      ( strClient[0] != 'P' && strClient[0] != 'O' ) ||
+      ! readNumber( strCycle, 0, 1000000000, &sent->iCycle ) ||
+      ! readNumber( strClient.substr( 1 ), 1, 11, &sent->iNumber ) )
+    return false;                          // also cycle -1: before the first step
+  sent->iStopped = 0;
+  sent->side     = strClient[0] == 'P' ? SIDE_LEFT : SIDE_RIGHT;
+  sent->strText  = strLine.substr( aiSpace[3] + 1 );
+  return true;
+}
+
+bool hasBodyCommand( const std::string &strText )
+{
+  static const char *const astrBody[] = { "dash", "turn", "kick", "move",
+                                          "catch", "tackle" };
+  int iDepth = 0;
+  for( size_t i = 0; i < strText.size( ); i++ )
+  {
+    if( strText[i] == ')' )
+      iDepth = iDepth > 0 ? iDepth - 1 : 0;
+    if( strText[i] != '(' )
+      continue;
+    if( iDepth++ != 0 )
+      continue;
+    size_t iEnd = strText.find_first_of( " ()", i + 1 );
+    std::string strName = strText.substr( i + 1, iEnd == std::string::npos
+                                                   ? std::string::npos
+                                                   : iEnd - i - 1 );
+    for( const char *strBody : astrBody )
+      if( strName == strBody )
+        return true;
+  }
+  return false;
+}
+
+bool CommandLog::readRcl( const std::string &strFile, const std::string &strTeamLeft,
+                          const std::string &strTeamRight, std::string *pstrError )
+{
+  std::ifstream in( strFile );
+  if( ! in )
+  {
+    *pstrError = "cannot read " + strFile;
+    return false;
+  }
+  m_sent.clear( );
+  SentDatagram sent;
+  for( std::string strLine; std::getline( in, strLine ); )
+    if( parseRclLine( strLine, strTeamLeft, strTeamRight, &sent ) )
+      m_sent.push_back( sent );
+  return true;
+}
+
+bool CommandLog::readMsgs( const std::string &strFile, std::string *pstrError )
+{
+  std::ifstream in( strFile );
+  if( ! in )
+  {
+    *pstrError = "cannot read " + strFile;
+    return false;
+  }
+  m_sent.clear( );
+  SentDatagram sent;
+  for( std::string strLine; std::getline( in, strLine ); )
+    if( parseMsgsLine( strLine, &sent ) )
+      m_sent.push_back( sent );
+  return true;
+}
+
+bool CommandLog::read( const std::string &strFile, const std::string &strTeamLeft,
+                       const std::string &strTeamRight, std::string *pstrError )
+{
+  if( endsWith( strFile, ".rcl" ) )
+    return readRcl( strFile, strTeamLeft, strTeamRight, pstrError );
+  return readMsgs( strFile, pstrError );
+}

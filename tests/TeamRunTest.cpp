@@ -1,0 +1,292 @@
+// Running a team and a match as a user does: start-team, stop-team and
+// run-match, against the stand-in and (label realserver) the real server.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "MatchServer.h"
+#include "Program.h"
+#include "UdpPeer.h"
+
+extern char **environ;
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+const std::string START_TEAM = std::string( SOURCE_DIR ) + "/start-team";
+const std::string STOP_TEAM  = std::string( SOURCE_DIR ) + "/stop-team";
+// The programs of this build, whichever build it is.
+const std::string BUILD_DIR  = std::string( PLAYER_BIN ).substr(
+  0, std::string( PLAYER_BIN ).rfind( '/' ) );
+// Players that give up one second after the server fell silent.
+const std::string QUICK_END = std::string( TEST_DATA_DIR ) + "/client_time_out_1.conf";
+// ... three seconds: the stand-in may be silent that long while the second
+// team joins.
+const std::string MATCH_END = std::string( TEST_DATA_DIR ) + "/client_time_out_3.conf";
+
+std::string readFile( const std::string &strFile )
+{
+  std::ifstream     in( strFile );
+  std::stringstream ss;
+  ss << in.rdbuf( );
+  return ss.str( );
+}
+
+std::string tempDir( const char *strName )
+{
+  std::string strTemplate = testing::TempDir( ) + strName + "XXXXXX";
+  std::vector<char> buf( strTemplate.begin( ), strTemplate.end( ) );
+  buf.push_back( '\0' );
+  EXPECT_NE( nullptr, mkdtemp( buf.data( ) ) );
+  return buf.data( );
+}
+
+bool isAlive( pid_t pid )
+{
+  // a zombie has no /proc/PID/exe any more
+  std::ifstream stat( "/proc/" + std::to_string( pid ) + "/stat" );
+  std::string strLine;
+  if( ! std::getline( stat, strLine ) )
+    return false;
+  size_t iParen = strLine.rfind( ')' );
+  return iParen != std::string::npos && iParen + 2 < strLine.size( ) &&
+         strLine[iParen + 2] != 'Z';
+}
+
+// A team started in the background, as a user does with "&".
+class BackgroundTeam
+{
+  pid_t       m_pid = -1;
+  std::string m_strDir;
+
+public:
+  BackgroundTeam( const std::string &strDir, std::vector<std::string> args )
+    : m_strDir( strDir )
+  {
+    args.insert( args.begin( ), { START_TEAM, "-o", strDir, "-b", BUILD_DIR } );
+    std::vector<char *> argv;
+    for( std::string &str : args )
+      argv.push_back( &str[0] );
+    argv.push_back( nullptr );
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init( &actions );
+    std::string strOut = strDir + ".out";
+    posix_spawn_file_actions_addopen( &actions, STDOUT_FILENO, strOut.c_str( ),
+                                      O_WRONLY | O_CREAT | O_TRUNC, 0644 );
+    posix_spawn_file_actions_adddup2( &actions, STDOUT_FILENO, STDERR_FILENO );
+    EXPECT_EQ( 0, posix_spawn( &m_pid, argv[0], &actions, nullptr, argv.data( ),
+                               environ ) );
+    posix_spawn_file_actions_destroy( &actions );
+  }
+  ~BackgroundTeam( )
+  {
+    if( m_pid > 0 && waitpid( m_pid, nullptr, WNOHANG ) == 0 )
+    {
+      kill( m_pid, SIGTERM );
+      waitpid( m_pid, nullptr, 0 );
+    }
+  }
+
+  pid_t pid( ) const { return m_pid; }
+
+  // The processes it lists once all twelve are started; empty on time-out.
+  std::vector<pid_t> waitForProcesses( int iNr = 12 ) const
+  {
+    auto deadline = Clock::now( ) + std::chrono::seconds( 10 );
+    while( Clock::now( ) < deadline )
+    {
+      std::istringstream is( readFile( m_strDir + "/team.pids" ) );
+      std::vector<pid_t> pids;
+      std::string strWhat;
+      for( long a, b; is >> strWhat >> a; )
+      {
+        if( strWhat == "player" && is >> b )
+          pids.push_back( (pid_t) b );
+        else if( strWhat == "coach" )
+          pids.push_back( (pid_t) a );
+      }
+      if( (int) pids.size( ) == iNr )
+        return pids;
+      std::this_thread::sleep_for( std::chrono::milliseconds( 100 ) );
+    }
+    return { };
+  }
+
+  // Its exit status, -1 when it did not end within iMs.
+  int waitForEnd( int iMs )
+  {
+    auto deadline = Clock::now( ) + std::chrono::milliseconds( iMs );
+    int  iStatus  = 0;
+    while( Clock::now( ) < deadline )
+    {
+      if( waitpid( m_pid, &iStatus, WNOHANG ) == m_pid )
+      {
+        m_pid = -1;
+        return WIFEXITED( iStatus ) ? WEXITSTATUS( iStatus ) : 128 + WTERMSIG( iStatus );
+      }
+      std::this_thread::sleep_for( std::chrono::milliseconds( 50 ) );
+    }
+    return -1;
+  }
+};
+
+bool allEnded( const std::vector<pid_t> &pids, int iMs )
+{
+  auto deadline = Clock::now( ) + std::chrono::milliseconds( iMs );
+  for( pid_t pid : pids )
+    while( isAlive( pid ) )
+    {
+      if( Clock::now( ) > deadline )
+        return false;
+      std::this_thread::sleep_for( std::chrono::milliseconds( 50 ) );
+    }
+  return true;
+}
+
+// A stand-in server in match mode for teams to join.
+void startServer( MatchServer *server )
+{
+  MatchServerOptions options;
+  options.bMatch = true;
+  std::string strError;
+  ASSERT_TRUE( server->start( options, &strError ) ) << strError;
+}
+
+} // namespace
+
+TEST( StartTeam, ExitsWithAnErrorWhenAPlayerCannotJoin )
+{
+  UdpPeer silent;     // takes the init messages and never answers
+  struct Case
+  {
+    const char              *strWhat;
+    std::vector<std::string> args;
+  };
+  const std::vector<Case> cases = {
+    { "unknown host", { "-h", "nohost.invalid", "-p", "6000" } },
+    { "no answer", { "-h", "127.0.0.1", "-p", std::to_string( silent.port( ) ),
+                     "-n", "--", "-c", QUICK_END } },
+  };
+  for( const Case &tc : cases )
+  {
+    SCOPED_TRACE( tc.strWhat );
+    std::string strDir = tempDir( "startteam" );
+    std::vector<std::string> args = { "-o", strDir, "-b", BUILD_DIR };
+    args.insert( args.end( ), tc.args.begin( ), tc.args.end( ) );
+    RunResult result = Program( START_TEAM, args, 30000 ).finish( );
+    EXPECT_EQ( 1, result.iStatus ) << result.strOut << result.strErr;
+    EXPECT_NE( std::string::npos, result.strErr.find( "could not join" ) ) << result.strErr;
+    EXPECT_NE( std::string::npos, result.strOut.find( "logs in " + strDir ) ) << result.strOut;
+  }
+}
+
+TEST( StartTeam, SigtermStopsEveryProcessItStarted )
+{
+  MatchServer server;
+  startServer( &server );
+  std::string strDir = tempDir( "startteam" );
+  BackgroundTeam team( strDir, { "-h", "127.0.0.1", "-p",
+                                 std::to_string( server.playerPort( ) ), "-c",
+                                 std::to_string( server.coachPort( ) ), "-t", "Alone" } );
+  std::vector<pid_t> pids = team.waitForProcesses( );
+  ASSERT_EQ( 12u, pids.size( ) ) << readFile( strDir + ".out" );
+  for( pid_t pid : pids )
+    EXPECT_TRUE( isAlive( pid ) ) << "a process of the team ended early";
+
+  kill( team.pid( ), SIGTERM );
+  EXPECT_EQ( 143, team.waitForEnd( 10000 ) );
+  EXPECT_TRUE( allEnded( pids, 1000 ) ) << "a process outlived its start-team";
+}
+
+TEST( StopTeam, StopsOnlyItsOwnTeam )
+{
+  MatchServer server;
+  startServer( &server );
+  const std::string strPort = std::to_string( server.playerPort( ) );
+  const std::string strCoachPort = std::to_string( server.coachPort( ) );
+  std::string strDirA = tempDir( "teamA" ), strDirB = tempDir( "teamB" );
+  BackgroundTeam teamA( strDirA, { "-h", "127.0.0.1", "-p", strPort, "-c", strCoachPort,
+                                   "-t", "A" } );
+  BackgroundTeam teamB( strDirB, { "-h", "127.0.0.1", "-p", strPort, "-c", strCoachPort,
+                                   "-t", "B" } );
+  std::vector<pid_t> pidsA = teamA.waitForProcesses( ), pidsB = teamB.waitForProcesses( );
+  ASSERT_EQ( 12u, pidsA.size( ) ) << readFile( strDirA + ".out" );
+  ASSERT_EQ( 12u, pidsB.size( ) ) << readFile( strDirB + ".out" );
+
+  RunResult result = Program( STOP_TEAM, { strDirA } ).finish( );
+  EXPECT_EQ( 0, result.iStatus ) << result.strErr;
+  EXPECT_NE( -1, teamA.waitForEnd( 10000 ) );
+  EXPECT_TRUE( allEnded( pidsA, 1000 ) );
+  for( pid_t pid : pidsB )
+    EXPECT_TRUE( isAlive( pid ) ) << "stop-team stopped another team's process";
+  EXPECT_EQ( 0, Program( STOP_TEAM, { strDirB } ).finish( ).iStatus );
+  EXPECT_TRUE( allEnded( pidsB, 1000 ) );
+}
+
+namespace
+{
+
+// One short half of our team against itself; run-match judges the teams.
+void playShortMatch( const std::vector<std::string> &serverArgs )
+{
+  std::string strDir = tempDir( "match" );
+  const std::string strTeam = "\"$QUELLOR/start-team\" -h $HOST -p $PORT -c $COACH_PORT "
+                              "-o \"$LOGDIR\" -b " + BUILD_DIR + " -t ";
+  std::vector<std::string> args = { "--half", "100", "--halves", "1", "--logs", strDir,
+                                    strTeam + "Quellor -- -c " + MATCH_END,
+                                    strTeam + "Rivals -- -c " + MATCH_END };
+  args.insert( args.begin( ), serverArgs.begin( ), serverArgs.end( ) );
+  auto start = Clock::now( );
+  RunResult result = Program( RUN_MATCH_BIN, args, 120000 ).finish( );
+  EXPECT_EQ( 0, result.iStatus ) << result.strOut << result.strErr
+                                 << readFile( strDir + "/left.out" )
+                                 << readFile( strDir + "/right.out" );
+  EXPECT_TRUE( std::regex_search( result.strOut, std::regex( "final score [0-9]+:[0-9]+" ) ) )
+    << result.strOut;
+  EXPECT_NE( std::string::npos, result.strOut.find( "after 100 cycles, time_over" ) )
+    << result.strOut;
+  // every player of both teams played to the end and was taken in
+  for( const char *strSide : { "left", "right" } )
+    for( int iNr = 1; iNr <= 11; iNr++ )
+    {
+      std::string strLog = readFile( strDir + "/" + strSide + "/player-" +
+                                     std::to_string( iNr ) + ".log" );
+      EXPECT_NE( std::string::npos, strLog.find( "Shutting down player " +
+                                                 std::to_string( iNr ) + "\n" ) )
+        << strSide << " " << iNr << ": " << strLog;
+    }
+  RunResult figures = Program( MATCH_FIGURES_BIN, { strDir } ).finish( );
+  EXPECT_EQ( 0, figures.iStatus ) << figures.strErr;
+  EXPECT_NE( std::string::npos, figures.strOut.find( "cycles=100\n" ) ) << figures.strOut;
+  testing::Test::RecordProperty( "wall_ms", (int) std::chrono::duration_cast<std::chrono::milliseconds>(
+                               Clock::now( ) - start ).count( ) );
+}
+
+} // namespace
+
+TEST( MatchOnTheStandIn, ShortHalfOfOurTeamAgainstItself )
+{
+  playShortMatch( { "--minisim" } );
+}
+
+TEST( RealServerMatch, ShortHalfOfOurTeamAgainstItself )
+{
+  std::string strServer = findRealServer( );
+  if( strServer.empty( ) )
+    GTEST_SKIP( ) << REAL_SERVER_HINT;
+  playShortMatch( { "--server", strServer } );
+}

@@ -1,0 +1,312 @@
+// run-match: a match of two teams on a server of its own (the real one when
+// found, else the stand-in), in synchronous mode, with every log in one
+// folder; prints the final score. See --help.
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "MatchServer.h"
+
+namespace
+{
+
+// A team's players end once the server has been silent for their time-out
+// (9 s by default); this much more is given to them.
+const int TEAM_END_WAIT_MS = 15000;
+const int STOP_WAIT_MS     = 5000;
+const int FULL_HALF        = 3000;
+// The server gives the left side to the team whose first player comes
+// first; the right team starts this much later so that it comes second.
+const int RIGHT_TEAM_DELAY_MS = 1000;
+
+volatile sig_atomic_t s_iSignal = 0;
+
+void onSignal( int iSignal )
+{
+  s_iSignal = iSignal;
+}
+
+const char *const USAGE =
+  "usage: run-match [options] [LEFT_COMMAND [RIGHT_COMMAND]]\n"
+  "  --half N        cycles per half (300); --full for 3000\n"
+  "  --halves N      halves (2)\n"
+  "  --logs DIR      the match's log folder (logs/match-DATE-PID)\n"
+  "  --server PATH   the real server (else RCSSSERVER or rcssserver on the PATH)\n"
+  "  --minisim       the stand-in even when the real server is there\n"
+  "  --seed N        the stand-in's random draws (1)\n"
+  "  --timeout S     give up after S seconds of wall time (60 + a second per 20 cycles)\n"
+  "A team command is run by /bin/sh with HOST, PORT, COACH_PORT, LOGDIR (the\n"
+  "team's own log folder) and QUELLOR (the project) set; by default:\n"
+  "  \"$QUELLOR/start-team\" -h $HOST -p $PORT -c $COACH_PORT -t Quellor -o \"$LOGDIR\"\n"
+  "and the same with -t Rivals for the right team.\n";
+
+struct Team
+{
+  const char *strSide;          // "left", "right"
+  std::string strCommand;
+  pid_t       pid     = -1;
+  bool        bEnded  = false;
+  int         iStatus = -1;     // exit status, 128 + signal when killed
+};
+
+bool readInt( const char *str, int iMin, int iMax, int *pi )
+{
+  char *pEnd = nullptr;
+  long  l    = std::strtol( str, &pEnd, 10 );
+  if( *str == '\0' || *pEnd != '\0' || l < iMin || l > iMax )
+    return false;
+  *pi = (int) l;
+  return true;
+}
+
+std::string defaultCommand( const char *strName )
+{
+  return std::string( "\"$QUELLOR/start-team\" -h $HOST -p $PORT -c $COACH_PORT -t " ) +
+         strName + " -o \"$LOGDIR\" -b \"" + RUN_MATCH_BUILD_DIR + "\"";
+}
+
+std::string defaultLogDir( )
+{
+  char strTime[32];
+  std::time_t t = std::time( nullptr );
+  std::strftime( strTime, sizeof( strTime ), "%Y%m%d-%H%M%S", std::localtime( &t ) );
+  mkdir( "logs", 0755 );
+  return std::string( "logs/match-" ) + strTime + "-" + std::to_string( getpid( ) );
+}
+
+// The team's command in a process group of its own, so that everything it
+// starts can be stopped together.
+bool startTeam( Team *team, const MatchServer &server, const std::string &strDir )
+{
+  std::string strTeamDir = strDir + "/" + team->strSide;
+  std::string strOut     = strDir + "/" + team->strSide + ".out";
+  pid_t pidParent = getpid( );
+  team->pid = fork( );
+  if( team->pid < 0 )
+    return false;
+  if( team->pid == 0 )
+  {
+    setpgid( 0, 0 );
+    prctl( PR_SET_PDEATHSIG, SIGTERM );   // no team outlives its match
+    if( getppid( ) != pidParent )
+      _exit( 1 );
+    int fd = open( strOut.c_str( ), O_WRONLY | O_CREAT | O_TRUNC, 0644 );
+    if( fd >= 0 )
+    {
+      dup2( fd, STDOUT_FILENO );
+      dup2( fd, STDERR_FILENO );
+    }
+    setenv( "HOST", "127.0.0.1", 1 );
+    setenv( "PORT", std::to_string( server.playerPort( ) ).c_str( ), 1 );
+    setenv( "COACH_PORT", std::to_string( server.coachPort( ) ).c_str( ), 1 );
+    setenv( "LOGDIR", strTeamDir.c_str( ), 1 );
+    setenv( "QUELLOR", RUN_MATCH_PROJECT_DIR, 1 );
+    signal( SIGINT, SIG_DFL );
+    signal( SIGTERM, SIG_DFL );
+    execl( "/bin/sh", "sh", "-c", team->strCommand.c_str( ), (char *) nullptr );
+    _exit( 127 );
+  }
+  setpgid( team->pid, team->pid );
+  return true;
+}
+
+void pollTeam( Team *team )
+{
+  int iStatus = 0;
+  if( team->bEnded || team->pid <= 0 ||
+      waitpid( team->pid, &iStatus, WNOHANG ) != team->pid )
+    return;
+  team->bEnded  = true;
+  team->iStatus = WIFEXITED( iStatus ) ? WEXITSTATUS( iStatus )
+                                       : 128 + WTERMSIG( iStatus );
+}
+
+// SIGTERM to the team's whole group, SIGKILL to what is left after a while.
+void stopTeam( Team *team )
+{
+  if( team->pid <= 0 )
+    return;
+  kill( -team->pid, SIGTERM );
+  auto deadline = std::chrono::steady_clock::now( ) +
+                  std::chrono::milliseconds( STOP_WAIT_MS );
+  while( kill( -team->pid, 0 ) == 0 && std::chrono::steady_clock::now( ) < deadline )
+  {
+    pollTeam( team );
+    std::this_thread::sleep_for( std::chrono::milliseconds( 50 ) );
+  }
+  kill( -team->pid, SIGKILL );
+  if( ! team->bEnded )
+  {
+    waitpid( team->pid, nullptr, 0 );
+    team->bEnded = true;
+  }
+}
+
+} // namespace
+
+int main( int argc, char *argv[] )
+{
+  MatchServerOptions options;
+  options.bMatch = true;
+  std::string strDir, strServer;
+  bool        bMinisim = false;
+  int         iTimeout = -1, iSeed = 1;
+  Team        teams[2] = { { "left", defaultCommand( "Quellor" ) },
+                           { "right", defaultCommand( "Rivals" ) } };
+  int         iTeam = 0;
+  for( int i = 1; i < argc; i++ )
+  {
+    std::string strArg = argv[i];
+    bool bValue = i + 1 < argc;
+    if( strArg == "--help" || strArg == "-h" )
+    {
+      std::cout << USAGE;
+      return 0;
+    }
+    else if( strArg == "--full" )
+      options.iHalfCycles = FULL_HALF;
+    else if( strArg == "--minisim" )
+      bMinisim = true;
+    else if( strArg == "--half" && bValue &&
+             readInt( argv[++i], 10, 100000, &options.iHalfCycles ) &&
+             options.iHalfCycles % 10 == 0 )
+      ;
+    else if( strArg == "--halves" && bValue && readInt( argv[++i], 1, 2, &options.iHalves ) )
+      ;
+    else if( strArg == "--seed" && bValue && readInt( argv[++i], 0, 1000000000, &iSeed ) )
+      ;
+    else if( strArg == "--timeout" && bValue && readInt( argv[++i], 1, 100000, &iTimeout ) )
+      ;
+    else if( strArg == "--logs" && bValue )
+      strDir = argv[++i];
+    else if( strArg == "--server" && bValue )
+      strServer = argv[++i];
+    else if( strArg.compare( 0, 2, "--" ) != 0 && iTeam < 2 )
+      teams[iTeam++].strCommand = strArg;
+    else
+    {
+      std::cerr << "run-match: cannot use '" << strArg
+                << "' (half lengths are multiples of 10 cycles)\n" << USAGE;
+      return 2;
+    }
+  }
+  if( iTeam == 1 )
+    teams[1].strCommand = teams[0].strCommand;   // a team against itself
+  if( strServer.empty( ) && ! bMinisim )
+    strServer = findRealServer( );
+  options.bRealServer = ! strServer.empty( ) && ! bMinisim;
+  options.strBinary   = strServer;
+  options.uSeed       = (unsigned) iSeed;
+  options.strDir      = strDir.empty( ) ? defaultLogDir( ) : strDir;
+  if( iTimeout < 0 )
+    iTimeout = 60 + options.iHalfCycles * options.iHalves / 20;
+
+  struct sigaction action;
+  std::memset( &action, 0, sizeof( action ) );
+  action.sa_handler = onSignal;
+  sigaction( SIGINT, &action, nullptr );
+  sigaction( SIGTERM, &action, nullptr );
+
+  MatchServer server;
+  std::string strError;
+  if( ! server.start( options, &strError ) )
+  {
+    std::cerr << "run-match: " << strError << "\n";
+    return 1;
+  }
+  std::cout << "run-match: " << ( options.bRealServer ? "the real server" : "the stand-in" )
+            << ", " << options.iHalves << " x " << options.iHalfCycles
+            << " cycles, logs in " << server.logDir( ) << std::endl;
+  for( Team &team : teams )
+  {
+    if( &team == &teams[1] )
+      std::this_thread::sleep_for( std::chrono::milliseconds( RIGHT_TEAM_DELAY_MS ) );
+    if( ! startTeam( &team, server, server.logDir( ) ) )
+    {
+      std::cerr << "run-match: cannot start the " << team.strSide << " team\n";
+      for( Team &t : teams )
+        stopTeam( &t );
+      return 1;
+    }
+  }
+
+  // The match runs until the server ends it; a team that ends before that
+  // has failed. After the server, the teams get their time to end by
+  // themselves.
+  auto start    = std::chrono::steady_clock::now( );
+  auto deadline = start + std::chrono::seconds( iTimeout );
+  bool bFailed = false, bTimedOut = false;
+  std::chrono::steady_clock::time_point serverEnd;
+  bool bServerEnded = false;
+  while( s_iSignal == 0 )
+  {
+    for( Team &team : teams )
+    {
+      bool bWasRunning = ! team.bEnded;
+      pollTeam( &team );
+      if( bWasRunning && team.bEnded && ( ! bServerEnded || team.iStatus != 0 ) )
+      {
+        std::cerr << "run-match: the " << team.strSide << " team ended "
+                  << ( bServerEnded ? "with status " : "before the match did, status " )
+                  << team.iStatus << "; see " << server.logDir( ) << "/"
+                  << team.strSide << ".out\n";
+        bFailed = true;
+      }
+    }
+    if( ! bServerEnded && ! server.isRunning( ) )
+    {
+      bServerEnded = true;
+      serverEnd    = std::chrono::steady_clock::now( );
+    }
+    if( bFailed || ( teams[0].bEnded && teams[1].bEnded && bServerEnded ) )
+      break;
+    auto now = std::chrono::steady_clock::now( );
+    if( now > deadline ||
+        ( bServerEnded && now > serverEnd + std::chrono::milliseconds( TEAM_END_WAIT_MS ) ) )
+    {
+      std::cerr << "run-match: " << ( bServerEnded ? "a team did not end after the match"
+                                                   : "the match did not end in time" )
+                << "\n";
+      bTimedOut = true;
+      break;
+    }
+    std::this_thread::sleep_for( std::chrono::milliseconds( 50 ) );
+  }
+  for( Team &team : teams )
+    stopTeam( &team );
+  server.stop( );
+  double dSeconds = std::chrono::duration<double>( std::chrono::steady_clock::now( ) -
+                                                   start ).count( );
+  if( s_iSignal != 0 )
+  {
+    std::cerr << "run-match: interrupted; logs in " << server.logDir( ) << "\n";
+    return 128 + s_iSignal;
+  }
+
+  GameRecord record;
+  if( ! server.readRecord( &record, &strError ) || record.cycles( ).empty( ) )
+  {
+    std::cerr << "run-match: no game log: " << strError << "\n";
+    return 1;
+  }
+  const RecordedCycle &last = record.cycles( ).back( );
+  std::cout << "run-match: final score " << last.iScoreLeft << ":" << last.iScoreRight;
+  if( ! record.teamLeft( ).empty( ) )
+    std::cout << " (" << record.teamLeft( ) << " - " << record.teamRight( ) << ")";
+  std::cout << " after " << last.iCycle << " cycles, " << last.strPlayMode << ", "
+            << (int) dSeconds << " s\n"
+            << "run-match: logs in " << server.logDir( ) << "\n"
+            << "run-match: figures with match-figures " << server.logDir( ) << std::endl;
+  return ( bFailed || bTimedOut ) ? 1 : 0;
+}
