@@ -240,13 +240,24 @@ TEST( StopTeam, StopsOnlyItsOwnTeam )
 namespace
 {
 
-// One short half of our team against itself; run-match judges the teams.
+// A figure of match-figures' output ("key=value" lines); -1 when missing.
+double figure( const std::string &strFigures, const std::string &strKey )
+{
+  std::smatch match;
+  if( ! std::regex_search( strFigures, match,
+                           std::regex( "(^|\n)" + strKey + "=([-0-9.]+)\n" ) ) )
+    return -1;
+  return std::stod( match[2] );
+}
+
+// One short half of our team against itself; run-match judges the teams,
+// the figures show that both teams play.
 void playShortMatch( const std::vector<std::string> &serverArgs )
 {
   std::string strDir = tempDir( "match" );
   const std::string strTeam = "\"$QUELLOR/start-team\" -h $HOST -p $PORT -c $COACH_PORT "
                               "-o \"$LOGDIR\" -b " + BUILD_DIR + " -t ";
-  std::vector<std::string> args = { "--half", "100", "--halves", "1", "--logs", strDir,
+  std::vector<std::string> args = { "--half", "300", "--halves", "1", "--logs", strDir,
                                     strTeam + "Quellor -- -c " + MATCH_END,
                                     strTeam + "Rivals -- -c " + MATCH_END };
   args.insert( args.begin( ), serverArgs.begin( ), serverArgs.end( ) );
@@ -257,7 +268,7 @@ void playShortMatch( const std::vector<std::string> &serverArgs )
                                  << readFile( strDir + "/right.out" );
   EXPECT_TRUE( std::regex_search( result.strOut, std::regex( "final score [0-9]+:[0-9]+" ) ) )
     << result.strOut;
-  EXPECT_NE( std::string::npos, result.strOut.find( "after 100 cycles, time_over" ) )
+  EXPECT_NE( std::string::npos, result.strOut.find( "after 300 cycles, time_over" ) )
     << result.strOut;
   // every player of both teams played to the end and was taken in
   for( const char *strSide : { "left", "right" } )
@@ -271,7 +282,15 @@ void playShortMatch( const std::vector<std::string> &serverArgs )
     }
   RunResult figures = Program( MATCH_FIGURES_BIN, { strDir } ).finish( );
   EXPECT_EQ( 0, figures.iStatus ) << figures.strErr;
-  EXPECT_NE( std::string::npos, figures.strOut.find( "cycles=100\n" ) ) << figures.strOut;
+  EXPECT_NE( std::string::npos, figures.strOut.find( "cycles=300\n" ) ) << figures.strOut;
+  for( const char *strSide : { "l", "r" } )
+  {
+    const std::string strSuffix = std::string( "_" ) + strSide;
+    EXPECT_GE( figure( figures.strOut, "kicks" + strSuffix ), 3 ) << figures.strOut;
+    EXPECT_GE( figure( figures.strOut, "passes" + strSuffix ), 1 ) << figures.strOut;
+    // every player sends a body command in nearly every cycle of play
+    EXPECT_GE( figure( figures.strOut, "body_cov_min" + strSuffix ), 0.99 ) << figures.strOut;
+  }
   testing::Test::RecordProperty( "wall_ms", (int) std::chrono::duration_cast<std::chrono::milliseconds>(
                                Clock::now( ) - start ).count( ) );
 }
