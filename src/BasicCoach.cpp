@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <cstring>
 #include <limits>
 #include <thread>
@@ -180,7 +181,7 @@ void BasicCoach::handleStdin( std::istream &in )
                 << MAX_MSG - 1 << " characters refused" << std::endl;
       continue;
     }
-    printf( "after fgets: %s\n", strLine );
+    std::cout << "after fgets: " << strLine << "\n";
     executeStringCommand( strLine );
   }
 }
@@ -206,7 +207,7 @@ bool BasicCoach::executeStringCommand( const char *str )
       double dY  = Parse::parseFirstDouble( &strCursor );
       int    iNr = Parse::parseFirstInt( &strCursor );
       snprintf( strMsg, sizeof( strMsg ), "(move %d %f %f)", iNr, dY, dX );
-      printf( "send: %s\n", strMsg );
+      std::cout << "send: " << strMsg << "\n";
       ACT->sendMessage( strMsg );
       break;
     }
@@ -216,7 +217,7 @@ bool BasicCoach::executeStringCommand( const char *str )
     default:
       // sent as typed, with its line end
       snprintf( strMsg, sizeof( strMsg ), "%s\n", str );
-      printf( "send: %s\n", strMsg );
+      std::cout << "send: " << strMsg << "\n";
       ACT->sendMessage( strMsg );
       break;
   }

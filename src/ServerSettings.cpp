@@ -6,7 +6,7 @@
 #include <iomanip>
 
 // Number of settings of the server's parameter table.
-static const int SERVER_SETTINGS_TOTAL = 123;
+static const int SERVER_SETTINGS_TOTAL = 124;
 
 ServerSettings::ServerSettings( ) :
   GenericValues( "ServerSettings", SERVER_SETTINGS_TOTAL )
