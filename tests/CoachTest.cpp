@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -226,12 +226,15 @@ std::map<int, double> typeTableOf( const std::string &strRcg )
   std::map<int, double> table;
   std::ifstream in( strRcg );
   std::string strLine;
-  const std::regex re( "^\\(player_type \\(id ([0-9]+)\\).*\\(kickable_margin ([-0-9.e]+)\\)" );
   while( std::getline( in, strLine ) )
   {
-    std::smatch m;
-    if( std::regex_search( strLine, m, re ) )
-      table[std::stoi( m[1] )] = std::stod( m[2] );
+    int    iId = -1;
+    double dMargin = 0;
+    size_t iPos = strLine.find( "(kickable_margin " );
+    if( sscanf( strLine.c_str( ), "(player_type (id %d)", &iId ) == 1 &&
+        iPos != std::string::npos &&
+        sscanf( strLine.c_str( ) + iPos, "(kickable_margin %lf)", &dMargin ) == 1 )
+      table[iId] = dMargin;
   }
   return table;
 }
@@ -245,13 +248,18 @@ void checkTeam( const std::string &strDir, SideT side, const GameRecord &record,
   EXPECT_EQ( std::string::npos, strCoach.find( "refused" ) ) << strCoach;
   std::map<int, int> given;
   std::set<int>      types;
-  const std::regex reGiven( "coachmsg: changed player ([0-9]+) to type ([0-9]+)" );
   int iNrGiven = 0;
-  for( std::sregex_iterator it( strCoach.begin( ), strCoach.end( ), reGiven ), end;
-       it != end; ++it, ++iNrGiven )
+  std::istringstream coachLines( strCoach );
+  std::string strLine;
+  while( std::getline( coachLines, strLine ) )
   {
-    given[std::stoi( ( *it )[1] )] = std::stoi( ( *it )[2] );
-    types.insert( std::stoi( ( *it )[2] ) );
+    int iPlayer = 0, iType = 0;
+    if( sscanf( strLine.c_str( ), "coachmsg: changed player %d to type %d",
+                &iPlayer, &iType ) != 2 )
+      continue;
+    iNrGiven++;
+    given[iPlayer] = iType;
+    types.insert( iType );
   }
   // once, to each field player, each type once
   ASSERT_EQ( 10, iNrGiven ) << strCoach;
@@ -261,18 +269,27 @@ void checkTeam( const std::string &strDir, SideT side, const GameRecord &record,
 
   const RecordedCycle &last = record.cycles( ).back( );
   double dPrevMargin = 1e9;
-  const std::regex reTaken( "my player type ([0-9]+), kickable margin ([-0-9.]+)" );
   for( int iNr : CHOOSING_ORDER )
   {
     SCOPED_TRACE( "player " + std::to_string( iNr ) );
     const std::string strLog = readFile( strDir + "/player-" + std::to_string( iNr ) + ".log" );
     int iType = -1;
     double dMargin = -1;
-    for( std::sregex_iterator it( strLog.begin( ), strLog.end( ), reTaken ), end;
-         it != end; ++it )
+    // the last type it took
+    std::istringstream lines( strLog );
+    std::string strLine;
+    while( std::getline( lines, strLine ) )
     {
-      iType   = std::stoi( ( *it )[1] );
-      dMargin = std::stod( ( *it )[2] );
+      size_t iPos = strLine.find( "my player type " );
+      int    iT   = -1;
+      double dM   = -1;
+      if( iPos != std::string::npos &&
+          sscanf( strLine.c_str( ) + iPos, "my player type %d, kickable margin %lf",
+                  &iT, &dM ) == 2 )
+      {
+        iType   = iT;
+        dMargin = dM;
+      }
     }
     EXPECT_EQ( given[iNr], iType ) << "the world model took the type given";
     const RecordedPlayer *p = last.player( side, iNr );
