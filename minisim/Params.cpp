@@ -273,8 +273,8 @@ std::string buildPlayerParamMessage()
                 "(new_stamina_inc_max_delta_factor -6000)(player_decay_delta_max 0.1)"
                 "(player_decay_delta_min -0.1)(player_size_delta_factor -100)"
                 "(player_speed_max_delta_max 0)(player_speed_max_delta_min 0)(player_types 18)"
-                "(pt_max 1)(random_seed %d)(stamina_inc_max_delta_factor 0)(subs_max 3))",
-                MS_TYPES_SEED);
+                "(pt_max %d)(random_seed %d)(stamina_inc_max_delta_factor 0)(subs_max %d))",
+                MS_PT_MAX, MS_TYPES_SEED, MS_SUBS_MAX);
   return buf;
 }
 

@@ -7,6 +7,10 @@
 namespace minisim {
 
 const int MS_PLAYER_TYPES = 18;
+// As today's server: one player of each type per team (pt_max) and three
+// substitutions after the first kick-off (subs_max).
+const int MS_PT_MAX = 1;
+const int MS_SUBS_MAX = 3;
 
 struct PlayerType
 {

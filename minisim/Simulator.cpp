@@ -747,27 +747,7 @@ bool Simulator::executeCoachText(char cSide, const std::string &strText)
         bClean = false;
       else
       {
-        if (m_world.playMode != PM_BEFORE_KICK_OFF)
-        {
-          m_outbox.push_back({iTo, "(error cannot_sub_while_playon)"});
-          continue;
-        }
-        if (iUnum < 1 || iUnum > MS_MAX_TEAM || !m_world.player(cSide, iUnum).bActive)
-        {
-          m_outbox.push_back({iTo, "(warning no_such_player)"});
-          continue;
-        }
-        if (iType < 0 || iType >= MS_PLAYER_TYPES)
-        {
-          m_outbox.push_back({iTo, "(error out_of_range_player_type)"});
-          continue;
-        }
-        PlayerState &p = m_world.player(cSide, iUnum);
-        p.iType = iType;
-        m_abCoachSetType[WorldState::index(cSide, iUnum)] = true;
-        announceType(p);
-        m_outbox.push_back({iTo, "(ok change_player_type " + std::to_string(iUnum) + " " +
-                                     std::to_string(iType) + ")"});
+        m_outbox.push_back({iTo, changePlayerType(cSide, iUnum, iType)});
         continue;
       }
     }
@@ -782,6 +762,46 @@ bool Simulator::executeCoachText(char cSide, const std::string &strText)
     return false;
   }
   return true;
+}
+
+// The checks and answers of today's server, in its order. Before the first
+// kick-off only the types on the field are limited; from then on every
+// type given counts, and so does every substitution.
+std::string Simulator::changePlayerType(char cSide, int iUnum, int iType)
+{
+  const int iSide = cSide == 'l' ? 0 : 1;
+  if (m_world.playMode == PM_PLAY_ON)
+    return "(warning cannot_sub_while_playon)";
+  if (m_aiSubs[iSide] >= MS_SUBS_MAX)
+    return "(warning no_subs_left)";
+  if (iType < 0 || iType >= MS_PLAYER_TYPES)
+    return "(error out_of_range_player_type)";
+  if (m_aiTypeUsed[iSide][iType] >= MS_PT_MAX)
+    return "(warning no_left_of_that_type)";
+  if (iUnum < 1 || iUnum > MS_MAX_TEAM || !m_world.player(cSide, iUnum).bActive)
+    return "(warning no_such_player)";
+  PlayerState &p = m_world.player(cSide, iUnum);
+  const int iIndex = WorldState::index(cSide, iUnum);
+  int iOnField = 0;
+  for (int u = 1; u <= MS_MAX_TEAM; ++u)
+  {
+    const PlayerState &q = m_world.player(cSide, u);
+    if (q.bActive && m_abCoachSetType[WorldState::index(cSide, u)] && q.iType == iType)
+      ++iOnField;
+  }
+  const bool bKeepsItsType = m_abCoachSetType[iIndex] && p.iType == iType;
+  if (iOnField >= MS_PT_MAX && !bKeepsItsType)
+    return "(warning max_of_that_type_on_field)";
+
+  p.iType = iType;
+  m_abCoachSetType[iIndex] = true;
+  if (m_world.iTime > 0)
+  {
+    ++m_aiSubs[iSide];
+    ++m_aiTypeUsed[iSide][iType];
+  }
+  announceType(p);
+  return "(ok change_player_type " + std::to_string(iUnum) + " " + std::to_string(iType) + ")";
 }
 
 void Simulator::announceType(const PlayerState &p)
@@ -827,6 +847,16 @@ void Simulator::assignTypes()
         p.iType = iNext;
         announceType(p);
       }
+    }
+    // from now on every player's type counts, as given
+    const int iSide = cSide == 'l' ? 0 : 1;
+    for (int u = 1; u <= MS_MAX_TEAM; ++u)
+    {
+      const PlayerState &p = m_world.player(cSide, u);
+      if (!p.bActive)
+        continue;
+      m_abCoachSetType[WorldState::index(cSide, u)] = true;
+      ++m_aiTypeUsed[iSide][p.iType];
     }
   }
 }

@@ -108,7 +108,9 @@ private:
   bool m_abSenseBodyNow[MS_MAX_PLAYERS] = {};
   bool m_abDone[MS_MAX_PLAYERS] = {};
   bool m_abBye[MS_MAX_PLAYERS] = {};
-  bool m_abCoachSetType[MS_MAX_PLAYERS] = {};
+  bool m_abCoachSetType[MS_MAX_PLAYERS] = {};   // the type counts against pt_max
+  int m_aiSubs[2] = {};                          // substitutions after the first kick-off
+  int m_aiTypeUsed[2][MS_PLAYER_TYPES] = {};     // players given each type since it
   bool m_abCoach[2] = {};
   bool m_abCoachEye[2] = {};
   bool m_abCoachDone[2] = {};
@@ -151,6 +153,7 @@ private:
   void clearOpponents(char cFavoured, double dRadius);
   void resetForKickOff(char cSide);
   void assignTypes();
+  std::string changePlayerType(char cSide, int iUnum, int iType);
   void announceType(const PlayerState &p);
   void dropBall();
   void applyPlacement(PlayerState &p);

@@ -511,6 +511,11 @@ bool SenseHandler::isBallNear( ) const
 /********************************* dispatch **********************************/
 /*****************************************************************************/
 
+void SenseHandler::setAnswerHandler( std::function<void( const char * )> h )
+{
+  m_answerHandler = std::move( h );
+}
+
 bool SenseHandler::analyzeMessage( char *strMsg )
 {
   m_tpReceived = std::chrono::steady_clock::now( );
@@ -528,6 +533,10 @@ bool SenseHandler::analyzeMessage( char *strMsg )
   logText( 1, strMsg );
 
   size_t iLen = strlen( strMsg );
+  bool isAnswer = isMessageOf( strMsg, "ok" ) || isMessageOf( strMsg, "error" ) ||
+                  isMessageOf( strMsg, "warning" );
+  if( isAnswer && m_answerHandler )
+    m_answerHandler( strMsg );
   switch( charAt( strMsg, iLen, 1 ) )
   {
     case 'c':
@@ -602,6 +611,10 @@ bool SenseHandler::analyzeMessage( char *strMsg )
         WM->processRecvThink( true );
         return false;
       }
+      break;
+    case 'w':
+      if( isAnswer && m_answerHandler )
+        return true;                        // the handler has it
       break;
     default:
       break;
@@ -1202,6 +1215,9 @@ bool SenseHandler::analyzePlayerParamMessage( char *strMsg )
   readServerParams( "analyzePlayerParamMessage", PLAYER_PARAM_KEYS,
                     (int)( sizeof( PLAYER_PARAM_KEYS ) /
                            sizeof( PLAYER_PARAM_KEYS[0] ) ), strMsg );
+  // a server that does not announce it keeps today's default of one
+  if( findValue( strMsg, "pt_max" ) != nullptr )
+    readServerParam( "pt_max", strMsg );
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -63,6 +64,8 @@ class SenseHandler
   std::atomic<int>  m_iNrIgnored;     // messages of an unknown kind
   std::atomic<int>  m_iNrMalformed;   // messages dropped as unreadable
   ReportLimiter     m_limiterReports; // keeps a flood off the error stream
+  // the server's answers to commands outside the cycle (ok, error, warning)
+  std::function<void( const char * )> m_answerHandler;
 
   void armAlarm            ( int iMicroSeconds                          );
   void alarmLoop           (                                            );
@@ -94,6 +97,9 @@ public:
   int  getTimeSignal           (                                        ) const;
 
   bool analyzeMessage          ( char *strMsg                           );
+  // Called on the sensing thread with every ok, error and warning message;
+  // set it before the sensing thread starts.
+  void setAnswerHandler        ( std::function<void( const char * )> h );
   bool analyzeSeeMessage       ( char *strMsg                           );
   bool analyzeSeeGlobalMessage ( char *strMsg                           );
   bool analyzeFullStateMessage ( char *strMsg                           );

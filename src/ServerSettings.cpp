@@ -6,7 +6,7 @@
 #include <iomanip>
 
 // Number of settings of the server's parameter table.
-static const int SERVER_SETTINGS_TOTAL = 123;
+static const int SERVER_SETTINGS_TOTAL = 124;
 
 ServerSettings::ServerSettings( ) :
   GenericValues( "ServerSettings", SERVER_SETTINGS_TOTAL )
@@ -100,6 +100,7 @@ ServerSettings::ServerSettings( ) :
   bFullStateR = false;
   iPlayerTypes = 7;
   iSubsMax = 3;
+  iPtMax = 1;
   dPlayerSpeedMaxDeltaMin = 0;
   dPlayerSpeedMaxDeltaMax = 0;
   dStaminaIncMaxDeltaFactor = 0;
@@ -226,6 +227,7 @@ ServerSettings::ServerSettings( ) :
   addSetting( "fullstate_r", &bFullStateR, GENERIC_VALUE_BOOLEAN );
   addSetting( "player_types", &iPlayerTypes, GENERIC_VALUE_INTEGER );
   addSetting( "subs_max", &iSubsMax, GENERIC_VALUE_INTEGER );
+  addSetting( "pt_max", &iPtMax, GENERIC_VALUE_INTEGER );
   addSetting( "player_speed_max_delta_min", &dPlayerSpeedMaxDeltaMin, GENERIC_VALUE_DOUBLE );
   addSetting( "player_speed_max_delta_max", &dPlayerSpeedMaxDeltaMax, GENERIC_VALUE_DOUBLE );
   addSetting( "stamina_inc_max_delta_factor", &dStaminaIncMaxDeltaFactor, GENERIC_VALUE_DOUBLE );

@@ -105,6 +105,7 @@ protected:
   bool   bFullStateR;
   int    iPlayerTypes;
   int    iSubsMax;
+  int    iPtMax;                 // players of one type per team
   double dPlayerSpeedMaxDeltaMin;
   double dPlayerSpeedMaxDeltaMax;
   double dStaminaIncMaxDeltaFactor;
@@ -326,6 +327,8 @@ public:
   bool   setPlayerTypes( int v ) { iPlayerTypes = v; return true; }
   int    getSubsMax() const { return iSubsMax; }
   bool   setSubsMax( int v ) { iSubsMax = v; return true; }
+  int    getPtMax() const { return iPtMax; }
+  bool   setPtMax( int v ) { iPtMax = v; return true; }
   double getPlayerSpeedMaxDeltaMin() const { return dPlayerSpeedMaxDeltaMin; }
   bool   setPlayerSpeedMaxDeltaMin( double v ) { dPlayerSpeedMaxDeltaMin = v; return true; }
   double getPlayerSpeedMaxDeltaMax() const { return dPlayerSpeedMaxDeltaMax; }

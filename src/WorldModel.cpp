@@ -1183,7 +1183,12 @@ bool WorldModel::setHeteroPlayerType( ObjectT o, int iIndex )
   if( player == nullptr )
     return false;
   if( o == getAgentObjectType( ) )
+  {
     updateSSToHeteroPlayerType( iIndex );
+    // what the skills now use, to be checked against the server's table
+    Log.log( 105, "my player type %d, kickable margin %.6f", iIndex,
+             SS->getKickableMargin( ) );
+  }
   return player->setHeteroPlayerType( iIndex );
 }
 

@@ -1,62 +1,83 @@
 // Entry of the online coach program.
 
-#include <chrono>
-#include <climits>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
+#include "ActHandler.h"
+#include "BasicCoach.h"
 #include "Connection.h"
 #include "Formations.h"
 #include "Logger.h"
 #include "PlayerSettings.h"
 #include "ProgramOptions.h"
+#include "SenseHandler.h"
 #include "ServerSettings.h"
 #include "SoccerTypes.h"
+#include "WorldModel.h"
 
 namespace
 {
 const int MAX_MSG = 4096;   // largest message exchanged with the server
-// Longest text of a message written to the text log in one line (the
-// server's parameter message is longer than a log line).
-const int MAX_LOGGED_TEXT = 3000;
 
-// Stand-in for the coach until the world model and its loop exist: joins
-// the game and logs what the server sends until it falls silent.
-void joinAndListen( Connection &c, const StartValues &values, bool isTrainer,
-                    int iServerTimeOut )
+// Everything the running coach consists of, in start-up order: the world
+// model, the connection, the command handler, the sense handler and the
+// coach, which joins the game.
+struct CoachAgent
 {
-  char strMsg[MAX_MSG];
-  if( isTrainer )
-    snprintf( strMsg, sizeof( strMsg ), "(init (version %f))",
-              values.dVersion );
-  else
-    snprintf( strMsg, sizeof( strMsg ), "(init %s (version %f))",
-              values.strTeamName, values.dVersion );
-  c.sendMessage( strMsg );
+  WorldModel   wm;
+  Connection   c;
+  ActHandler   a;
+  SenseHandler s;
+  BasicCoach   coach;
+  std::thread  threadSense;
 
-  using namespace std::chrono;
-  long long lWaitMs = iServerTimeOut * 1000LL;
-  // silence is counted from the server's last message: datagrams of
-  // others, which the link drops, do not keep the coach alive
-  steady_clock::time_point tpLastHeard = steady_clock::now( );
-  for( ;; )
+  CoachAgent( ServerSettings *ss, PlayerSettings *cs, Formations *fs,
+              const StartValues &values, bool isTrainer )
+    : wm( ss, cs, fs ), c( values.strHost, values.iPort, MAX_MSG ),
+      a( &c, &wm, ss ), s( &c, &wm, ss, cs ),
+      coach( &a, &wm, ss, values.strTeamName, values.dVersion, isTrainer )
   {
-    long long lLeftMs = lWaitMs - duration_cast<milliseconds>(
-                          steady_clock::now( ) - tpLastHeard ).count( );
-    if( lLeftMs <= 0 ||
-        ! c.waitForMessage( lLeftMs > INT_MAX ? INT_MAX : (int) lLeftMs ) )
-      break;
-    int iResult = c.receiveMessage( strMsg, sizeof( strMsg ) );
-    if( iResult == -1 )
-      break;
-    if( iResult == 1 )
-    {
-      Log.log( 1, "%.*s", MAX_LOGGED_TEXT, strMsg );
-      tpLastHeard = steady_clock::now( );
-    }
   }
-  std::cout << "Shutting down coach" << "\n";
+
+  ~CoachAgent( )
+  {
+    s.stopListening( );
+    if( threadSense.joinable( ) )
+      threadSense.join( );
+    c.disconnect( );
+  }
+};
+
+// The coach after its options, settings files and loggers are set up:
+// joins the game and runs the loop (mode 0) or the console (modes 1 to 8)
+// until it ends; returns the exit status.
+int runCoach( ServerSettings *ss, PlayerSettings *cs, Formations *fs,
+              const StartValues &values )
+{
+  bool isTrainer = ( values.iPort == ss->getCoachPort( ) );
+  CoachAgent agent( ss, cs, fs, values, isTrainer );
+  if( ! agent.c.isConnected( ) )
+    return 1;   // no socket; the connection said why
+  // set before the sensing thread starts, so that no answer passes unread
+  BasicCoach *coach = &agent.coach;
+  agent.s.setAnswerHandler( [coach]( const char *strMsg )
+                            { coach->handleAnswer( strMsg ); } );
+  agent.threadSense = std::thread( sense_callback, &agent.s );
+
+  if( values.iMode >= 1 && values.iMode <= 8 )
+  {
+    // the console ends with q or the end of its input
+    std::thread threadConsole( [coach]( )
+    {
+      Log.log( 1, "Starting to listen for user input" );
+      coach->handleStdin( );
+    } );
+    threadConsole.join( );
+  }
+  else if( values.iMode == 0 )
+    agent.coach.mainLoopNormal( );
+  return 0;
 }
 }
 
@@ -91,16 +112,8 @@ int main( int argc, char *argv[] )
   Formations fs( values.strFormations,
                  formationFromSetting( cs.getInitialFormation( ), std::cerr ),
                  values.iNr );
-  Connection c( values.strHost, values.iPort, MAX_MSG );
-  int iResult = 1;   // without a socket; the connection said why
-  if( c.isConnected( ) )
-  {
-    bool isTrainer = ( values.iPort == ss.getCoachPort( ) );
-    joinAndListen( c, values, isTrainer, cs.getServerTimeOut( ) );
-    iResult = 0;
-  }
+  int iResult = runCoach( &ss, &cs, &fs, values );
 
-  c.disconnect( );
   // the text log is global and must not keep pointing at a stream of main
   Log.setOutputStream( std::cout );
   os.close( );

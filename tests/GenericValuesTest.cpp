@@ -301,7 +301,7 @@ TEST( GenericValuesSaveTest, UnwritableFileIsReported )
 template <class T> struct TableTraits;
 template <> struct TableTraits<ServerSettings>
 {
-  static constexpr int iCapacity = 123;
+  static constexpr int iCapacity = 124;
   static const char *confFile( ) { return SOURCE_DIR "/conf/server.conf"; }
 };
 template <> struct TableTraits<PlayerSettings>

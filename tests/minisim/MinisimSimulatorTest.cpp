@@ -290,6 +290,62 @@ TEST(SimulatorTest, ArbitraryInputNeverCrashes)
     }
 }
 
+// The online coach's substitutions follow today's server: before the first
+// kick-off only one player of each type may be on the field (type 0 too);
+// from then on every type given counts, three substitutions at most, and
+// none in play on.
+TEST(SimulatorTest, CoachSubstitutionsFollowTodaysServerLimits)
+{
+  Match m(4);
+  m.sim.setPlayMode(PM_BEFORE_KICK_OFF);
+  m.sim.takeOutbox();
+  struct Step
+  {
+    const char *szCommand;
+    const char *szAnswer;
+  };
+  auto run = [&m](const std::vector<Step> &steps) {
+    for (const Step &step : steps)
+    {
+      SCOPED_TRACE(step.szCommand);
+      m.sim.executeCoachText('l', step.szCommand);
+      std::string strAnswer;
+      for (const Outgoing &out : m.sim.takeOutbox())
+        if (out.iTo == TO_COACH_L && out.strText.rfind("(change_player_type", 0) != 0)
+          strAnswer = out.strText;
+      EXPECT_EQ(step.szAnswer, strAnswer);
+    }
+  };
+  run({
+      {"(change_player_type 2 5)", "(ok change_player_type 2 5)"},
+      {"(change_player_type 3 5)", "(warning max_of_that_type_on_field)"},
+      {"(change_player_type 2 5)", "(ok change_player_type 2 5)"},   // keeps its own
+      {"(change_player_type 2 6)", "(ok change_player_type 2 6)"},   // frees type 5
+      {"(change_player_type 3 5)", "(ok change_player_type 3 5)"},
+      {"(change_player_type 4 0)", "(ok change_player_type 4 0)"},
+      {"(change_player_type 1 0)", "(warning max_of_that_type_on_field)"},
+      {"(change_player_type 9 7)", "(warning no_such_player)"},
+  });
+
+  m.sim.kickOff();   // the player not given a type gets the first free one
+  m.sim.takeOutbox();
+  EXPECT_EQ(1, m.player('l', 1).iType);
+  m.sim.world().iTime = 10;
+  m.sim.setPlayMode(PM_KICK_IN_L);
+  m.sim.takeOutbox();
+  run({
+      {"(change_player_type 2 5)", "(warning no_left_of_that_type)"},
+      {"(change_player_type 2 8)", "(ok change_player_type 2 8)"},
+      {"(change_player_type 3 6)", "(warning no_left_of_that_type)"},   // player 2 had it
+      {"(change_player_type 3 9)", "(ok change_player_type 3 9)"},
+      {"(change_player_type 4 10)", "(ok change_player_type 4 10)"},
+      {"(change_player_type 1 11)", "(warning no_subs_left)"},
+  });
+  m.sim.setPlayMode(PM_PLAY_ON);
+  m.sim.takeOutbox();
+  run({{"(change_player_type 1 11)", "(warning cannot_sub_while_playon)"}});
+}
+
 // The online coach's substitution takes whole numbers only: a number beyond
 // any int is a malformed command, not some player number or type.
 TEST(SimulatorTest, CoachSubstitutionNumbersMustBeWholeAndFitAnInt)

@@ -1,0 +1,364 @@
+// The online coach: the types it gives before kick-off, its console, and a
+// short match on the stand-in and (label realserver) the real server in which
+// the coach gives the field players their types and the players take them.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ActHandler.h"
+#include "BasicCoach.h"
+#include "CaptureStream.h"
+#include "Connection.h"
+#include "Formations.h"
+#include "GameRecord.h"
+#include "MatchServer.h"
+#include "PlayerSettings.h"
+#include "Program.h"
+#include "ServerSettings.h"
+#include "UdpPeer.h"
+#include "WorldModel.h"
+
+namespace
+{
+
+// Types with the given kickable margins, numbered as given.
+std::vector<HeteroPlayerSettings> typesWithMargins( const std::vector<double> &margins )
+{
+  std::vector<HeteroPlayerSettings> types( margins.size( ) );
+  for( size_t i = 0; i < margins.size( ); i++ )
+  {
+    types[i].index           = (int) i;
+    types[i].dKickableMargin = margins[i];
+  }
+  return types;
+}
+
+// The type each player number gets (0: keeps its own).
+std::map<int, int> assign( const std::vector<double> &margins, int iPtMax,
+                           int iSubsLeft )
+{
+  std::vector<HeteroPlayerSettings> types = typesWithMargins( margins );
+  sortTypesByKickableMargin( types.data( ), (int) types.size( ) );
+  TypeChange changes[NR_SUBSTITUTED_PLAYERS];
+  int iNr = assignTypesByRank( types.data( ), (int) types.size( ), iPtMax,
+                               iSubsLeft, changes );
+  std::map<int, int> result;
+  int iLastPlayer = 0;
+  for( int i = 0; i < iNr; i++ )
+  {
+    EXPECT_LT( iLastPlayer, changes[i].iPlayer ) << "sent in player order";
+    iLastPlayer = changes[i].iPlayer;
+    result[changes[i].iPlayer] = changes[i].iType;
+  }
+  return result;
+}
+
+} // namespace
+
+// Seven announced types whose margins rank type 3, 1, 5, 0, 6, 2, 4.
+const std::vector<double> SEVEN = { 0.70, 0.75, 0.62, 0.80, 0.60, 0.72, 0.68 };
+// Eighteen types whose margins rank them 17, 16, ..., 0.
+std::vector<double> eighteen( )
+{
+  std::vector<double> margins;
+  for( int i = 0; i < 18; i++ )
+    margins.push_back( 0.6 + 0.01 * i );
+  return margins;
+}
+
+TEST( CoachTypes, GivenByRankOfKickableMarginWithinTheServersLimits )
+{
+  struct Case
+  {
+    const char          *strWhat;
+    std::vector<double>  margins;
+    int                  iPtMax;
+    int                  iSubsLeft;
+    std::map<int, int>   expected;   // player number -> type
+  };
+  const std::vector<Case> cases = {
+    { "three of a type: the ranking by groups", SEVEN, 3, -1,
+      { { 8, 3 }, { 10, 3 }, { 11, 3 }, { 2, 1 }, { 3, 1 }, { 4, 1 },
+        { 5, 5 }, { 6, 5 }, { 7, 5 }, { 9, 0 } } },
+    { "one of a type: each the next best", eighteen( ), 1, -1,
+      { { 8, 17 }, { 10, 16 }, { 11, 15 }, { 2, 14 }, { 3, 13 }, { 4, 12 },
+        { 5, 11 }, { 6, 10 }, { 7, 9 }, { 9, 8 } } },
+    { "too few types: the last in the order keep theirs", SEVEN, 1, -1,
+      { { 8, 3 }, { 10, 1 }, { 11, 5 }, { 2, 0 }, { 3, 6 }, { 4, 2 },
+        { 5, 4 } } },
+    { "two of a type", SEVEN, 2, -1,
+      { { 8, 3 }, { 10, 3 }, { 11, 1 }, { 2, 1 }, { 3, 5 }, { 4, 5 },
+        { 5, 0 }, { 6, 0 }, { 7, 6 }, { 9, 6 } } },
+    { "three substitutions left: the attackers first", eighteen( ), 1, 3,
+      { { 8, 17 }, { 10, 16 }, { 11, 15 } } },
+    { "no substitution left", eighteen( ), 1, 0, {} },
+    { "equal margins keep their order", { 0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7,
+                                          0.7, 0.7, 0.7, 0.7 }, 1, -1,
+      { { 8, 0 }, { 10, 1 }, { 11, 2 }, { 2, 3 }, { 3, 4 }, { 4, 5 },
+        { 5, 6 }, { 6, 7 }, { 7, 8 }, { 9, 9 } } },
+  };
+  for( const Case &tc : cases )
+  {
+    SCOPED_TRACE( tc.strWhat );
+    EXPECT_EQ( tc.expected, assign( tc.margins, tc.iPtMax, tc.iSubsLeft ) );
+  }
+}
+
+// Type records the server never announced are all zero; a type number
+// beyond the announced ones is never given.
+TEST( CoachTypes, OnlyAnnouncedTypesAreGiven )
+{
+  std::vector<HeteroPlayerSettings> types = typesWithMargins( SEVEN );
+  types.resize( MAX_HETERO_PLAYERS );   // zero records, index 0
+  for( int i = 7; i < MAX_HETERO_PLAYERS; i++ )
+    types[i].index = i;
+  sortTypesByKickableMargin( types.data( ), MAX_HETERO_PLAYERS );
+  TypeChange changes[NR_SUBSTITUTED_PLAYERS];
+  int iNr = assignTypesByRank( types.data( ), 7, 1, -1, changes );
+  ASSERT_EQ( 7, iNr );
+  for( int i = 0; i < iNr; i++ )
+    EXPECT_LT( changes[i].iType, 7 );
+}
+
+// The console: a move with its numbers reordered, q ends the loop, other
+// lines go out as typed, and a line too long for the buffer is refused.
+TEST( CoachConsole, SendsWhatIsTypedAndRefusesOverlongLines )
+{
+  UdpPeer        server;
+  ServerSettings ss;
+  PlayerSettings ps;
+  Formations     fs( SOURCE_DIR "/formations.conf",
+                     (FormationT) ps.getInitialFormation( ), 0 );
+  WorldModel     wm( &ss, &ps, &fs );
+  Connection     c( "127.0.0.1", server.port( ), 4096 );
+  ActHandler     a( &c, &wm, &ss );
+  ss.setSimulatorStep( 1 );   // no long pauses around the messages
+  BasicCoach     coach( &a, &wm, &ss, "Quellor", 9.3, false );
+  std::string    strMsg;
+  ASSERT_TRUE( server.receive( &strMsg, 2000 ) );
+  EXPECT_EQ( "(init Quellor (version 9.300000))", strMsg );
+
+  std::istringstream in( "m 10 20 3\n" + std::string( 5000, 'x' ) +
+                         "\n(eye on)\nq\n(never sent)\n" );
+  std::string strOut, strErr;
+  {
+    CaptureStream out( std::cout );
+    CaptureStream err( std::cerr );
+    coach.handleStdin( in );
+    strOut = out.text( );
+    strErr = err.text( );
+  }
+  std::vector<std::string> sent;
+  while( server.receive( &strMsg, 500 ) )
+    sent.push_back( strMsg );
+  EXPECT_EQ( ( std::vector<std::string>{ "(move 3 20.000000 10.000000)",
+                                         "(eye on)\n" } ), sent );
+  EXPECT_NE( std::string::npos, strErr.find( "line longer than 4095 characters refused" ) )
+    << strErr;
+  EXPECT_NE( std::string::npos, strOut.find( "after fgets: m 10 20 3\n"
+                                              "send: (move 3 20.000000 10.000000)\n" ) )
+    << strOut;
+  EXPECT_EQ( std::string::npos, strOut.find( "xxxx" ) );
+  EXPECT_EQ( std::string::npos, strOut.find( "never" ) );
+}
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+const std::string BUILD_DIR = std::string( COACH_BIN ).substr(
+  0, std::string( COACH_BIN ).rfind( '/' ) );
+const std::string MATCH_END = std::string( TEST_DATA_DIR ) + "/client_time_out_3.conf";
+// the level at which a player logs the type its world model takes
+const char *const TYPE_LOG_LEVEL = "105";
+
+// the order in which the field players choose their types
+const int CHOOSING_ORDER[] = { 8, 10, 11, 2, 3, 4, 5, 6, 7, 9 };
+
+std::string readFile( const std::string &strFile )
+{
+  std::ifstream     in( strFile );
+  std::stringstream ss;
+  ss << in.rdbuf( );
+  return ss.str( );
+}
+
+std::string tempDir( const char *strName )
+{
+  std::string strTemplate = testing::TempDir( ) + strName + "XXXXXX";
+  std::vector<char> buf( strTemplate.begin( ), strTemplate.end( ) );
+  buf.push_back( '\0' );
+  EXPECT_NE( nullptr, mkdtemp( buf.data( ) ) );
+  return buf.data( );
+}
+
+std::string findFileEndingIn( const std::string &strDir, const std::string &strEnd )
+{
+  DIR *dir = opendir( strDir.c_str( ) );
+  if( dir == nullptr )
+    return "";
+  std::string strFound;
+  while( dirent *entry = readdir( dir ) )
+  {
+    std::string strName = entry->d_name;
+    if( strName.size( ) > strEnd.size( ) &&
+        strName.compare( strName.size( ) - strEnd.size( ), strEnd.size( ), strEnd ) == 0 )
+      strFound = strDir + "/" + strName;
+  }
+  closedir( dir );
+  return strFound;
+}
+
+// The real server's type table from its game log: type -> kickable margin.
+std::map<int, double> typeTableOf( const std::string &strRcg )
+{
+  std::map<int, double> table;
+  std::ifstream in( strRcg );
+  std::string strLine;
+  while( std::getline( in, strLine ) )
+  {
+    int    iId = -1;
+    double dMargin = 0;
+    size_t iPos = strLine.find( "(kickable_margin " );
+    if( sscanf( strLine.c_str( ), "(player_type (id %d)", &iId ) == 1 &&
+        iPos != std::string::npos &&
+        sscanf( strLine.c_str( ) + iPos, "(kickable_margin %lf)", &dMargin ) == 1 )
+      table[iId] = dMargin;
+  }
+  return table;
+}
+
+// One team's side of the match: what the coach gave, and what each player's
+// world model took last (type and kickable margin).
+void checkTeam( const std::string &strDir, SideT side, const GameRecord &record,
+                const std::map<int, double> &table )
+{
+  const std::string strCoach = readFile( strDir + "/coach.log" );
+  EXPECT_EQ( std::string::npos, strCoach.find( "refused" ) ) << strCoach;
+  std::map<int, int> given;
+  std::set<int>      types;
+  int iNrGiven = 0;
+  std::istringstream coachLines( strCoach );
+  std::string strLine;
+  while( std::getline( coachLines, strLine ) )
+  {
+    int iPlayer = 0, iType = 0;
+    if( sscanf( strLine.c_str( ), "coachmsg: changed player %d to type %d",
+                &iPlayer, &iType ) != 2 )
+      continue;
+    iNrGiven++;
+    given[iPlayer] = iType;
+    types.insert( iType );
+  }
+  // once, to each field player, each type once
+  ASSERT_EQ( 10, iNrGiven ) << strCoach;
+  EXPECT_EQ( 10u, given.size( ) );
+  EXPECT_EQ( 0u, given.count( 1 ) );
+  EXPECT_EQ( 10u, types.size( ) ) << strCoach;
+
+  const RecordedCycle &last = record.cycles( ).back( );
+  double dPrevMargin = 1e9;
+  for( int iNr : CHOOSING_ORDER )
+  {
+    SCOPED_TRACE( "player " + std::to_string( iNr ) );
+    const std::string strLog = readFile( strDir + "/player-" + std::to_string( iNr ) + ".log" );
+    int iType = -1;
+    double dMargin = -1;
+    // the last type it took
+    std::istringstream lines( strLog );
+    std::string strLine;
+    while( std::getline( lines, strLine ) )
+    {
+      size_t iPos = strLine.find( "my player type " );
+      int    iT   = -1;
+      double dM   = -1;
+      if( iPos != std::string::npos &&
+          sscanf( strLine.c_str( ) + iPos, "my player type %d, kickable margin %lf",
+                  &iT, &dM ) == 2 )
+      {
+        iType   = iT;
+        dMargin = dM;
+      }
+    }
+    EXPECT_EQ( given[iNr], iType ) << "the world model took the type given";
+    const RecordedPlayer *p = last.player( side, iNr );
+    ASSERT_NE( nullptr, p );
+    EXPECT_EQ( given[iNr], p->iType ) << "the server played it";
+    EXPECT_LE( dMargin, dPrevMargin + 1e-9 ) << "the mended ranking";
+    dPrevMargin = dMargin;
+    if( ! table.empty( ) )
+    {
+      ASSERT_EQ( 1u, table.count( iType ) );
+      EXPECT_NEAR( table.at( iType ), dMargin, 1e-4 ) << "the server's table";
+    }
+  }
+  // the ten best types went to the field players
+  for( const auto &type : table )
+  {
+    if( types.count( type.first ) == 0 )
+    {
+      EXPECT_LE( type.second, dPrevMargin + 1e-9 ) << "type " << type.first;
+    }
+  }
+}
+
+void playWithCoaches( const std::vector<std::string> &serverArgs, bool bRealServer )
+{
+  std::string strDir = tempDir( "coach" );
+  const std::string strTeam = "\"$QUELLOR/start-team\" -h $HOST -p $PORT -c $COACH_PORT "
+                              "-o \"$LOGDIR\" -b " + BUILD_DIR + " -t ";
+  const std::string strPlayerArgs = " -- -c " + MATCH_END + " -l " + TYPE_LOG_LEVEL;
+  std::vector<std::string> args = { "--half", "50", "--halves", "1", "--logs", strDir,
+                                    strTeam + "Quellor" + strPlayerArgs,
+                                    strTeam + "Rivals" + strPlayerArgs };
+  args.insert( args.begin( ), serverArgs.begin( ), serverArgs.end( ) );
+  RunResult result = Program( RUN_MATCH_BIN, args, 120000 ).finish( );
+  ASSERT_EQ( 0, result.iStatus ) << result.strOut << result.strErr;
+
+  std::string strRecord = findFileEndingIn( strDir, bRealServer ? ".rcg" : ".truth" );
+  ASSERT_FALSE( strRecord.empty( ) ) << "no game record in " << strDir;
+  GameRecord  record;
+  std::string strError;
+  ASSERT_TRUE( record.read( strRecord, &strError ) ) << strError;
+  ASSERT_FALSE( record.cycles( ).empty( ) );
+  std::map<int, double> table;
+  if( bRealServer )
+  {
+    table = typeTableOf( strRecord );
+    ASSERT_EQ( 18u, table.size( ) );
+  }
+  {
+    SCOPED_TRACE( "left" );
+    checkTeam( strDir + "/left", SIDE_LEFT, record, table );
+  }
+  {
+    SCOPED_TRACE( "right" );
+    checkTeam( strDir + "/right", SIDE_RIGHT, record, table );
+  }
+}
+
+} // namespace
+
+TEST( CoachOnTheStandIn, GivesTheFieldPlayersDistinctTypesAtKickOff )
+{
+  playWithCoaches( { "--minisim" }, false );
+}
+
+TEST( RealServerCoach, GivesTheFieldPlayersDistinctTypesAtKickOff )
+{
+  std::string strServer = findRealServer( );
+  if( strServer.empty( ) )
+    GTEST_SKIP( ) << REAL_SERVER_HINT;
+  playWithCoaches( { "--server", strServer }, true );
+}
