@@ -25,6 +25,7 @@
 #include "PlayerSettings.h"
 #include "Program.h"
 #include "ServerSettings.h"
+#include "TempFile.h"
 #include "UdpPeer.h"
 #include "WorldModel.h"
 
@@ -185,23 +186,6 @@ const char *const TYPE_LOG_LEVEL = "105";
 
 // the order in which the field players choose their types
 const int CHOOSING_ORDER[] = { 8, 10, 11, 2, 3, 4, 5, 6, 7, 9 };
-
-std::string readFile( const std::string &strFile )
-{
-  std::ifstream     in( strFile );
-  std::stringstream ss;
-  ss << in.rdbuf( );
-  return ss.str( );
-}
-
-std::string tempDir( const char *strName )
-{
-  std::string strTemplate = testing::TempDir( ) + strName + "XXXXXX";
-  std::vector<char> buf( strTemplate.begin( ), strTemplate.end( ) );
-  buf.push_back( '\0' );
-  EXPECT_NE( nullptr, mkdtemp( buf.data( ) ) );
-  return buf.data( );
-}
 
 std::string findFileEndingIn( const std::string &strDir, const std::string &strEnd )
 {

@@ -173,14 +173,6 @@ RunResult finishAfterSilence( Program &program, Clock::time_point tpSilent )
   return result;
 }
 
-std::string readFile( const std::string &strFile )
-{
-  std::ifstream     in( strFile );
-  std::stringstream ss;
-  ss << in.rdbuf( );
-  return ss.str( );
-}
-
 // The messages a recorded client received, in order.
 std::vector<std::string> recordedFor( const std::string &strFile,
                                       const std::string &strClient )

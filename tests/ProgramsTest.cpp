@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Program.h"
+#include "TempFile.h"
 #include "UdpPeer.h"
 
 namespace
@@ -61,13 +62,6 @@ const char *const COACH_HELP =
   " s(erverconf) file     - use file as server conf file\n"
   " t(eamname) name       - name of your team\n";
 
-std::string readFile( const std::string &strFile )
-{
-  std::ifstream in( strFile );
-  std::stringstream ss;
-  ss << in.rdbuf( );
-  return ss.str( );
-}
 }
 
 TEST( Programs, EndDuringTheScanWithTheRightOutputAndStatus )

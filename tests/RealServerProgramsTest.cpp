@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "Program.h"
+#include "TempFile.h"
 
 namespace
 {
@@ -35,14 +36,6 @@ std::string findServer( )
     if( ! strDir.empty( ) && access( ( strDir + "/rcssserver" ).c_str( ), X_OK ) == 0 )
       return strDir + "/rcssserver";
   return "";
-}
-
-std::string readFile( const std::string &strFile )
-{
-  std::ifstream     in( strFile );
-  std::stringstream ss;
-  ss << in.rdbuf( );
-  return ss.str( );
 }
 
 // A port range of its own per test process.

@@ -18,6 +18,7 @@
 
 #include "MatchServer.h"
 #include "Program.h"
+#include "TempFile.h"
 #include "UdpPeer.h"
 
 extern char **environ;
@@ -37,23 +38,6 @@ const std::string QUICK_END = std::string( TEST_DATA_DIR ) + "/client_time_out_1
 // ... three seconds: the stand-in may be silent that long while the second
 // team joins.
 const std::string MATCH_END = std::string( TEST_DATA_DIR ) + "/client_time_out_3.conf";
-
-std::string readFile( const std::string &strFile )
-{
-  std::ifstream     in( strFile );
-  std::stringstream ss;
-  ss << in.rdbuf( );
-  return ss.str( );
-}
-
-std::string tempDir( const char *strName )
-{
-  std::string strTemplate = testing::TempDir( ) + strName + "XXXXXX";
-  std::vector<char> buf( strTemplate.begin( ), strTemplate.end( ) );
-  buf.push_back( '\0' );
-  EXPECT_NE( nullptr, mkdtemp( buf.data( ) ) );
-  return buf.data( );
-}
 
 bool isAlive( pid_t pid )
 {

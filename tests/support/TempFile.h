@@ -44,4 +44,23 @@ public:
   }
 };
 
+// The whole content of a file; empty when it cannot be read.
+inline std::string readFile( const std::string &strFile )
+{
+  std::ifstream     in( strFile );
+  std::stringstream ss;
+  ss << in.rdbuf( );
+  return ss.str( );
+}
+
+// A new directory in the test's temporary directory, named after strName.
+inline std::string tempDir( const char *strName )
+{
+  std::string strTemplate = ::testing::TempDir( ) + strName + "XXXXXX";
+  std::vector<char> buf( strTemplate.begin( ), strTemplate.end( ) );
+  buf.push_back( '\0' );
+  EXPECT_NE( nullptr, mkdtemp( buf.data( ) ) );
+  return buf.data( );
+}
+
 #endif
