@@ -101,37 +101,57 @@ std::string closed( const std::string &str )
   return strResult;
 }
 
+// After any garbage the player goes on: good messages are still read, and
+// read right (a parser left in a bad state would misread them).
+void expectGoodMessagesStillRead( Sensing &s )
+{
+  s.feedAndUpdate( "(init r 3 play_on)" );
+  s.feedAndUpdate( "(sense_body 77 (view_mode high normal) (stamina 8000 1) "
+                   "(speed 0 0) (head_angle 0) (kick 0) (dash 0) (turn 0) "
+                   "(say 0) (turn_neck 0) (catch 0) (move 0) (change_view 0))" );
+  EXPECT_EQ( SIDE_RIGHT, s.wm.getSide( ) );
+  EXPECT_EQ( 3, s.wm.getPlayerNumber( ) );
+  EXPECT_EQ( 77, s.wm.getCurrentCycle( ) );
+  EXPECT_EQ( PM_PLAY_ON, s.wm.getPlayMode( ) );
+}
+
 } // namespace
 
 TEST( ParserFuzz, EveryCutOfEveryMessage )
 {
   Sensing s;
-  CaptureStream err( std::cerr ), out( std::cout );
-  for( const std::string &strMsg : corpus( ) )
-    for( size_t iLen = 0; iLen <= strMsg.size( ); iLen++ )
-    {
-      s.feedAndUpdate( strMsg.substr( 0, iLen ) );
-      s.feedAndUpdate( closed( strMsg.substr( 0, iLen ) ) );
-    }
+  {
+    CaptureStream err( std::cerr ), out( std::cout );
+    for( const std::string &strMsg : corpus( ) )
+      for( size_t iLen = 0; iLen <= strMsg.size( ); iLen++ )
+      {
+        s.feedAndUpdate( strMsg.substr( 0, iLen ) );
+        s.feedAndUpdate( closed( strMsg.substr( 0, iLen ) ) );
+      }
+  }
+  expectGoodMessagesStillRead( s );
 }
 
 TEST( ParserFuzz, RandomlyChangedCharacters )
 {
   Sensing s;
-  CaptureStream err( std::cerr ), out( std::cout );
   std::mt19937 random( 20240613 );
   const std::string strAlphabet = " ()\"-.0123456789abcdeglnoprstx\x01\xff";
-  for( const std::string &strMsg : corpus( ) )
-    for( int iVariant = 0; iVariant < 300; iVariant++ )
-    {
-      std::string str = strMsg;
-      int iChanges = 1 + (int)( random( ) % 4 );
-      for( int i = 0; i < iChanges; i++ )
-        str[random( ) % str.size( )] =
-          strAlphabet[random( ) % strAlphabet.size( )];
-      s.feedAndUpdate( str );
-      s.feedAndUpdate( closed( str ) );
-    }
+  {
+    CaptureStream err( std::cerr ), out( std::cout );
+    for( const std::string &strMsg : corpus( ) )
+      for( int iVariant = 0; iVariant < 300; iVariant++ )
+      {
+        std::string str = strMsg;
+        int iChanges = 1 + (int)( random( ) % 4 );
+        for( int i = 0; i < iChanges; i++ )
+          str[random( ) % str.size( )] =
+            strAlphabet[random( ) % strAlphabet.size( )];
+        s.feedAndUpdate( str );
+        s.feedAndUpdate( closed( str ) );
+      }
+  }
+  expectGoodMessagesStillRead( s );
 }
 
 TEST( ParserFuzz, GarbageAndExtremeValues )
@@ -193,13 +213,5 @@ TEST( ParserFuzz, GarbageAndExtremeValues )
     }
   }
   EXPECT_GT( s.sh.getNrMalformedMessages( ), 10 );
-
-  // the player goes on: good messages still count
-  s.feedAndUpdate( "(init r 3 play_on)" );
-  s.feedAndUpdate( "(sense_body 77 (view_mode high normal) (stamina 8000 1) "
-                   "(speed 0 0) (head_angle 0) (kick 0) (dash 0) (turn 0) "
-                   "(say 0) (turn_neck 0) (catch 0) (move 0) (change_view 0))" );
-  EXPECT_EQ( SIDE_RIGHT, s.wm.getSide( ) );
-  EXPECT_EQ( 3, s.wm.getPlayerNumber( ) );
-  EXPECT_EQ( 77, s.wm.getCurrentCycle( ) );
+  expectGoodMessagesStillRead( s );
 }

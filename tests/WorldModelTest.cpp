@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -447,22 +448,26 @@ TEST( ThreadedWorldModel, NewInformationWakesTheWaitingThread )
 {
   ServerSettings SS;
   PlayerSettings PS;
-  PS.setServerTimeOut( 5 );
+  // The waiter's own time-out is far beyond the bound below: after its
+  // time-out the wait would report the flag all the same, so only a real
+  // wake-up lets it return in time.
+  PS.setServerTimeOut( 30 );
   Formations fs( SOURCE_DIR "/formations.conf", FT_INITIAL, 0 );
   WorldModel wm( &SS, &PS, &fs );
 
   std::atomic<bool> bStarted{ false };
-  bool bResult = false;
-  std::thread waiter( [&]( ) {
+  std::future<bool> result = std::async( std::launch::async, [&]( ) {
     bStarted = true;
-    bResult  = wm.waitForNewInformation( );
+    return wm.waitForNewInformation( );
   } );
   while( ! bStarted )
     std::this_thread::yield( );
   std::this_thread::sleep_for( std::chrono::milliseconds( 20 ) );
   wm.setTimeLastSeeMessage( Time( 1, 0 ) );
-  waiter.join( );
-  EXPECT_TRUE( bResult );
+  ASSERT_EQ( std::future_status::ready,
+             result.wait_for( std::chrono::seconds( 10 ) ) )
+    << "the waiting thread was not woken";
+  EXPECT_TRUE( result.get( ) );
 }
 
 TEST( ThreadedWorldModel, StoresAndUpdatesDoNotInterleave )
