@@ -485,6 +485,8 @@ void WorldModel::processSeeGlobalInfo( ObjectT o, Time time, VecPosition pos,
     player->setGlobalPosition( pos, time );
     player->setGlobalVelocity( vel, time );
     player->setGlobalBodyAngle( angBody, time );
+    // the movement predictions start from the body of the last sighting
+    player->setGlobalBodyAngleLastSee( angBody );
     player->setGlobalNeckAngle( VecPosition::normalizeAngle( angBody + angNeck ),
                                 time );
     player->setIsKnownPlayer( true );

@@ -18,20 +18,14 @@ int remainingCycles( const QueryScene &s, FeatureT type )
   return std::max( 0, (int)s.wm.getFeature( type ).getInfo( ) - s.now( ) );
 }
 
-// The first cycle i at which one of `candidates` reaches the ball's
-// position after i cycles: the definition the sweep over future cycles
-// works out.
-int firstCycleReached( QueryScene &s, const std::vector<ObjectT> &candidates )
-{
-  for( int i = 0; i <= s.PS.getPlayerWhenToIntercept( ); i++ )
-  {
-    VecPosition posBall = s.wm.predictPosAfterNrCycles( OBJECT_BALL, i );
-    for( ObjectT o : candidates )
-      if( s.wm.predictNrCyclesToPoint( o, posBall ) <= i )
-        return i;
-  }
-  return 100;
-}
+// The cycles below are worked out by hand, not with the prediction under
+// test. A player at rest dashing with power 100 (rate 0.006, speed decay
+// 0.4) covers 0.6, 1.44, 2.38, 3.35, 4.34, 5.34, 6.33, 7.33, 8.33, 9.33 m in
+// its first ten cycles and then just under 1 m per cycle; it has the ball
+// within 1.085 m (kickable margin 0.7 + player size 0.3 + ball size 0.085).
+// A player at rest first turns, in one cycle, when the line along its body
+// passes its target farther than 0.9 x 1.085 m (within 10 m; beyond 10, 20
+// and 30 m: 2, 3 and 4 x 1.085 m).
 
 /*****************************************************************************/
 /*                       the features of one sweep                           */
@@ -46,36 +40,44 @@ TEST( InterceptionFeatures, OneSweepFindsTheFastestOfEachKind )
     VecPosition         posAgent;
     std::vector<Placed> players;
     ObjectT objPlayer, objTeammate, objNoGoalie, objOpponent;
+    int     iPlayer, iTeammate, iNoGoalie, iOpponent, iAgent;
   };
   const std::vector<Case> cases = {
     { "a teammate next to the ball", VecPosition( 0, 0 ), VecPosition( 20, 0 ),
       { { OBJECT_TEAMMATE_7, VecPosition( 3, 0 ), 180 },
         { OBJECT_OPPONENT_9, VecPosition( -8, 6 ), 0 } },
       OBJECT_TEAMMATE_7, OBJECT_TEAMMATE_7, OBJECT_TEAMMATE_7,
-      OBJECT_OPPONENT_9 },
+      OBJECT_OPPONENT_9,
+      // 3 m ahead: 3 dashes; 10 m after a turn of 37 degrees: 1 + 10;
+      // the agent 20 m ahead: 20 dashes
+      3, 3, 3, 11, 20 },
     { "an opponent next to the ball", VecPosition( 0, 0 ), VecPosition( 20, 0 ),
       { { OBJECT_OPPONENT_9, VecPosition( 3, 0 ), 180 },
         { OBJECT_TEAMMATE_7, VecPosition( -8, 6 ), 0 } },
       OBJECT_OPPONENT_9, OBJECT_TEAMMATE_7, OBJECT_TEAMMATE_7,
-      OBJECT_OPPONENT_9 },
+      OBJECT_OPPONENT_9, 3, 11, 11, 3, 20 },
     { "both equally fast: the teammate", VecPosition( 0, 0 ),
       VecPosition( 20, 0 ),
       { { OBJECT_TEAMMATE_7, VecPosition( 3, 0 ), 180 },
         { OBJECT_OPPONENT_9, VecPosition( -3, 0 ), 0 } },
       OBJECT_TEAMMATE_7, OBJECT_TEAMMATE_7, OBJECT_TEAMMATE_7,
-      OBJECT_OPPONENT_9 },
+      OBJECT_OPPONENT_9, 3, 3, 3, 3, 20 },
     { "the own goalkeeper first: the next teammate without him",
       VecPosition( -45, 0 ), VecPosition( -30, -10 ),
       { { OBJECT_TEAMMATE_1, VecPosition( -48, 0 ), 0 },
         { OBJECT_TEAMMATE_7, VecPosition( -38, 5 ), 180 },
         { OBJECT_OPPONENT_9, VecPosition( -30, 0 ), 180 } },
       OBJECT_TEAMMATE_1, OBJECT_TEAMMATE_1, OBJECT_TEAMMATE_7,
-      OBJECT_OPPONENT_9 },
+      OBJECT_OPPONENT_9,
+      // the goalie 3 m ahead: 3; teammate 7 8.6 m away after a turn of 36
+      // degrees: 1 + 9; opponent 9 15 m ahead: 10 dashes leave 5.67 m, at
+      // 1 m per cycle 5 more; the agent 18 m away after a turn: 1 + 18
+      3, 3, 10, 15, 19 },
     { "the agent first", VecPosition( 0, 0 ), VecPosition( 2, 0 ),
       { { OBJECT_TEAMMATE_7, VecPosition( 6, 0 ), 180 },
         { OBJECT_OPPONENT_9, VecPosition( -8, 6 ), 0 } },
       OBJECT_TEAMMATE_5, OBJECT_TEAMMATE_5, OBJECT_TEAMMATE_5,
-      OBJECT_OPPONENT_9 },
+      OBJECT_OPPONENT_9, 2, 2, 2, 11, 2 },
   };
   for( const Case &c : cases )
   {
@@ -84,29 +86,25 @@ TEST( InterceptionFeatures, OneSweepFindsTheFastestOfEachKind )
     s.setBall( c.posBall );
     for( const Placed &p : c.players )
       s.setPlayer( p.o, p.pos, 0, p.angBody );
-    auto cyclesOf = [&]( ObjectT o ) {
-      return s.wm.predictNrCyclesToPoint( o, c.posBall );
-    };
-
     int iCycles = -1;
     EXPECT_EQ( s.wm.getFastestInSetTo( OBJECT_SET_PLAYERS, OBJECT_BALL, &iCycles ),
                c.objPlayer ) << c.strName;
-    EXPECT_EQ( iCycles, cyclesOf( c.objPlayer ) ) << c.strName;
+    EXPECT_EQ( iCycles, c.iPlayer ) << c.strName;
     EXPECT_EQ( s.wm.getFastestInSetTo( OBJECT_SET_TEAMMATES, OBJECT_BALL,
                                        &iCycles ), c.objTeammate ) << c.strName;
-    EXPECT_EQ( iCycles, cyclesOf( c.objTeammate ) ) << c.strName;
+    EXPECT_EQ( iCycles, c.iTeammate ) << c.strName;
     EXPECT_EQ( s.wm.getFastestInSetTo( OBJECT_SET_TEAMMATES_NO_GOALIE,
                                        OBJECT_BALL, &iCycles ), c.objNoGoalie )
         << c.strName;
-    EXPECT_EQ( iCycles, cyclesOf( c.objNoGoalie ) ) << c.strName;
+    EXPECT_EQ( iCycles, c.iNoGoalie ) << c.strName;
     EXPECT_EQ( s.wm.getFastestInSetTo( OBJECT_SET_OPPONENTS, OBJECT_BALL,
                                        &iCycles ), c.objOpponent ) << c.strName;
-    EXPECT_EQ( iCycles, cyclesOf( c.objOpponent ) ) << c.strName;
+    EXPECT_EQ( iCycles, c.iOpponent ) << c.strName;
 
     Feature me = s.wm.getFeature( FEATURE_INTERCEPT_CYCLES_ME );
     EXPECT_EQ( me.getObject( ), s.objAgent ) << c.strName;
-    EXPECT_EQ( remainingCycles( s, FEATURE_INTERCEPT_CYCLES_ME ),
-               cyclesOf( s.objAgent ) ) << c.strName;
+    EXPECT_EQ( remainingCycles( s, FEATURE_INTERCEPT_CYCLES_ME ), c.iAgent )
+        << c.strName;
     EXPECT_TRUE( me.getCommand( ).isIllegal( ) ) << c.strName;
     EXPECT_EQ( me.getVec( ), VecPosition( 0, 0 ) ) << c.strName;
   }
@@ -151,12 +149,17 @@ TEST( InterceptionFeatures, RollingBallIsReachedFirstByTheTeammateInItsPath )
   int iCycles = -1;
   ASSERT_EQ( s.wm.getFastestInSetTo( OBJECT_SET_PLAYERS, OBJECT_BALL, &iCycles ),
              OBJECT_TEAMMATE_7 );
-  int iTeammate = firstCycleReached( s, { OBJECT_TEAMMATE_7, s.objAgent } );
-  EXPECT_EQ( iCycles, iTeammate );
+  // The ball (decay 0.94) is 25 (1 - 0.94^i) m on after i cycles: 8.79 m
+  // after 7, 6.29 m from teammate 7, whose body line passes it at 1 m: a
+  // turn and 6 dashes; after 6 cycles (7.32 m) it would need 1 + 7.
+  EXPECT_EQ( iCycles, 7 );
+  // Opponent 9 chases from behind, its body line within 3 m of the ball's
+  // path, so it need not turn: after 21 cycles the ball is 18.18 m on,
+  // 21.39 m from it: 10 dashes for 9.33 m and 11 at just under 1 m per
+  // cycle; after 20 cycles (20.96 m) it would need 21 as well.
   EXPECT_EQ( s.wm.getFastestInSetTo( OBJECT_SET_OPPONENTS, OBJECT_BALL, &iCycles ),
              OBJECT_OPPONENT_9 );
-  EXPECT_EQ( iCycles, firstCycleReached( s, { OBJECT_OPPONENT_9 } ) );
-  EXPECT_GT( iCycles, iTeammate );
+  EXPECT_EQ( iCycles, 21 );
   EXPECT_TRUE( s.wm.isBallInOurPossesion( ) );
 }
 
@@ -305,22 +308,16 @@ TEST( InterceptionFeatures, FastestToAPointOrAnotherPlayer )
   EXPECT_EQ( s.wm.getFastestInSetTo( OBJECT_SET_TEAMMATES, VecPosition( 0, 0 ),
                                      VecPosition( 0, 0 ), 0, &iCycles ),
              OBJECT_TEAMMATE_7 );
-  EXPECT_EQ( iCycles, s.wm.predictNrCyclesToPoint( OBJECT_TEAMMATE_7,
-                                                   VecPosition( 0, 0 ) ) );
+  EXPECT_EQ( iCycles, 6 );   // 6 m ahead: 6 dashes (teammate 9: 9 m, 9)
 
   // Another player, who is assumed to run on at full speed along its body:
   // the one it runs into.
   EXPECT_EQ( s.wm.getFastestInSetTo( OBJECT_SET_TEAMMATES, OBJECT_OPPONENT_9,
                                      &iCycles ), OBJECT_TEAMMATE_7 );
-  int iExpected = 100;
-  for( int i = 0; i <= 30 && iExpected == 100; i++ )
-  {
-    VecPosition pos = s.wm.predictPosAfterNrCycles( OBJECT_OPPONENT_9, i, 100 );
-    if( s.wm.predictNrCyclesToPoint( OBJECT_TEAMMATE_7, pos ) <= i ||
-        s.wm.predictNrCyclesToPoint( OBJECT_TEAMMATE_9, pos ) <= i )
-      iExpected = i;
-  }
-  EXPECT_EQ( iCycles, iExpected );
+  // Opponent 9 dashes towards teammate 7: after 4 cycles it is 3.35 m on,
+  // 2.65 m from teammate 7, which gets there in 3 cycles; after 3 cycles
+  // (3.62 m apart) it would need 4.
+  EXPECT_EQ( iCycles, 4 );
 }
 
 TEST( InterceptionFeatures, OnlySetsOfPlayersHaveAFastestMember )
