@@ -185,12 +185,9 @@ void GenericValueT::show( std::ostream &out, const char *strSeparator ) const
 
 /*************************** GenericValues ********************************/
 
-GenericValues::GenericValues( const char *strName, int iMaxValues ) :
-  m_strClassName( strName != nullptr ? strName : "" ),
-  m_iValuesTotal( 0 ),
-  m_iMaxGenericValues( iMaxValues > 0 ? iMaxValues : 0 )
+GenericValues::GenericValues( const char *strName ) :
+  m_strClassName( strName != nullptr ? strName : "" )
 {
-  m_values.reserve( static_cast<size_t>( m_iMaxGenericValues ) );
 }
 
 GenericValues::~GenericValues( ) = default;
@@ -202,15 +199,30 @@ const char *GenericValues::getClassName( ) const
 
 int GenericValues::getValuesTotal( ) const
 {
-  return m_iValuesTotal;
+  return static_cast<int>( m_values.size() );
 }
 
-bool GenericValues::addSetting( const char *strName, void *vAddress,
-                                GenericValueKind type, size_t iBufferSize )
+bool GenericValues::addSetting( const char *strName, double *dValue )
+{
+  return addValue( strName, dValue, GENERIC_VALUE_DOUBLE, 0 );
+}
+
+bool GenericValues::addSetting( const char *strName, int *iValue )
+{
+  return addValue( strName, iValue, GENERIC_VALUE_INTEGER, 0 );
+}
+
+bool GenericValues::addSetting( const char *strName, bool *bValue )
+{
+  return addValue( strName, bValue, GENERIC_VALUE_BOOLEAN, 0 );
+}
+
+bool GenericValues::addValue( const char *strName, void *vAddress,
+                              GenericValueKind type, size_t iBufferSize )
 {
   if( strName == nullptr || vAddress == nullptr )
   {
-    std::cerr << "(GenericValues::addSetting) no name or no address given"
+    std::cerr << "(GenericValues::addValue) no name or no address given"
               << std::endl;
     return false;
   }
@@ -219,22 +231,8 @@ bool GenericValues::addSetting( const char *strName, void *vAddress,
     std::cerr << "Setting '" << strName << "' already installed." << std::endl;
     return false;
   }
-  if( m_iValuesTotal >= m_iMaxGenericValues )
-  {
-    std::cerr << "GenericValues::addSetting buffer for " << m_strClassName
-              << " is full (cannot add '" << strName << "')" << std::endl;
-    return false;
-  }
-  // Without its size a string setting could not be written safely.
-  if( type == GENERIC_VALUE_STRING && iBufferSize == 0 )
-  {
-    std::cerr << "(GenericValues::addSetting) string setting '" << strName
-              << "' registered without its buffer size" << std::endl;
-    return false;
-  }
   m_values.push_back( std::unique_ptr<GenericValueT>(
       new GenericValueT( strName, vAddress, type, iBufferSize ) ) );
-  m_iValuesTotal++;
   return true;
 }
 
@@ -250,7 +248,7 @@ GenericValueT *GenericValues::getValuePtr( const char *strName ) const
 
 GenericValueT *GenericValues::getValuePtr( int iIndex ) const
 {
-  if( iIndex < 0 || iIndex >= m_iValuesTotal )
+  if( iIndex < 0 || iIndex >= getValuesTotal() )
     return nullptr;
   return m_values[static_cast<size_t>( iIndex )].get();
 }

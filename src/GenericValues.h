@@ -52,11 +52,9 @@ class GenericValues
 {
   std::string                                 m_strClassName;
   std::vector<std::unique_ptr<GenericValueT>> m_values;
-  int                                         m_iValuesTotal;
-  int                                         m_iMaxGenericValues;
 
 public:
-  GenericValues( const char *strName, int iMaxValues );
+  explicit GenericValues( const char *strName );
   virtual ~GenericValues( );
 
   GenericValues( const GenericValues & ) = delete;
@@ -65,9 +63,17 @@ public:
   const char *getClassName( ) const;
   int         getValuesTotal( ) const;
 
-  // iBufferSize is the size of the owner's buffer for a string setting.
-  bool addSetting( const char *strName, void *vAddress,
-                   GenericValueKind type, size_t iBufferSize = 0 );
+  // One overload per kind of variable, so that the compiler checks that a
+  // setting's name is bound to a variable of the kind its text is read as;
+  // a text setting takes its buffer's size from the array itself.
+  bool addSetting( const char *strName, double *dValue );
+  bool addSetting( const char *strName, int *iValue );
+  bool addSetting( const char *strName, bool *bValue );
+  template <size_t N>
+  bool addSetting( const char *strName, char ( &strValue )[N] )
+  {
+    return addValue( strName, strValue, GENERIC_VALUE_STRING, N );
+  }
 
   GenericValueT *getValuePtr( const char *strName ) const;
   GenericValueT *getValuePtr( int iIndex ) const;  // registration order
@@ -81,6 +87,8 @@ public:
   virtual void  show( std::ostream &out, const char *strSeparator );
 
 private:
+  bool addValue( const char *strName, void *vAddress, GenericValueKind type,
+                 size_t iBufferSize );
   bool readLine( const char *strFile, int iLineNr, std::string strLine,
                  const char *strSeparator );
 };

@@ -1,10 +1,7 @@
 #include "PlayerSettings.h"
 
-// Number of the client's tuning parameters.
-static const int PLAYER_SETTINGS_TOTAL = 28;
-
 PlayerSettings::PlayerSettings( ) :
-  GenericValues( "PlayerSettings", PLAYER_SETTINGS_TOTAL )
+  GenericValues( "PlayerSettings" )
 {
   dPlayerConfThr = 0.88;
   dPlayerHighConfThr = 0.92;
@@ -35,32 +32,32 @@ PlayerSettings::PlayerSettings( ) :
   dMaxYPercentage = 0.8;
   bIdle = false;
 
-  addSetting( "player_conf_thr", &dPlayerConfThr, GENERIC_VALUE_DOUBLE );
-  addSetting( "player_high_conf_thr", &dPlayerHighConfThr, GENERIC_VALUE_DOUBLE );
-  addSetting( "ball_conf_thr", &dBallConfThr, GENERIC_VALUE_DOUBLE );
-  addSetting( "player_dist_tolerance", &dPlayerDistTolerance, GENERIC_VALUE_DOUBLE );
-  addSetting( "player_when_to_turn", &dPlayerWhenToTurnAngle, GENERIC_VALUE_DOUBLE );
-  addSetting( "player_when_to_kick", &dPlayerWhenToKick, GENERIC_VALUE_DOUBLE );
-  addSetting( "player_when_to_intercept", &iPlayerWhenToIntercept, GENERIC_VALUE_INTEGER );
-  addSetting( "clear_ball_dist", &dClearBallDist, GENERIC_VALUE_DOUBLE );
-  addSetting( "clear_ball_opp_max_dist", &dClearBallOppMaxDist, GENERIC_VALUE_DOUBLE );
-  addSetting( "clear_ball_side_angle", &dClearBallToSideAngle, GENERIC_VALUE_DOUBLE );
-  addSetting( "cone_width", &dConeWidth, GENERIC_VALUE_DOUBLE );
-  addSetting( "pass_end_speed", &dPassEndSpeed, GENERIC_VALUE_DOUBLE );
-  addSetting( "fast_pass_end_speed", &dFastPassEndSpeed, GENERIC_VALUE_DOUBLE );
-  addSetting( "pass_extra_x", &dPassExtraX, GENERIC_VALUE_DOUBLE );
-  addSetting( "wait_no_see", &dFractionWaitNoSee, GENERIC_VALUE_DOUBLE );
-  addSetting( "wait_see_begin", &dFractionWaitSeeBegin, GENERIC_VALUE_DOUBLE );
-  addSetting( "wait_see_end", &dFractionWaitSeeEnd, GENERIC_VALUE_DOUBLE );
-  addSetting( "mark_distance", &dMarkDistance, GENERIC_VALUE_DOUBLE );
-  addSetting( "strat_area_radius", &dStratAreaRadius, GENERIC_VALUE_DOUBLE );
-  addSetting( "shoot_risk_prob", &dShootRiskProbability, GENERIC_VALUE_DOUBLE );
-  addSetting( "cycles_catch_wait", &iCyclesCatchWait, GENERIC_VALUE_INTEGER );
-  addSetting( "server_time_out", &iServerTimeOut, GENERIC_VALUE_INTEGER );
-  addSetting( "dribble_ang_thr", &dDribbleAngThr, GENERIC_VALUE_DOUBLE );
-  addSetting( "turn_with_ball_ang_thr", &dTurnWithBallAngThr, GENERIC_VALUE_DOUBLE );
-  addSetting( "turn_with_ball_freeze_thr", &dTurnWithBallFreezeThr, GENERIC_VALUE_DOUBLE );
-  addSetting( "initial_formation", &iInitialFormation, GENERIC_VALUE_INTEGER );
-  addSetting( "max_y_percentage", &dMaxYPercentage, GENERIC_VALUE_DOUBLE );
-  addSetting( "idle", &bIdle, GENERIC_VALUE_BOOLEAN );
+  addSetting( "player_conf_thr", &dPlayerConfThr );
+  addSetting( "player_high_conf_thr", &dPlayerHighConfThr );
+  addSetting( "ball_conf_thr", &dBallConfThr );
+  addSetting( "player_dist_tolerance", &dPlayerDistTolerance );
+  addSetting( "player_when_to_turn", &dPlayerWhenToTurnAngle );
+  addSetting( "player_when_to_kick", &dPlayerWhenToKick );
+  addSetting( "player_when_to_intercept", &iPlayerWhenToIntercept );
+  addSetting( "clear_ball_dist", &dClearBallDist );
+  addSetting( "clear_ball_opp_max_dist", &dClearBallOppMaxDist );
+  addSetting( "clear_ball_side_angle", &dClearBallToSideAngle );
+  addSetting( "cone_width", &dConeWidth );
+  addSetting( "pass_end_speed", &dPassEndSpeed );
+  addSetting( "fast_pass_end_speed", &dFastPassEndSpeed );
+  addSetting( "pass_extra_x", &dPassExtraX );
+  addSetting( "wait_no_see", &dFractionWaitNoSee );
+  addSetting( "wait_see_begin", &dFractionWaitSeeBegin );
+  addSetting( "wait_see_end", &dFractionWaitSeeEnd );
+  addSetting( "mark_distance", &dMarkDistance );
+  addSetting( "strat_area_radius", &dStratAreaRadius );
+  addSetting( "shoot_risk_prob", &dShootRiskProbability );
+  addSetting( "cycles_catch_wait", &iCyclesCatchWait );
+  addSetting( "server_time_out", &iServerTimeOut );
+  addSetting( "dribble_ang_thr", &dDribbleAngThr );
+  addSetting( "turn_with_ball_ang_thr", &dTurnWithBallAngThr );
+  addSetting( "turn_with_ball_freeze_thr", &dTurnWithBallFreezeThr );
+  addSetting( "initial_formation", &iInitialFormation );
+  addSetting( "max_y_percentage", &dMaxYPercentage );
+  addSetting( "idle", &bIdle );
 }

@@ -22,7 +22,7 @@ namespace
 {
 
 
-// A small table of one setting of every kind, with room for one more.
+// A small table of one setting of every kind.
 class SampleSettings : public GenericValues
 {
 public:
@@ -32,13 +32,13 @@ public:
   char   strText[16] = "start";
   char   strWide[128] = "";
 
-  SampleSettings( ) : GenericValues( "SampleSettings", 6 )
+  SampleSettings( ) : GenericValues( "SampleSettings" )
   {
-    addSetting( "dvalue", &dValue, GENERIC_VALUE_DOUBLE );
-    addSetting( "ivalue", &iValue, GENERIC_VALUE_INTEGER );
-    addSetting( "bvalue", &bValue, GENERIC_VALUE_BOOLEAN );
-    addSetting( "text", strText, GENERIC_VALUE_STRING, sizeof( strText ) );
-    addSetting( "wide", strWide, GENERIC_VALUE_STRING, sizeof( strWide ) );
+    addSetting( "dvalue", &dValue );
+    addSetting( "ivalue", &iValue );
+    addSetting( "bvalue", &bValue );
+    addSetting( "text", strText );
+    addSetting( "wide", strWide );
   }
 };
 
@@ -237,27 +237,23 @@ TEST( GenericValuesSetTest, GetValueTexts )
 TEST( GenericValuesSetTest, RegistrationRefusals )
 {
   SampleSettings s;
-  int iOther = 0, iMore = 0;
-  char strNoSize[8];
+  int iOther = 0;
   {
     CerrCapture err;
-    EXPECT_FALSE( s.addSetting( "ivalue", &iOther, GENERIC_VALUE_INTEGER ) );
+    EXPECT_FALSE( s.addSetting( "ivalue", &iOther ) );
     EXPECT_EQ( "Setting 'ivalue' already installed.\n", err.text() );
   }
   {
     CerrCapture err;
-    EXPECT_FALSE( s.addSetting( "nosize", strNoSize, GENERIC_VALUE_STRING ) );
+    EXPECT_FALSE( s.addSetting( "nowhere", static_cast<double *>( nullptr ) ) );
     EXPECT_NE( "", err.text() );
   }
-  EXPECT_TRUE( s.addSetting( "other", &iOther, GENERIC_VALUE_INTEGER ) );
-  {
-    CerrCapture err;
-    EXPECT_FALSE( s.addSetting( "more", &iMore, GENERIC_VALUE_INTEGER ) );
-    EXPECT_EQ( "GenericValues::addSetting buffer for SampleSettings is full "
-               "(cannot add 'more')\n", err.text() );
-  }
-  EXPECT_EQ( 6, s.getValuesTotal() );
-  EXPECT_TRUE( s.setValue( "other", "3" ) );
+  // the table grows with what is registered: no count to keep up to date
+  for( int i = 0; i < 200; i++ )
+    EXPECT_TRUE( s.addSetting( ( "other" + std::to_string( i ) ).c_str(),
+                               &iOther ) );
+  EXPECT_EQ( 205, s.getValuesTotal() );
+  EXPECT_TRUE( s.setValue( "other7", "3" ) );
   EXPECT_EQ( 3, iOther );
 }
 
@@ -301,12 +297,10 @@ TEST( GenericValuesSaveTest, UnwritableFileIsReported )
 template <class T> struct TableTraits;
 template <> struct TableTraits<ServerSettings>
 {
-  static constexpr int iCapacity = 124;
   static const char *confFile( ) { return SOURCE_DIR "/conf/server.conf"; }
 };
 template <> struct TableTraits<PlayerSettings>
 {
-  static constexpr int iCapacity = 28;   // the tuning parameters and idle
   static const char *confFile( ) { return SOURCE_DIR "/conf/player.conf"; }
 };
 
@@ -323,7 +317,7 @@ std::string valueOf( GenericValues &table, const char *strName )
 TYPED_TEST( SettingsTableTest, EveryKeyIsRegisteredOnceAndHasItsOwnVariable )
 {
   TypeParam table;
-  ASSERT_EQ( TableTraits<TypeParam>::iCapacity, table.getValuesTotal() );
+  ASSERT_GT( table.getValuesTotal(), 0 );
 
   // Give every setting a value of its own, then read all of them back:
   // two keys bound to one variable would show up as a mismatch.
