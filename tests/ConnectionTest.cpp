@@ -15,6 +15,7 @@
 
 #include "Logger.h"
 #include "UdpPeer.h"
+#include "CaptureStream.h"
 
 namespace
 {
@@ -132,9 +133,9 @@ TEST( Connection, KeepsADatagramOnlyWhenItsTextEndsInsideTheBuffer )
 
     char strBuf[iSize + 8];
     memset( strBuf, 'Z', sizeof( strBuf ) );
-    testing::internal::CaptureStderr( );
+    CaptureStream capture( std::cerr );
     int iResult = link.receive( strBuf, iSize );
-    std::string strErr = testing::internal::GetCapturedStderr( );
+    std::string strErr = capture.text( );
 
     EXPECT_EQ( tc.iResult, iResult );
     EXPECT_EQ( tc.strText, std::string( strBuf ) );
@@ -171,9 +172,9 @@ TEST( Connection, DropsDatagramsOfForeignHostsAndKeepsTheServersPort )
                      (struct sockaddr *) &addrClient, sizeof( addrClient ) ) );
 
   char strBuf[4096];
-  testing::internal::CaptureStderr( );
+  CaptureStream capture( std::cerr );
   int iResult = link.receive( strBuf, sizeof( strBuf ) );
-  std::string strErr = testing::internal::GetCapturedStderr( );
+  std::string strErr = capture.text( );
   close( fdForeign );
 
   EXPECT_EQ( 0, iResult );
@@ -268,9 +269,9 @@ TEST( Connection, AfterTheAnswerOnlyItsAddressAndPortAreHeard )
     }
 
     char strBuf[64];
-    testing::internal::CaptureStderr( );
+    CaptureStream capture( std::cerr );
     int iResult = answered.link.receive( strBuf, sizeof( strBuf ) );
-    std::string strErr = testing::internal::GetCapturedStderr( );
+    std::string strErr = capture.text( );
     EXPECT_EQ( 0, iResult );
     EXPECT_STREQ( "", strBuf );
     EXPECT_NE( std::string::npos, strErr.find( "(Connection::receiveMessage) "
@@ -393,9 +394,9 @@ TEST( Connection, ReportsWhatKeepsItFromConnectingAndStaysUsable )
   {
     SCOPED_TRACE( tc.strHost );
     osLog.str( "" );
-    testing::internal::CaptureStderr( );
+    CaptureStream capture( std::cerr );
     Connection c( tc.strHost, tc.iPort, 4096 );
-    std::string strErr = testing::internal::GetCapturedStderr( );
+    std::string strErr = capture.text( );
 
     EXPECT_EQ( tc.bConnected, c.isConnected( ) );
     EXPECT_EQ( tc.strErr, strErr );

@@ -8,21 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "CaptureStream.h"
+
 namespace
 {
-
-// Collects what is written to a standard stream while it lives.
-class StreamCapture
-{
-  std::ostream      &m_stream;
-  std::ostringstream m_os;
-  std::streambuf    *m_old;
-public:
-  explicit StreamCapture( std::ostream &stream )
-    : m_stream( stream ), m_old( stream.rdbuf( m_os.rdbuf( ) ) ) { }
-  ~StreamCapture( ) { m_stream.rdbuf( m_old ); }
-  std::string str( ) const { return m_os.str( ); }
-};
 
 template <class T>
 std::string printed( const T &t )
@@ -165,10 +154,10 @@ TEST( VecPosition, printedForms )
   EXPECT_EQ( "( r: 2.000000, phi: 90.000000 )",
              VecPosition( 0, 2 ).str( POLAR ) );
 
-  StreamCapture out( std::cout );
+  CaptureStream out( std::cout );
   pos.show( );
   VecPosition( 2, 0 ).show( POLAR );
-  EXPECT_EQ( "( 1.5, -2 )\n( r: 2, phi: 0  )", out.str( ) );
+  EXPECT_EQ( "( 1.5, -2 )\n( r: 2, phi: 0  )", out.text( ) );
 }
 
 TEST( VecPosition, comparisonsAndBetweenAreStrict )
@@ -198,10 +187,10 @@ TEST( Line, verticalLineFromTwoPoints )
   EXPECT_EQ( "x = 3", printed( line ) );
   EXPECT_DOUBLE_EQ( 3.0, line.getXGivenY( 17 ) );
 
-  StreamCapture err( std::cerr );
+  CaptureStream err( std::cerr );
   EXPECT_EQ( 0.0, line.getYGivenX( 3 ) );
   EXPECT_EQ( "(Line::getYGivenX) Cannot calculate Y coordinate: x = 3\n",
-             err.str( ) );
+             err.text( ) );
 }
 
 TEST( Line, horizontalLineCannotGiveX )
@@ -209,9 +198,9 @@ TEST( Line, horizontalLineCannotGiveX )
   Line line = Line::makeLineFromPositionAndAngle( VecPosition( 0, 4 ), 0 );
   EXPECT_NEAR( 4.0, line.getYGivenX( -20 ), 1e-12 );
   Line exact( 1, 0, -4 );
-  StreamCapture err( std::cerr );
+  CaptureStream err( std::cerr );
   EXPECT_EQ( 0.0, exact.getXGivenY( 4 ) );
-  EXPECT_EQ( "(Line::getXGivenY) Cannot calculate X coordinate\n", err.str( ) );
+  EXPECT_EQ( "(Line::getXGivenY) Cannot calculate X coordinate\n", err.text( ) );
 }
 
 TEST( Line, printedForm )
@@ -255,11 +244,11 @@ TEST( Line, intersections )
                                                VecPosition( -1, -3 ) ),
       VecPosition( 0, 0 ) },
   };
-  StreamCapture err( std::cerr );
+  CaptureStream err( std::cerr );
   for( const Case &c : cases )
     expectNear( c.pos, c.l1.getIntersection( c.l2 ), 1e-9,
                 printed( c.l1 ) + " with " + printed( c.l2 ) );
-  EXPECT_EQ( "", err.str( ) );
+  EXPECT_EQ( "", err.text( ) );
 }
 
 TEST( Line, closestPointAndDistance )
@@ -388,14 +377,14 @@ TEST( Geometry, seriesLengthAndSumAreInverse )
 
 TEST( Geometry, badRatiosAreReported )
 {
-  StreamCapture err( std::cerr );
+  CaptureStream err( std::cerr );
   Geometry::getLengthGeomSeries( 1, -0.5, 1 );
   Geometry::getSumInfGeomSeries( 1, 1.5 );
   Geometry::getFirstInfGeomSeries( 1, 1.5 );
   EXPECT_EQ( "(Geometry:getLengthGeomSeries): negative ratio\n"
              "(Geometry:CalcLengthGeomSeries): series does not converge\n"
              "(Geometry:getFirstInfGeomSeries):series does not converge\n",
-             err.str( ) );
+             err.text( ) );
 }
 
 TEST( Geometry, abcFormulaRoots )

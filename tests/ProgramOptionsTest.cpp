@@ -12,6 +12,7 @@
 #include "Logger.h"
 #include "PlayerSettings.h"
 #include "ServerSettings.h"
+#include "CaptureStream.h"
 
 namespace
 {
@@ -237,11 +238,10 @@ TEST( ProgramOptions, ReportsUnreadableSettingsFilesAndGoesOn )
   for( const Case &tc : cases )
   {
     SCOPED_TRACE( tc.strOption );
-    testing::internal::CaptureStderr( );   // the settings report the details
+    CaptureStream capture( std::cerr );   // the settings report the details
     std::string strFile = tc.strLine.substr( tc.strLine.find( ": " ) + 2 );
     strFile.pop_back( );
     Scan s( tc.program, { tc.strOption, strFile, "-m", "9" } );
-    testing::internal::GetCapturedStderr( );
     EXPECT_EQ( SCAN_START, s.result );
     EXPECT_EQ( tc.strLine, s.err.str( ) );
     EXPECT_EQ( 9, s.values.iMode );

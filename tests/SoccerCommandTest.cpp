@@ -9,6 +9,7 @@
 
 #include "ServerSettings.h"
 #include "SoccerTypes.h"
+#include "CaptureStream.h"
 
 namespace {
 
@@ -22,9 +23,9 @@ struct Rendered {
 
 Rendered render(SoccerCommand &soc, ServerSettings *ss) {
   std::vector<char> buf(MAX_COMMAND_STRING, 'x');  // exact size for the sanitizer
-  testing::internal::CaptureStderr();
+  CaptureStream capture(std::cerr);
   bool bOk = soc.getCommandString(buf.data(), ss);
-  std::string strErr = testing::internal::GetCapturedStderr();
+  std::string strErr = capture.text();
   return {bOk, buf.data(), strErr};
 }
 
@@ -176,9 +177,8 @@ TEST(SoccerCommandText, MissingBufferOrSettingsFailWithoutCrash) {
   EXPECT_EQ(0u, r.strErr.find("(SoccerCommand::getCommandString)"));
 
   ServerSettings ss;
-  testing::internal::CaptureStderr();
+  CaptureStream capture(std::cerr);
   EXPECT_FALSE(dash.getCommandString(nullptr, &ss));
-  testing::internal::GetCapturedStderr();
 }
 
 // A huge distance would not fit the text buffer; it is refused instead of
@@ -192,9 +192,9 @@ TEST(SoccerCommandText, HugePointToDistanceIsRefused) {
 }
 
 TEST(SoccerCommandSay, MessageLongerThanTheBufferIsRefused) {
-  testing::internal::CaptureStderr();
+  CaptureStream capture(std::cerr);
   SoccerCommand soc(CMD_SAY, "1234567890");
-  std::string strErr = testing::internal::GetCapturedStderr();
+  std::string strErr = capture.text();
   EXPECT_EQ(0u, strErr.find("(SoccerCommand::makeCommand)"));
   EXPECT_EQ(CMD_SAY, soc.commandType);
   EXPECT_STREQ("", soc.str);

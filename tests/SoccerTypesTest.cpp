@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "SoccerTypes.h"
+#include "CaptureStream.h"
 
 namespace {
 
@@ -84,9 +85,8 @@ TEST(SoccerTypesObjectFromStr, ReadsNamesAndStopsAtTheirClosingBracket) {
     std::vector<char> text = exactText(c.strText);
     char *strCursor = text.data();
     bool bGoalie = !c.bGoalie;  // must be overwritten
-    testing::internal::CaptureStderr();
+    CaptureStream capture(std::cerr);
     ObjectT o = SoccerTypes::getObjectFromStr(&strCursor, &bGoalie, c.strMyTeam);
-    testing::internal::GetCapturedStderr();
     EXPECT_EQ(c.expected, o);
     EXPECT_EQ(c.bGoalie, bGoalie);
     EXPECT_EQ(c.iStop, strCursor - text.data());
@@ -97,9 +97,9 @@ TEST(SoccerTypesObjectFromStr, UnknownLetterIsReported) {
   std::vector<char> text = exactText("(x 1 2)");
   char *strCursor = text.data();
   bool bGoalie;
-  testing::internal::CaptureStderr();
+  CaptureStream capture(std::cerr);
   SoccerTypes::getObjectFromStr(&strCursor, &bGoalie, "Probe");
-  std::string strErr = testing::internal::GetCapturedStderr();
+  std::string strErr = capture.text();
   EXPECT_EQ("(SoccerTypes::getObjectFromStr) Unknown msg: (x 1 2)\n", strErr);
 }
 
@@ -279,9 +279,9 @@ TEST(SoccerTypesLineAngle, NormalOfEachLineSeenFromEitherSide) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "object " << c.o << " side " << c.s);
-    testing::internal::CaptureStderr();
+    CaptureStream capture(std::cerr);
     EXPECT_DOUBLE_EQ(c.dAngle, SoccerTypes::getGlobalAngleLine(c.o, c.s));
-    std::string strErr = testing::internal::GetCapturedStderr();
+    std::string strErr = capture.text();
     if (c.dAngle == -1000) {
       EXPECT_EQ("(SoccerTypes::getGlobalAngleLine) wrong objecttype! " +
                     std::to_string(c.o) + "\n",
@@ -460,10 +460,10 @@ TEST(SoccerTypesReferee, ReadsTextsByTheirFixedPositions) {
   for (const RefereeCase &c : REFEREE_CASES) {
     SCOPED_TRACE(std::string("text: ") + c.strText);
     std::vector<char> text = exactText(c.strText);
-    testing::internal::CaptureStdout();
+    CaptureStream capture(std::cout);
     EXPECT_EQ(c.rm, SoccerTypes::getRefereeMessageFromStr(text.data()));
     EXPECT_EQ(c.pm, SoccerTypes::getPlayModeFromStr(text.data()));
-    std::string strErr = testing::internal::GetCapturedStdout();
+    std::string strErr = capture.text();
     if (c.rm == REFC_ILLEGAL) {
       EXPECT_EQ(std::string("(SoccerTypes::getRefereeMessageFromStr) ?? ref msg ") +
                     c.strText + "\n" +
@@ -474,9 +474,8 @@ TEST(SoccerTypesReferee, ReadsTextsByTheirFixedPositions) {
       EXPECT_EQ("", strErr);
     }
   }
-  testing::internal::CaptureStderr();
+  CaptureStream capture(std::cerr);
   EXPECT_EQ(REFC_ILLEGAL, SoccerTypes::getRefereeMessageFromStr(nullptr));
-  testing::internal::GetCapturedStderr();
 }
 
 // Each referee text reads back as its own message, except play_off, which
@@ -490,10 +489,9 @@ TEST(SoccerTypesReferee, EveryTextReadsBackAsItsMessage) {
     RefereeMessageT expected = rm == REFC_FROZEN ? REFC_PLAY_ON : rm;
     if (rm == REFC_QUIT)  // no rule reads a text beginning with q
       expected = REFC_ILLEGAL;
-    testing::internal::CaptureStderr();
+    CaptureStream capture(std::cerr);
     EXPECT_EQ(expected, SoccerTypes::getRefereeMessageFromStr(text.data()))
         << strText;
-    testing::internal::GetCapturedStderr();
   }
   EXPECT_EQ(nullptr, SoccerTypes::getRefereeMessageStr(REFC_ILLEGAL));
   EXPECT_EQ(PM_FROZEN, SoccerTypes::getPlayModeFromRefereeMessage(REFC_FROZEN));
@@ -506,9 +504,9 @@ TEST(SoccerTypesReferee, EveryPlayModeTextReadsBackAsItsPlayMode) {
     ASSERT_NE(nullptr, strText) << i;
     if (pm == PM_FROZEN || pm == PM_QUIT)  // play_off reads as play on; quit is no referee text
       continue;
-    testing::internal::CaptureStderr();
+    CaptureStream capture(std::cerr);
     EXPECT_EQ(pm, SoccerTypes::getPlayModeFromStr(strText)) << strText;
-    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_EQ("", capture.text());
   }
   EXPECT_EQ(nullptr, SoccerTypes::getPlayModeStr(PM_ILLEGAL));
 }
@@ -581,9 +579,9 @@ TEST(SoccerTypesSmallTexts, ViewQualitySideAndBallStatus) {
                                                  {"x", BS_ILLEGAL},
                                                  {"", BS_ILLEGAL}}) {
     std::vector<char> text = exactText(c.strText);
-    testing::internal::CaptureStdout();
+    CaptureStream capture(std::cout);
     EXPECT_EQ(c.bs, SoccerTypes::getBallStatusFromStr(text.data())) << c.strText;
-    std::string strErr = testing::internal::GetCapturedStdout();
+    std::string strErr = capture.text();
     if (c.bs == BS_ILLEGAL) {
       EXPECT_EQ(std::string("(SoccerTypes::getBallStatusFromStr) illegal status ") +
                     c.strText + "\n",
@@ -595,10 +593,10 @@ TEST(SoccerTypesSmallTexts, ViewQualitySideAndBallStatus) {
 TEST(SoccerTypesGoal, OpponentGoalBySide) {
   EXPECT_EQ(OBJECT_GOAL_R, SoccerTypes::getGoalOpponent(SIDE_LEFT));
   EXPECT_EQ(OBJECT_GOAL_L, SoccerTypes::getGoalOpponent(SIDE_RIGHT));
-  testing::internal::CaptureStderr();
+  CaptureStream capture(std::cerr);
   EXPECT_EQ(OBJECT_ILLEGAL, SoccerTypes::getGoalOpponent(SIDE_ILLEGAL));
   EXPECT_EQ("(SoccerTypes::isGoalOpponent) Wrong side argument\n",
-            testing::internal::GetCapturedStderr());
+            capture.text());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "CaptureStream.h"
 #include "WorldModel.h"
 #include "WorldModelTestPeer.h"
 
@@ -317,8 +318,7 @@ TEST_F( WorldModelStore, HeterogeneousTypesGiveEachPlayerItsKickDistance )
 TEST_F( WorldModelStore, OutOfRangeNumbersFromTheServerAreRefused )
 {
   joinAs( SIDE_LEFT );
-  std::ostringstream err;
-  std::streambuf *old = std::cerr.rdbuf( err.rdbuf( ) );
+  CerrCapture err;
 
   EXPECT_FALSE( wm.processNewHeteroPlayer( 18, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 ) );
   EXPECT_FALSE( wm.processNewHeteroPlayer( -1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 ) );
@@ -343,21 +343,18 @@ TEST_F( WorldModelStore, OutOfRangeNumbersFromTheServerAreRefused )
                            VecPosition( 0, 0 ), 0, 0 );
   wm.processSeeGlobalInfo( objNumber0, Time( 1, 0 ), VecPosition( 1, 1 ),
                            VecPosition( 0, 0 ), 0, 0 );
-  std::cerr.rdbuf( old );
 
   EXPECT_EQ( wm.getPlayerNumber( ), 5 );
   EXPECT_EQ( wm.getAgentObjectType( ), OBJECT_TEAMMATE_5 );
   EXPECT_EQ( wm.getSubstitutedOpp( ).size( ), 1u );
-  EXPECT_NE( err.str( ).find( "(WorldModel::processNewHeteroPlayer)" ),
+  EXPECT_NE( err.text( ).find( "(WorldModel::processNewHeteroPlayer)" ),
              std::string::npos );
 }
 
 TEST_F( WorldModelStore, NamesAndSayTextKeepTheirTerminatingZero )
 {
-  std::ostringstream err;
-  std::streambuf *old = std::cerr.rdbuf( err.rdbuf( ) );
+  CerrCapture err;
   EXPECT_FALSE( wm.setTeamName( std::string( 100, 'x' ).c_str( ) ) );
-  std::cerr.rdbuf( old );
   EXPECT_EQ( std::string( wm.getTeamName( ) ), std::string( 63, 'x' ) );
 
   wm.setCommunicationString( "abcdefghijkl" );
@@ -366,8 +363,7 @@ TEST_F( WorldModelStore, NamesAndSayTextKeepTheirTerminatingZero )
 
 TEST_F( WorldModelStore, OverlongRawMessagesAreRefused )
 {
-  std::ostringstream err;
-  std::streambuf *old = std::cerr.rdbuf( err.rdbuf( ) );
+  CerrCapture err;
   ASSERT_TRUE( wm.storeSeeMessage( "(see 1 ((f c) 1 2))" ) );
   std::string strLong = "(see 1 " + std::string( MAX_MSG_WM, 'x' ) + ")";
   EXPECT_FALSE( wm.storeSeeMessage( strLong.c_str( ) ) );
@@ -377,11 +373,10 @@ TEST_F( WorldModelStore, OverlongRawMessagesAreRefused )
   // Exactly as long as fits, zero included.
   std::string strFits( MAX_MSG_WM - 1, 'y' );
   EXPECT_TRUE( wm.storeHearMessage( strFits.c_str( ) ) );
-  std::cerr.rdbuf( old );
 
   EXPECT_STREQ( wm.getLastSeeMessage( ), "(see 1 ((f c) 1 2))" );
   EXPECT_EQ( std::string( wm.getLastHearMessage( ) ), strFits );
-  EXPECT_NE( err.str( ).find( "(WorldModel::storeSeeMessage)" ),
+  EXPECT_NE( err.text( ).find( "(WorldModel::storeSeeMessage)" ),
              std::string::npos );
 }
 
@@ -419,11 +414,9 @@ TEST_F( WorldModelStore, AtMostOneCommandOfEachKindIsQueued )
   std::string strBefore = shown( );
 
   std::vector<SoccerCommand> fifteen( 15, SoccerCommand( CMD_DASH, 80 ) );
-  std::ostringstream err;
-  std::streambuf *old = std::cerr.rdbuf( err.rdbuf( ) );
+  CerrCapture err;
   wm.processQueuedCommands( fifteen.data( ), 15 );
-  std::cerr.rdbuf( old );
-  EXPECT_EQ( err.str( ), "(WorldModel::setQueuedCommands) queuedCommands array "
+  EXPECT_EQ( err.text( ), "(WorldModel::setQueuedCommands) queuedCommands array "
                          "cannot contain so many commands!\n" );
   EXPECT_EQ( shown( ), strBefore );
   EXPECT_EQ( fifteen[0].time, Time( -1, 0 ) );

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CaptureStream.h"
 #include "WorldModel.h"
 #include "WorldModelTestPeer.h"
 
@@ -226,21 +227,19 @@ TEST_F( WorldModelUpdate, ManyHolesMoveTheSendTimeForward )
       model.storeSeeMessage( seeText( 399 ).c_str( ) );
       model.setTimeLastSeeMessage( Time( 399, 0 ) );
     }
-    std::ostringstream err;
-    std::streambuf *old = std::cerr.rdbuf( err.rdbuf( ) );
+    CerrCapture err;
     EXPECT_TRUE( model.updateAll( ) ) << c.strName;
-    std::cerr.rdbuf( old );
 
     EXPECT_NEAR( ps.getFractionWaitSeeEnd( ), c.dFractionAfter, 1e-9 )
         << c.strName;
     if( c.dFractionAfter != c.dFraction )
     {
-      EXPECT_EQ( err.str( ), "399: lowered send time to 0.8 for player number 5;"
+      EXPECT_EQ( err.text( ), "399: lowered send time to 0.8 for player number 5;"
                              " nr of holes is 1.25%( 5, 0)\n" ) << c.strName;
     }
     else
     {
-      EXPECT_EQ( err.str( ), "" ) << c.strName;
+      EXPECT_EQ( err.text( ), "" ) << c.strName;
     }
   }
 }
