@@ -3,35 +3,6 @@
 PlayerSettings::PlayerSettings( ) :
   GenericValues( "PlayerSettings" )
 {
-  dPlayerConfThr = 0.88;
-  dPlayerHighConfThr = 0.92;
-  dBallConfThr = 0.9;
-  dPlayerDistTolerance = 7.5;
-  dPlayerWhenToTurnAngle = 7.0;
-  dPlayerWhenToKick = 0.85;
-  iPlayerWhenToIntercept = 30;
-  dClearBallDist = 5.0;
-  dClearBallOppMaxDist = 30.0;
-  dClearBallToSideAngle = 17.0;
-  dConeWidth = 0.5;
-  dPassEndSpeed = 1.2;
-  dFastPassEndSpeed = 1.8;
-  dPassExtraX = 0.0;
-  dFractionWaitNoSee = 0.61;
-  dFractionWaitSeeBegin = 0.7;
-  dFractionWaitSeeEnd = 0.85;
-  dMarkDistance = 5.0;
-  dStratAreaRadius = 5.0;
-  dShootRiskProbability = 0.88;
-  iCyclesCatchWait = 20;
-  iServerTimeOut = 9;
-  dDribbleAngThr = 20.0;
-  dTurnWithBallAngThr = 45.0;
-  dTurnWithBallFreezeThr = 0.2;
-  iInitialFormation = 2;
-  dMaxYPercentage = 0.8;
-  bIdle = false;
-
   addSetting( "player_conf_thr", &dPlayerConfThr );
   addSetting( "player_high_conf_thr", &dPlayerHighConfThr );
   addSetting( "ball_conf_thr", &dBallConfThr );

@@ -8,34 +8,34 @@
 class PlayerSettings : public GenericValues
 {
 protected:
-  double dPlayerConfThr;
-  double dPlayerHighConfThr;
-  double dBallConfThr;
-  double dPlayerDistTolerance;
-  double dPlayerWhenToTurnAngle;
-  double dPlayerWhenToKick;
-  int    iPlayerWhenToIntercept;
-  double dClearBallDist;
-  double dClearBallOppMaxDist;
-  double dClearBallToSideAngle;
-  double dConeWidth;
-  double dPassEndSpeed;
-  double dFastPassEndSpeed;
-  double dPassExtraX;
-  double dFractionWaitNoSee;
-  double dFractionWaitSeeBegin;
-  double dFractionWaitSeeEnd;
-  double dMarkDistance;
-  double dStratAreaRadius;
-  double dShootRiskProbability;
-  int    iCyclesCatchWait;
-  int    iServerTimeOut;
-  double dDribbleAngThr;
-  double dTurnWithBallAngThr;
-  double dTurnWithBallFreezeThr;
-  int    iInitialFormation;
-  double dMaxYPercentage;
-  bool   bIdle;            // joins and keeps its picture, never acts
+  double dPlayerConfThr = 0.88;
+  double dPlayerHighConfThr = 0.92;
+  double dBallConfThr = 0.9;
+  double dPlayerDistTolerance = 7.5;
+  double dPlayerWhenToTurnAngle = 7.0;
+  double dPlayerWhenToKick = 0.85;
+  int    iPlayerWhenToIntercept = 30;
+  double dClearBallDist = 5.0;
+  double dClearBallOppMaxDist = 30.0;
+  double dClearBallToSideAngle = 17.0;
+  double dConeWidth = 0.5;
+  double dPassEndSpeed = 1.2;
+  double dFastPassEndSpeed = 1.8;
+  double dPassExtraX = 0.0;
+  double dFractionWaitNoSee = 0.61;
+  double dFractionWaitSeeBegin = 0.7;
+  double dFractionWaitSeeEnd = 0.85;
+  double dMarkDistance = 5.0;
+  double dStratAreaRadius = 5.0;
+  double dShootRiskProbability = 0.88;
+  int    iCyclesCatchWait = 20;
+  int    iServerTimeOut = 9;
+  double dDribbleAngThr = 20.0;
+  double dTurnWithBallAngThr = 45.0;
+  double dTurnWithBallFreezeThr = 0.2;
+  int    iInitialFormation = 2;
+  double dMaxYPercentage = 0.8;
+  bool   bIdle = false;            // joins and keeps its picture, never acts
 
 public:
   PlayerSettings( );
