@@ -27,6 +27,10 @@ class Player : public BasicPlayer
   Formations       *formations;
   std::atomic<bool> bContLoop;        // the console may stop the loop
   Time              m_timeLastSay;
+  int               m_iNrSaid;              // say texts handed on
+  Time              m_timeLastCount;        // cycle counted for the ball figures
+  int               m_iNrBallOutOfView;     // play-on cycles without the ball in view
+  int               m_iNrBallHeardOutOfView;//   of which with a fresh heard ball
   ObjectT           m_objMarkOpp;
   ObjectT           m_objPassOption;
   int               m_iPenaltyNr;
@@ -35,6 +39,7 @@ class Player : public BasicPlayer
 
   void          decideForCycle       (                                   );
   void          printStatistics      (                                   ) const;
+  void          countHeardBall       (                                   );
 
   // ---- the role behaviours (PlayerTeams.cpp) -----------------------------
   enum FieldRoleT { ROLE_ATTACKER, ROLE_MIDFIELDER, ROLE_DEFENDER };
@@ -75,9 +80,14 @@ public:
   SoccerCommand Quellor_defender     (                                   );
   SoccerCommand Quellor_goalie       ( bool isDefender                   );
 
-  // Teammate communication.
+  // Teammate communication. The say texts are written into strMsg, which
+  // has room for MAX_SAY_MSG characters (the terminator included).
+  static const int MAX_SAY_MSG = 12;
   bool          shallISaySomething   ( SoccerCommand socPri              );
+  bool          amIAgentToSaySomething( SoccerCommand socPri             );
   void          sayBallStatus        ( char *strMsg                      );
+  void          makeBallInfo         ( VecPosition posBall, VecPosition velBall,
+                                       int iDiff, char *strMsg           );
   void          sayOppAttackerStatus ( char *strMsg                      );
 };
 
