@@ -31,7 +31,7 @@ Player::Player( ActHandler *act, WorldModel *wm, ServerSettings *ss,
     formations( fs ), bContLoop( true ), m_timeLastSay( -5, 0 ),
     m_iNrSaid( 0 ), m_timeLastCount( -5, 0 ), m_iNrBallOutOfView( 0 ), m_iNrBallHeardOutOfView( 0 ),
     m_objMarkOpp( OBJECT_ILLEGAL ), m_objPassOption( OBJECT_ILLEGAL ),
-    m_iPenaltyNr( -1 ), m_actionPrev( ACT_ILLEGAL )
+    m_iPenaltyNr( -1 ), m_actionPrev( ACT_ILLEGAL ), m_bDecisionSpeaks( false )
 {
   WM->setTeamName( strTeamName );
 
@@ -58,9 +58,11 @@ void Player::stopLoop( )
   bContLoop = false;
 }
 
-void Player::setDecision( std::function<SoccerCommand( BasicPlayer & )> decision )
+void Player::setDecision( std::function<SoccerCommand( BasicPlayer & )> decision,
+                          bool bSpeak )
 {
-  m_decision = std::move( decision );
+  m_decision        = std::move( decision );
+  m_bDecisionSpeaks = bSpeak;
 }
 
 void Player::mainLoop( )
@@ -102,6 +104,8 @@ void Player::decideForCycle( )
       soc = m_decision( *this );
       if( ! soc.isIllegal( ) )
         ACT->putCommandInQueue( soc );
+      if( m_bDecisionSpeaks )
+        decideToSay( soc );
     }
     else if( PS->getIdle( ) )
     {
@@ -137,19 +141,7 @@ void Player::decideForCycle( )
 
       // the role queued its commands itself; its body command only feeds
       // the decision to speak
-      if( shallISaySomething( soc ) )
-      {
-        m_timeLastSay = WM->getCurrentTime( );
-        char strMsg[MAX_SAY_MSG] = "";
-        if( WM->getPlayerNumber( ) == 6 && WM->getBallPos( ).getX( ) < -32 )
-          sayOppAttackerStatus( strMsg );
-        else
-          sayBallStatus( strMsg );
-        if( strMsg[0] != '\0' )
-          Log.log( 600, "send communication string: %s", strMsg );
-        if( WM->setCommunicationString( strMsg ) && strMsg[0] != '\0' )
-          m_iNrSaid++;
-      }
+      decideToSay( soc );
     }
 
     Log.logWithTime( 3, "  determined action; waiting for new info" );
@@ -182,6 +174,22 @@ void Player::decideForCycle( )
 
   Log.logWithTime( 604, "time for action: %f",
                    timingAction.getElapsedTime( 1000 ) );
+}
+
+void Player::decideToSay( SoccerCommand socPri )
+{
+  if( ! shallISaySomething( socPri ) )
+    return;
+  m_timeLastSay = WM->getCurrentTime( );
+  char strMsg[MAX_SAY_MSG] = "";
+  if( WM->getPlayerNumber( ) == 6 && WM->getBallPos( ).getX( ) < -32 )
+    sayOppAttackerStatus( strMsg );
+  else
+    sayBallStatus( strMsg );
+  if( strMsg[0] != '\0' )
+    Log.log( 600, "send communication string: %s", strMsg );
+  if( WM->setCommunicationString( strMsg ) && strMsg[0] != '\0' )
+    m_iNrSaid++;
 }
 
 void Player::printStatistics( ) const

@@ -36,10 +36,12 @@ class Player : public BasicPlayer
   int               m_iPenaltyNr;
   ActionT           m_actionPrev;
   std::function<SoccerCommand( BasicPlayer & )> m_decision;
+  bool              m_bDecisionSpeaks;
 
   void          decideForCycle       (                                   );
   void          printStatistics      (                                   ) const;
   void          countHeardBall       (                                   );
+  void          decideToSay          ( SoccerCommand socPri              );
 
   // ---- the role behaviours (PlayerTeams.cpp) -----------------------------
   enum FieldRoleT { ROLE_ATTACKER, ROLE_MIDFIELDER, ROLE_DEFENDER };
@@ -64,8 +66,10 @@ public:
   void          stopLoop             (                                   );
   // Scenes and tests put one decision in place of the role behaviours: it
   // is called once per decision, on the main loop's thread, and the command
-  // it returns is queued. Set it before the main loop starts.
-  void          setDecision          ( std::function<SoccerCommand( BasicPlayer & )> decision );
+  // it returns is queued. Set it before the main loop starts. With bSpeak
+  // the agent also tells its teammates what it knows, as in a match.
+  void          setDecision          ( std::function<SoccerCommand( BasicPlayer & )> decision,
+                                       bool bSpeak = false );
 
   SoccerCommand goalieMainLoop       (                                   );
   SoccerCommand defenderMainLoop     (                                   );
