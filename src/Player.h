@@ -27,14 +27,21 @@ class Player : public BasicPlayer
   Formations       *formations;
   std::atomic<bool> bContLoop;        // the console may stop the loop
   Time              m_timeLastSay;
+  int               m_iNrSaid;              // say texts handed on
+  Time              m_timeLastCount;        // cycle counted for the ball figures
+  int               m_iNrBallOutOfView;     // play-on cycles without the ball in view
+  int               m_iNrBallHeardOutOfView;//   of which with a fresh heard ball
   ObjectT           m_objMarkOpp;
   ObjectT           m_objPassOption;
   int               m_iPenaltyNr;
   ActionT           m_actionPrev;
   std::function<SoccerCommand( BasicPlayer & )> m_decision;
+  bool              m_bDecisionSpeaks;
 
   void          decideForCycle       (                                   );
   void          printStatistics      (                                   ) const;
+  void          countHeardBall       (                                   );
+  void          decideToSay          ( SoccerCommand socPri              );
 
   // ---- the role behaviours (PlayerTeams.cpp) -----------------------------
   enum FieldRoleT { ROLE_ATTACKER, ROLE_MIDFIELDER, ROLE_DEFENDER };
@@ -59,8 +66,10 @@ public:
   void          stopLoop             (                                   );
   // Scenes and tests put one decision in place of the role behaviours: it
   // is called once per decision, on the main loop's thread, and the command
-  // it returns is queued. Set it before the main loop starts.
-  void          setDecision          ( std::function<SoccerCommand( BasicPlayer & )> decision );
+  // it returns is queued. Set it before the main loop starts. With bSpeak
+  // the agent also tells its teammates what it knows, as in a match.
+  void          setDecision          ( std::function<SoccerCommand( BasicPlayer & )> decision,
+                                       bool bSpeak = false );
 
   SoccerCommand goalieMainLoop       (                                   );
   SoccerCommand defenderMainLoop     (                                   );
@@ -75,9 +84,14 @@ public:
   SoccerCommand Quellor_defender     (                                   );
   SoccerCommand Quellor_goalie       ( bool isDefender                   );
 
-  // Teammate communication.
+  // Teammate communication. The say texts are written into strMsg, which
+  // has room for MAX_SAY_MSG characters (the terminator included).
+  static const int MAX_SAY_MSG = 12;
   bool          shallISaySomething   ( SoccerCommand socPri              );
+  bool          amIAgentToSaySomething( SoccerCommand socPri             );
   void          sayBallStatus        ( char *strMsg                      );
+  void          makeBallInfo         ( VecPosition posBall, VecPosition velBall,
+                                       int iDiff, char *strMsg           );
   void          sayOppAttackerStatus ( char *strMsg                      );
 };
 

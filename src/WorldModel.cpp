@@ -1,9 +1,11 @@
 #include "WorldModel.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Logger.h"
 
@@ -95,6 +97,8 @@ WorldModel::WorldModel( ServerSettings *ss, PlayerSettings *ps,
   m_strCommunicate[0] = '\0';
   m_objFocus          = OBJECT_ILLEGAL;
   m_dCommOffsideX     = UnknownDoubleValue;
+  m_timeHeardBall     = TIME_UNKNOWN;
+  m_iNrPlayerMsgsHeard = 0;
   m_bPerformedKick    = false;
   m_bWasCollision     = false;
 
@@ -424,7 +428,18 @@ bool WorldModel::setCommunicationString( const char *str )
 {
   if( str == nullptr )
     return false;
-  // The buffer keeps its terminating zero: at most nine characters fit.
+  // A cut text would say something else than was meant (a cut number is
+  // another number), so an over-long one is not said at all.
+  size_t iMax = MAX_COMMUNICATE_STRING - 1;
+  if( SS != nullptr && SS->getSayMsgSize( ) >= 0 )
+    iMax = std::min( iMax, (size_t)SS->getSayMsgSize( ) );
+  if( strnlen( str, iMax + 1 ) > iMax )
+  {
+    std::cerr << "(WorldModel::setCommunicationString) say text longer than "
+              << iMax << " characters refused: \"" << std::string( str, 0, 16 )
+              << "\"\n";
+    return false;
+  }
   snprintf( m_strCommunicate, MAX_COMMUNICATE_STRING, "%s", str );
   return true;
 }

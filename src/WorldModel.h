@@ -25,7 +25,7 @@ const int MAX_HETERO_PLAYERS     = 18;
 const int NR_PARTICLES_AGENT     = 100;
 const int MAX_MSG_WM             = 4096;  // raw message buffers, zero included
 const int MAX_TEAM_NAME          = 64;
-const int MAX_COMMUNICATE_STRING = 10;
+const int MAX_COMMUNICATE_STRING = 11;  // a say text of 10, zero included
 const int MAX_COLOR_STRING       = 8;
 
 // The agent's picture of the match: one record per object, the game state,
@@ -112,6 +112,8 @@ class WorldModel
   ObjectT       m_objFocus;
   double        m_dCommOffsideX;
   Time          m_timeCommOffsideX;
+  Time          m_timeHeardBall;       // when a heard ball was last taken
+  int           m_iNrPlayerMsgsHeard;  // teammate messages that passed the reader
   Feature       m_features[MAX_FEATURES];
   bool          m_bPerformedKick;
   std::set<ObjectT> m_setSubstitutedOpp;
@@ -221,6 +223,8 @@ public:
   bool          setCheckBallStatus    ( BallStatusT bs                     );
   BallStatusT   getCheckBallStatus    (                                    ) const;
   bool          getRecvThink          (                                    ) const;
+  // Refuses (false, one line on std::cerr) a text longer than the server
+  // takes (say_msg_size, at most 10): the server would drop it unsaid.
   bool          setCommunicationString( const char *str                    );
   const char   *getCommunicationString(                                    ) const;
   bool          setObjectFocus        ( ObjectT obj                        );
@@ -415,6 +419,16 @@ public:
   bool          storePlayerMessage    ( int iPlayer, const char *strMsg,
                                         int iCycle                         );
   bool          processPlayerMessage  (                                    );
+  void          processHeardBall      ( VecPosition pos, VecPosition vel,
+                                        int iDiff, double dAge             );
+  bool          processPerfectHearInfoBall( VecPosition posGlobal,
+                                        VecPosition vel, double dConf      );
+  bool          processPerfectHearInfo( ObjectT o, VecPosition posGlobal,
+                                        double dConf, bool bIsGoalie = false );
+  bool          processUnsureHearInfo ( ObjectT o, VecPosition pos,
+                                        double dConf                       );
+  int           getNrPlayerMessagesHeard(                                  ) const;
+  Time          getTimeHeardBall      (                                    ) const;
   void          logObjectInformation  ( int iLogLevel, ObjectT obj         );
   void          drawCoordinationGraph (                                    );
 

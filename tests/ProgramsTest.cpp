@@ -107,7 +107,9 @@ TEST( Programs, EndDuringTheScanWithTheRightOutputAndStatus )
 const std::string NO_REPLY_SHUTDOWN = "Shutting down player -1000\n"
                                       "   Number of holes: 0 (0.000000)\n"
                                       "   Teammates seen: 0 (0.000000)\n"
-                                      "   Opponents seen: 0 (0.000000)\n";
+                                      "   Opponents seen: 0 (0.000000)\n"
+                                      "   Say messages: sent 0 heard 0\n"
+                                      "   Ball out of view: 0 cycles, heard estimate in 0\n";
 
 TEST( Programs, PrintTheStartValuesAndJoinWithTheRightMessage )
 {
@@ -219,7 +221,9 @@ TEST( Programs, PlayerLogsWhatTheServerSendsFromItsNewPort )
   EXPECT_EQ( "Shutting down player 2\n"
              "   Number of holes: 0 (0.000000)\n"
              "   Teammates seen: 0 (0.000000)\n"
-             "   Opponents seen: 0 (0.000000)\n", result.strOut );
+             "   Opponents seen: 0 (0.000000)\n"
+             "   Say messages: sent 0 heard 0\n"
+             "   Ball out of view: 0 cycles, heard estimate in 0\n", result.strOut );
   EXPECT_EQ( "(Connection:connection) Socket connection made with 127.0.0.1:"
              + strPort + "\nStarting to listen for server messages\n"
              "(init l 2 before_kick_off)\n", readFile( strLog ) );

@@ -357,8 +357,16 @@ TEST_F( WorldModelStore, NamesAndSayTextKeepTheirTerminatingZero )
   EXPECT_FALSE( wm.setTeamName( std::string( 100, 'x' ).c_str( ) ) );
   EXPECT_EQ( std::string( wm.getTeamName( ) ), std::string( 63, 'x' ) );
 
-  wm.setCommunicationString( "abcdefghijkl" );
-  EXPECT_STREQ( wm.getCommunicationString( ), "abcdefghi" );
+  // A say text is never cut (a cut number says another number): one the
+  // server takes is kept whole, a longer one is refused and says so.
+  EXPECT_TRUE( wm.setCommunicationString( "abcdefghij" ) );
+  EXPECT_STREQ( wm.getCommunicationString( ), "abcdefghij" );
+  old = std::cerr.rdbuf( err.rdbuf( ) );
+  EXPECT_FALSE( wm.setCommunicationString( "abcdefghijkl" ) );
+  std::cerr.rdbuf( old );
+  EXPECT_STREQ( wm.getCommunicationString( ), "abcdefghij" );
+  EXPECT_NE( err.str( ).find( "(WorldModel::setCommunicationString)" ),
+             std::string::npos );
 }
 
 TEST_F( WorldModelStore, OverlongRawMessagesAreRefused )
