@@ -361,11 +361,9 @@ TEST_F( WorldModelStore, NamesAndSayTextKeepTheirTerminatingZero )
   // server takes is kept whole, a longer one is refused and says so.
   EXPECT_TRUE( wm.setCommunicationString( "abcdefghij" ) );
   EXPECT_STREQ( wm.getCommunicationString( ), "abcdefghij" );
-  old = std::cerr.rdbuf( err.rdbuf( ) );
   EXPECT_FALSE( wm.setCommunicationString( "abcdefghijkl" ) );
-  std::cerr.rdbuf( old );
   EXPECT_STREQ( wm.getCommunicationString( ), "abcdefghij" );
-  EXPECT_NE( err.str( ).find( "(WorldModel::setCommunicationString)" ),
+  EXPECT_NE( err.text( ).find( "(WorldModel::setCommunicationString)" ),
              std::string::npos );
 }
 
