@@ -83,6 +83,8 @@ std::string serverUsage()
       "                       see_global every cycle and, in synchronous mode, (think)\n"
       "  --no-referee         nothing is ever called: no kick-off, goal, out, half or time\n"
       "                       over (the real server's server::coach=true)\n"
+      "  --penalties          a draw at the end of normal time goes to a penalty shoot-out\n"
+      "                       (no extra time), with today's server's rules and messages\n"
       "  --synch              synchronous mode: (think) every cycle, the next step once every\n"
       "                       client has sent (done)\n"
       "  --synch-timeout MS   wall time to wait for (done) (default 1250)\n"
@@ -152,6 +154,8 @@ bool parseServerOptions(int argc, const char *const *argv, ServerOptions &option
     }
     else if (strArg == "--no-referee")
       options.match.bReferee = false;
+    else if (strArg == "--penalties")
+      options.match.bPenalties = true;
     else if (strArg == "--synch")
       options.bSynch = true;
     else if (strArg == "--synch-timeout")

@@ -549,7 +549,10 @@ void Simulator::commandKick(int iPlayer, double dPower, double dDir)
   p.bKicked = true;
   if (m_iBallHolder == iPlayer)
     m_iBallHolder = -1;
-  afterTouch(p.cSide);
+  if (isPenaltyMode(m_world.playMode))
+    penaltyKick(iPlayer);
+  else
+    afterTouch(p.cSide);
 }
 
 bool Simulator::commandMove(int iPlayer, double dX, double dY)
@@ -590,7 +593,9 @@ void Simulator::commandCatch(int iPlayer, double dDir)
   PlayerState &p = m_world.aPlayers[iPlayer];
   const ServerParams &params = m_world.params;
   p.bBodyDone = true;
-  if (!p.bGoalie || p.iCatchBan > 0 || m_world.playMode != PM_PLAY_ON)
+  // the keepers may catch in the shoot-out too
+  bool bShootOut = isPenaltyMode(m_world.playMode);
+  if (!p.bGoalie || p.iCatchBan > 0 || (m_world.playMode != PM_PLAY_ON && !bShootOut))
   {
     p.bCatchFault = true;
     return;
@@ -617,6 +622,11 @@ void Simulator::commandCatch(int iPlayer, double dDir)
   ball.velBall = Vec();
   ball.accBall = Vec();
   m_cLastToucher = p.cSide;
+  if (bShootOut)
+  {
+    penaltyCatch(p);
+    return;
+  }
   announce(std::string("goalie_catch_ball_") + p.cSide);
   double dSign = p.cSide == 'l' ? -1.0 : 1.0;
   bool bInArea = dSign * ball.posBall.dX >= PENALTY_AREA_X - params.dBallSize &&
@@ -1124,6 +1134,12 @@ void Simulator::referee(const Vec &posBallBefore)
     ++m_iStepsSinceFirst;
   if (mode == PM_TIME_OVER || !m_options.bReferee)
     return;
+  if (isPenaltyMode(mode))
+  {
+    penaltyReferee(posBallBefore);
+    keepPlayersInBounds();
+    return;
+  }
   if (mode == PM_BEFORE_KICK_OFF)
   {
     for (PlayerState &p : m_world.aPlayers)
@@ -1171,6 +1187,9 @@ void Simulator::referee(const Vec &posBallBefore)
       m_iWaitSteps = 0;
       changeMode(PM_BEFORE_KICK_OFF);
     }
+    else if (m_options.bPenalties && !m_bShootOutStarted &&
+             m_world.iScoreL == m_world.iScoreR)
+      startShootOut();
     else
     {
       announce("time_up");

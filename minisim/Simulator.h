@@ -53,7 +53,18 @@ struct MatchOptions
   int iConnectWait = 300;      // kick off anyway this many steps after the first player came
   bool bAutoKickOff = true;
   bool bReferee = true;        // false: nothing is ever called, as with server::coach=true
+  bool bPenalties = false;     // a draw at the end of normal time goes to a shoot-out
 };
+
+// The penalty shoot-out's rules as today's server has them (its defaults).
+const double PEN_DIST_X = 42.5;          // from the goal line to the spot
+const double PEN_MAX_GOALIE_DIST_X = 14; // the keeper's line before the kick
+const int PEN_NR_KICKS = 5;
+const int PEN_MAX_EXTRA_KICKS = 5;
+const int PEN_BEFORE_SETUP_WAIT = 10;
+const int PEN_SETUP_WAIT = 70;
+const int PEN_READY_WAIT = 10;
+const int PEN_TAKEN_WAIT = 150;
 
 class Simulator
 {
@@ -125,6 +136,17 @@ private:
   int m_iBallHolder = -1;        // the goalie holding the ball
   int m_iPauseSteps = 0;         // steps left in the pause after a goal
 
+  // The penalty shoot-out (Penalty.cpp).
+  bool m_bShootOutStarted = false;
+  char m_cPenSide = 'l';         // the goal the kicks go to
+  char m_cPenTaker = 'l';        // the side whose kick it is
+  int m_iPenTimer = -1;          // steps left in the phase
+  int m_iPenTaken = 0;           // kicks of both sides so far
+  int m_aiPenScore[2] = {};
+  unsigned m_auPenKicked[2] = {}; // shirt numbers (bits) that kicked since the last reset
+  int m_iPenLastTaker = -1;      // the player who kicked this penalty
+  bool m_bPenTimeOver = false;
+
   double uniform(double dMin, double dMax);
   Vec noise(const Vec &vel, double dRand);
   void broadcast(const std::string &strText) { m_outbox.push_back({TO_ALL, strText}); }
@@ -157,6 +179,34 @@ private:
   void announceType(const PlayerState &p);
   void dropBall();
   void applyPlacement(PlayerState &p);
+
+  // The penalty shoot-out (Penalty.cpp).
+  void startShootOut();
+  void penaltyMode(PlayModeT mode);
+  void penaltyInit();
+  void penaltyReferee(const Vec &posBallBefore);
+  void penaltyTimeout(bool bCheckL, bool bCheckR);
+  void penaltyTimer(bool bCheckL, bool bCheckR, const Vec &posBallBefore);
+  void penaltyKick(int iPlayer);
+  void penaltyCatch(const PlayerState &catcher);
+  void penaltyScore(char cSide);
+  void penaltyMiss(char cSide);
+  void penaltyFoul(char cSide);
+  void penaltyCheckScore();
+  bool penaltyCheckPlayers(char cSide) const;
+  void penaltyPlaceAll(char cSide);
+  int penaltyCandidateTaker() const;
+  void freezeBall();
+  double penSign() const { return m_cPenSide == 'l' ? -1.0 : 1.0; }
+
+public:
+  // The shoot-out's figures: kicks scored by a side, and the winner ('l',
+  // 'r', or '?' while there is none).
+  int penaltyScoreOf(char cSide) const { return m_aiPenScore[cSide == 'l' ? 0 : 1]; }
+  char penaltyWinner() const { return m_cPenWinner; }
+
+private:
+  char m_cPenWinner = '?';
 
   // The trainer's commands (Trainer.cpp).
   void trainerReply(const std::string &strText) { m_outbox.push_back({TO_TRAINER, strText}); }

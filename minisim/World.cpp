@@ -7,7 +7,9 @@ const char *const s_aPlayModeTexts[] = {
   "before_kick_off", "play_on",       "time_over",     "kick_off_l",    "kick_off_r",
   "kick_in_l",       "kick_in_r",     "free_kick_l",   "free_kick_r",   "corner_kick_l",
   "corner_kick_r",   "goal_kick_l",   "goal_kick_r",   "goal_l",        "goal_r",
-  "drop_ball",       "illegal"};
+  "drop_ball",       "penalty_setup_l", "penalty_setup_r", "penalty_ready_l",
+  "penalty_ready_r", "penalty_taken_l", "penalty_taken_r", "penalty_miss_l",
+  "penalty_miss_r",  "penalty_score_l", "penalty_score_r", "illegal"};
 } // namespace
 
 const char *playModeText(PlayModeT mode)
@@ -46,6 +48,11 @@ bool kickAllowed(PlayModeT mode)
 {
   return mode != PM_BEFORE_KICK_OFF && mode != PM_TIME_OVER && !isStoppage(mode) &&
          mode != PM_ILLEGAL;
+}
+
+bool isPenaltyMode(PlayModeT mode)
+{
+  return mode >= PM_PENALTY_SETUP_L && mode <= PM_PENALTY_SCORE_R;
 }
 
 const char *viewWidthText(ViewWidthT width)

@@ -30,6 +30,16 @@ enum PlayModeT
   PM_GOAL_L,
   PM_GOAL_R,
   PM_DROP_BALL,
+  PM_PENALTY_SETUP_L,
+  PM_PENALTY_SETUP_R,
+  PM_PENALTY_READY_L,
+  PM_PENALTY_READY_R,
+  PM_PENALTY_TAKEN_L,
+  PM_PENALTY_TAKEN_R,
+  PM_PENALTY_MISS_L,
+  PM_PENALTY_MISS_R,
+  PM_PENALTY_SCORE_L,
+  PM_PENALTY_SCORE_R,
   PM_ILLEGAL
 };
 
@@ -38,6 +48,7 @@ PlayModeT playModeFromText(const std::string &str);
 bool isSetPlay(PlayModeT mode);        // a kick by the favoured side turns it into play_on
 bool isStoppage(PlayModeT mode);       // time is frozen while objects still move
 bool kickAllowed(PlayModeT mode);
+bool isPenaltyMode(PlayModeT mode);    // a play mode of the penalty shoot-out
 
 enum ViewWidthT { VW_NARROW, VW_NORMAL, VW_WIDE };
 enum ViewQualityT { VQ_HIGH, VQ_LOW };

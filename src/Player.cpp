@@ -4,10 +4,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <limits>
+#include <memory>
 
 #include "Logger.h"
+#include "Parse.h"
 
 namespace
 {
@@ -32,7 +36,8 @@ Player::Player( ActHandler *act, WorldModel *wm, ServerSettings *ss,
     m_iNrSaid( 0 ), m_timeLastCount( -5, 0 ), m_iNrBallOutOfView( 0 ),
     m_iNrBallHeardOutOfView( 0 ),
     m_objMarkOpp( OBJECT_ILLEGAL ), m_objPassOption( OBJECT_ILLEGAL ),
-    m_iPenaltyNr( -1 ), m_actionPrev( ACT_ILLEGAL ), m_bDecisionSpeaks( false )
+    m_iPenaltyNr( -1 ), m_pmPenaltyPrev( PM_ILLEGAL ),
+    m_actionPrev( ACT_ILLEGAL ), m_bConsole( false ), m_bDecisionSpeaks( false )
 {
   WM->setTeamName( strTeamName );
 
@@ -64,6 +69,190 @@ void Player::setDecision( std::function<SoccerCommand( BasicPlayer & )> decision
 {
   m_decision        = std::move( decision );
   m_bDecisionSpeaks = bSpeak;
+}
+
+void Player::setConsoleMode( bool bConsole )
+{
+  m_bConsole = bConsole;
+}
+
+void *stdin_callback( void *v, std::istream &in )
+{
+  Log.log( 1, "Starting to listen for user input" );
+  static_cast<Player *>( v )->handleStdin( in );
+  return nullptr;
+}
+
+void Player::handleStdin( std::istream &in )
+{
+  char strLine[MAX_MSG];
+  while( bContLoop )
+  {
+    if( ! in.getline( strLine, sizeof( strLine ) ) )
+    {
+      // at the end of the input nothing more will come and nothing stale
+      // may be acted on
+      if( in.eof( ) || in.bad( ) )
+        break;
+      // a line that does not fit is refused whole, not taken in pieces
+      in.clear( );
+      in.ignore( std::numeric_limits<std::streamsize>::max( ), '\n' );
+      std::cerr << "(Player::handleStdin) line longer than " << MAX_MSG - 1
+                << " characters refused" << std::endl;
+      continue;
+    }
+    std::cout << "after fgets: " << strLine << "\n" << std::flush;
+    executeStringCommand( strLine );
+  }
+}
+
+void Player::showStringCommands( std::ostream &out )
+{
+  out << "Basic commands:" << "\n"
+      << " a(ctions)" << "\n"
+      << " c(atch) direction" << "\n"
+      << " cs(lientsettings" << "\n"
+      << " d(ash) power [ times ]" << "\n"
+      << " de(bug) nr_cycles" << "\n"
+      << " g(oto) x y" << "\n"
+      << " h(elp)" << "\n"
+      << " i(ntercept) x y" << "\n"
+      << " k(ick) power angle" << "\n"
+      << " ka x y endspeed " << "\n"
+      << " m(ove) x y" << "\n"
+      << " n(eck) angle" << "\n"
+      << " o(pponents in cone) width dist" << "\n"
+      << " p(redict cycles to) x y" << "\n"
+      << " q(uit)" << "\n"
+      << " s(ay) message" << "\n"
+      << " ss(erversettings)" << "\n"
+      << " t(urn) angle" << "\n"
+      << " v(iewmode) narrow | normal | wide low | high" << "\n"
+      << " w(orldmodel)" << "\n";
+}
+
+// One typed line (without its line end). The picture is read and the queue
+// filled under the world model's lock, as the main loop does.
+bool Player::executeStringCommand( char *str )
+{
+  auto lock = WM->lockStore( );
+  SoccerCommand socCommand( CMD_ILLEGAL );
+  char *strCursor = str;
+  switch( str[0] )
+  {
+    case 'a':
+      WM->showQueuedCommands( std::cout );
+      break;
+    case 'c':
+      if( str[1] == 's' )
+        PS->show( std::cout, ":" );
+      else
+        socCommand.makeCommand( CMD_CATCH, Parse::parseFirstInt( &strCursor ) );
+      break;
+    case 'd':
+    {
+      double dPower = Parse::parseFirstDouble( &strCursor );
+      int    iTimes = Parse::parseFirstInt( &strCursor );
+      socCommand.makeCommand( CMD_DASH, dPower );
+      socCommand.iTimes = ( iTimes == 0 ) ? 1 : iTimes;
+      break;
+    }
+    case 'h':
+      showStringCommands( std::cout );
+      return true;
+    case 'k':
+      if( str[1] == 'a' )
+      {
+        double dX = Parse::parseFirstDouble( &strCursor );
+        double dY = Parse::parseFirstDouble( &strCursor );
+        double dSpeed = Parse::parseFirstDouble( &strCursor );
+        socCommand = kickTo( VecPosition( dX, dY ), dSpeed );
+      }
+      else
+      {
+        double dPower = Parse::parseFirstDouble( &strCursor );
+        double dAngle = Parse::parseFirstDouble( &strCursor );
+        socCommand.makeCommand( CMD_KICK, dPower, dAngle );
+      }
+      break;
+    case 'm':
+    {
+      double dX   = Parse::parseFirstDouble( &strCursor );
+      double dY   = Parse::parseFirstDouble( &strCursor );
+      double dAng = Parse::parseFirstDouble( &strCursor );
+      socCommand.makeCommand( CMD_MOVE, dX, dY, dAng );
+      break;
+    }
+    case 'n':
+      socCommand.makeCommand( CMD_TURNNECK, Parse::parseFirstDouble( &strCursor ) );
+      break;
+    case 'o':
+    {
+      double dWidth = Parse::parseFirstDouble( &strCursor );
+      double dDist  = Parse::parseFirstDouble( &strCursor );
+      VecPosition posAgent = WM->getAgentGlobalPosition( );
+      int iNr = WM->getNrInSetInCone( OBJECT_SET_OPPONENTS, dWidth, posAgent,
+                  posAgent + VecPosition::getVecPositionFromPolar(
+                               dDist, WM->getAgentGlobalNeckAngle( ) ) );
+      printf( "%d opponents\n", iNr );
+      fflush( stdout );
+      break;
+    }
+    case 'p':
+    {
+      double dX = Parse::parseFirstDouble( &strCursor );
+      double dY = Parse::parseFirstDouble( &strCursor );
+      printf( "%d cycles\n", WM->predictNrCyclesToPoint(
+                                WM->getAgentObjectType( ), VecPosition( dX, dY ) ) );
+      fflush( stdout );
+      break;
+    }
+    case 'q':
+      bContLoop = false;
+      break;
+    case 's':
+      if( str[1] == 's' )
+        SS->show( std::cout, ":" );
+      else
+      {
+        Parse::gotoFirstOccurenceOf( ' ', &strCursor );
+        Parse::gotoFirstNonSpace( &strCursor );
+        if( strlen( strCursor ) >= MAX_SAY_STRING )
+          std::cerr << "(Player::executeStringCommand) say message longer than "
+                    << MAX_SAY_STRING - 1 << " characters refused" << std::endl;
+        else
+          socCommand.makeCommand( CMD_SAY, strCursor );
+      }
+      break;
+    case 't':
+      socCommand.makeCommand( CMD_TURN, Parse::parseFirstDouble( &strCursor ) );
+      break;
+    case 'v':
+    {
+      Parse::gotoFirstOccurenceOf( ' ', &strCursor );
+      Parse::gotoFirstNonSpace( &strCursor );
+      ViewAngleT va = SoccerTypes::getViewAngleFromStr( strCursor );
+      Parse::gotoFirstOccurenceOf( ' ', &strCursor );
+      Parse::gotoFirstNonSpace( &strCursor );
+      ViewQualityT vq = SoccerTypes::getViewQualityFromStr( strCursor );
+      socCommand.makeCommand( CMD_CHANGEVIEW, va, vq );
+      break;
+    }
+    case 'w':
+      WM->show( std::cout );
+      break;
+    default:
+    {
+      // to the server as typed, with its line end
+      char strMsg[MAX_MSG + 2];
+      snprintf( strMsg, sizeof( strMsg ), "%s\n", str );
+      ACT->sendMessage( strMsg );
+      break;
+    }
+  }
+  if( ! socCommand.isIllegal( ) )
+    ACT->putCommandInQueue( socCommand );
+  return true;
 }
 
 void Player::mainLoop( )
@@ -108,9 +297,10 @@ void Player::decideForCycle( )
       if( m_bDecisionSpeaks )
         decideToSay( soc );
     }
-    else if( PS->getIdle( ) )
+    else if( PS->getIdle( ) || m_bConsole )
     {
-      // an idle agent joins and keeps its picture but never acts
+      // an idle agent joins and keeps its picture but never acts; at the
+      // console the typed commands are the only ones
     }
     else if( WM->isPenaltyUs( ) || WM->isPenaltyThem( ) )
       performPenalty( );
@@ -267,10 +457,103 @@ SoccerCommand Player::attackerMainLoop( )
   return Quellor_attacker( );
 }
 
-// The penalty routine comes with its own work; until then it queues nothing.
+// One decision in a penalty shoot-out. The kicks of our side go by shirt
+// number, 11 first, then 10, ... 1 and 11 again; the kicker goes behind the
+// ball and shoots at a post, our goalkeeper guards the goal line when they
+// shoot and stands beside the field when we do, everybody else waits in the
+// centre circle facing the kick. On today's server the spot is pen_dist_x
+// (42.5 m) from the goal, beyond the reach of one kick, and nobody is ever
+// moved to its place but by the referee at the end of the setup; so every
+// player walks to its place, and the kicker follows its ball while more
+// kicks are allowed.
 SoccerCommand Player::performPenalty( )
 {
-  return SoccerCommand( CMD_ILLEGAL );
+  PlayModeT pm   = WM->getPlayMode( );
+  SideT     side = WM->getSide( );
+
+  // A kick of ours begins with our setup; its later cycles count once.
+  PlayModeT pmSetupUs = ( side == SIDE_LEFT ) ? PM_PENALTY_SETUP_LEFT
+                                              : PM_PENALTY_SETUP_RIGHT;
+  if( ( side == SIDE_LEFT || side == SIDE_RIGHT ) && pm == pmSetupUs &&
+      m_pmPenaltyPrev != pmSetupUs )
+    m_iPenaltyNr++;
+  m_pmPenaltyPrev = pm;
+
+  // -1 % 11 is -1: before our first setup nobody (12) is the kicker
+  int iKicker = 11 - ( m_iPenaltyNr % 11 );
+
+  // the kicks go to the goal we defend when the referee chose our side
+  double        dSide      = ( side == WM->getSidePenalty( ) ) ? -1.0 : 1.0;
+  VecPosition   posPenalty( ( 52.5 - SS->getPenDistX( ) ) * dSide, 0 );
+  VecPosition   posAgent = WM->getAgentGlobalPosition( );
+  AngDeg        angBody  = WM->getAgentGlobalBodyAngle( );
+  VecPosition   pos( 0, 0 );
+  SoccerCommand soc( CMD_ILLEGAL );
+  bool          bWaitForReady = false;   // the kicker stands behind the ball
+
+  bool isSetup = pm == PM_PENALTY_SETUP_LEFT || pm == PM_PENALTY_SETUP_RIGHT;
+  bool isTaken = pm == PM_PENALTY_TAKEN_LEFT || pm == PM_PENALTY_TAKEN_RIGHT;
+  bool isReady = pm == PM_PENALTY_READY_LEFT || pm == PM_PENALTY_READY_RIGHT;
+
+  if( WM->isPenaltyUs( ) && WM->getPlayerNumber( ) == iKicker )
+  {
+    if( isSetup )
+    {
+      // 2 m behind the spot, or at the spot when already beyond that point
+      pos = posPenalty - VecPosition( 2 * dSide, 0 );
+      if( fabs( posAgent.getX( ) ) > fabs( pos.getX( ) ) )
+        pos = posPenalty;
+      if( posAgent.getDistanceTo( pos ) < 0.6 )
+      {
+        pos           = posPenalty;
+        bWaitForReady = true;       // a kick before the ready is a foul
+        AngDeg ang = VecPosition::normalizeAngle(
+                       ( posPenalty - posAgent ).getDirection( ) - angBody );
+        if( fabs( ang ) > 20 )
+          soc = turnBodyToPoint( posPenalty, 1 );
+      }
+    }
+    else if( ( isReady || isTaken ) && WM->isBallKickable( ) )
+      soc = kickTo( VecPosition( dSide * 52.5, drand48( ) < 0.5 ? 5.9 : -5.9 ),
+                    2.7 );
+    else if( isTaken && SS->getPenAllowMultKicks( ) )
+      soc = intercept( false );     // the ball stops short: kick it again
+    else
+      pos = posPenalty;
+  }
+  else if( formations->getPlayerType( -1, FT_ILLEGAL ) == PT_GOALKEEPER )
+  {
+    if( WM->getAgentViewAngle( ) != VA_NARROW )
+      ACT->putCommandInQueue( SoccerCommand( CMD_CHANGEVIEW, VA_NARROW, VQ_HIGH ) );
+    pos = posPenalty;
+    if( WM->isPenaltyThem( ) )
+    {
+      pos = VecPosition( dSide * 50.5, 0 );     // on the goal line
+      if( SS->getPenAllowMultKicks( ) )
+      {
+        if( posAgent.getDistanceTo( pos ) < 1 )
+          soc = turnBodyToPoint( VecPosition( 0, 0 ), 1 );
+        else
+          soc = moveToPos( pos, 25, 0, false, 1 );
+      }
+      else if( isTaken )
+        soc = WM->isBallCatchable( ) ? catchBall( ) : intercept( true );
+    }
+    else
+      pos = VecPosition( dSide * 54.5, 25 );    // beside the field
+  }
+  else
+    pos = VecPosition::getVecPositionFromPolar(
+            5, VecPosition::normalizeAngle(
+                 ( 20 * WM->getPlayerNumber( ) + 50 ) * dSide ) );
+
+  if( soc.isIllegal( ) && posAgent.getDistanceTo( pos ) < 0.8 )
+    soc = turnBodyToPoint( posPenalty, 1 );
+  else if( soc.isIllegal( ) && ! bWaitForReady )
+    soc = moveToPos( pos, 25, 0, false, 1 );
+
+  ACT->putCommandInQueue( soc );
+  return soc;
 }
 
 /*****************************************************************************/
@@ -464,14 +747,37 @@ int PlayerAgent::run( )
   return 0;
 }
 
+int PlayerAgent::runConsole( std::istream &in )
+{
+  bp.setConsoleMode( true );
+  // shared, as a console still waiting for a line outlives this call
+  auto pbConsoleEnded = std::make_shared<std::atomic<bool>>( false );
+  std::thread threadConsole( [this, &in, pbConsoleEnded]( )
+  {
+    stdin_callback( &bp, in );
+    *pbConsoleEnded = true;
+  } );
+  // the main loop keeps the picture up to date and sends what is typed
+  bp.mainLoop( );
+  stopSensing( );
+  c.disconnect( );
+  if( *pbConsoleEnded )
+    threadConsole.join( );
+  else
+    threadConsole.detach( );    // still waits for a line; ends with the process
+  return 0;
+}
+
 int runPlayerAgent( ServerSettings *ss, PlayerSettings *ps, Formations *fs,
                     const char *strHost, int iPort, const char *strTeamName,
-                    double dVersion, int iReconnect )
+                    double dVersion, int iReconnect, int iMode )
 {
   PlayerAgent agent( ss, ps, fs, strHost, iPort, strTeamName, dVersion,
                      iReconnect );
   if( ! agent.c.isConnected( ) )
     return 1;   // no socket; the connection said why
   agent.startSensing( );
+  if( iMode >= 1 && iMode <= 8 )
+    return agent.runConsole( std::cin );
   return agent.run( );
 }

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <functional>
+#include <iostream>
 #include <thread>
 
 #include "ActHandler.h"
@@ -34,7 +35,9 @@ class Player : public BasicPlayer
   ObjectT           m_objMarkOpp;
   ObjectT           m_objPassOption;
   int               m_iPenaltyNr;
+  PlayModeT         m_pmPenaltyPrev;    // play mode at the last penalty decision
   ActionT           m_actionPrev;
+  std::atomic<bool> m_bConsole;         // the console commands, nothing decides
   std::function<SoccerCommand( BasicPlayer & )> m_decision;
   bool              m_bDecisionSpeaks;
 
@@ -76,6 +79,14 @@ public:
   SoccerCommand midfielderMainLoop   (                                   );
   SoccerCommand attackerMainLoop     (                                   );
   SoccerCommand performPenalty       (                                   );
+
+  // The console (modes 1 to 8): one typed line at a time becomes a command
+  // to the server, information on the agent's state, or is sent as it is.
+  // The main loop then only keeps the picture up to date and sends.
+  void          setConsoleMode       ( bool bConsole                     );
+  void          handleStdin          ( std::istream &in = std::cin       );
+  bool          executeStringCommand ( char *str                         );
+  void          showStringCommands   ( std::ostream &out                 );
 
   // The role behaviours: each queues its body and neck command itself and
   // returns the body command.
@@ -125,14 +136,22 @@ public:
   // Runs the main loop until the server falls silent, then shuts the link
   // down; returns the program's exit status.
   int  run          (                                                   );
+  // The same with the console reading in on a thread of its own; the run
+  // ends with q or when the server falls silent.
+  int  runConsole   ( std::istream &in                                  );
 };
 
+// Entry of the console thread: the player v reads the input until q or the
+// input's end.
+void *stdin_callback( void *v, std::istream &in = std::cin );
+
 // The player program after its options, settings files, loggers and
-// formations are set up (mode 0): joins the game, listens, plays until the
-// server falls silent and returns the exit status (0). The objects live on
-// this function's stack for the whole run.
+// formations are set up: joins the game, listens, plays (mode 0) or takes
+// console commands (modes 1 to 8) until the server falls silent and returns
+// the exit status (0). The objects live on this function's stack for the
+// whole run.
 int runPlayerAgent( ServerSettings *ss, PlayerSettings *ps, Formations *fs,
                     const char *strHost, int iPort, const char *strTeamName,
-                    double dVersion, int iReconnect );
+                    double dVersion, int iReconnect, int iMode = 0 );
 
 #endif

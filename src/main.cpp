@@ -49,10 +49,10 @@ int main( int argc, char *argv[] )
                  values.iNr - 1 );
   // The world model, connection, command handler, sense handler and player,
   // in that order; the player joins the game and runs until the server falls
-  // silent. The console modes have no console yet, so they play as mode 0.
+  // silent. In the modes 1 to 8 it takes commands typed on the console.
   int iResult = runPlayerAgent( &ss, &cs, &fs, values.strHost, values.iPort,
                                 values.strTeamName, values.dVersion,
-                                values.iReconnect );
+                                values.iReconnect, values.iMode );
 
   // the loggers are global and must not keep pointing at streams of main
   Log.setOutputStream( std::cout );

@@ -270,6 +270,28 @@ TEST( Programs, EndAtOnceWithAnErrorWhenTheyCannotJoin )
   }
 }
 
+// The coach's start values are printed before it tries to join, so they
+// show even when the server cannot be reached: the defaults, its own port
+// and player number 0.
+TEST( Programs, CoachPrintsItsStartValuesBeforeJoining )
+{
+  RunResult result = run( COACH_BIN, { "-i", "1", "-h", "no-such-host.invalid",
+                                       "-c", SHORT_WAIT, "-f", FORMATIONS } );
+  EXPECT_EQ( 1, result.iStatus );
+  EXPECT_EQ( "team         : Quellor\n"
+             "port         : 6002\n"
+             "host         : no-such-host.invalid\n"
+             "version      : 9.3\n"
+             "min loglevel : 0\n"
+             "max loglevel : 0\n"
+             "mode         : 0\n"
+             "playernr     : 0\n"
+             "reconnect    : -1\n",
+             result.strOut );
+  EXPECT_EQ( "(Connection::connect) Cannot find host no-such-host.invalid\n",
+             result.strErr );
+}
+
 // A folder given as a settings or formations file is reported; the
 // program goes on with what it has.
 TEST( Programs, FolderGivenAsAFileIsReported )

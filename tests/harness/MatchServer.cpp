@@ -224,7 +224,9 @@ bool MatchServer::startReal( std::string *pstrError )
       // half_time is in seconds of simulated time, ten cycles each
       "server::half_time=" + std::to_string( m_options.iHalfCycles / 10 ),
       "server::nr_normal_halfs=" + std::to_string( m_options.iHalves ),
-      "server::nr_extra_halfs=0", "server::penalty_shoot_outs=false",
+      "server::nr_extra_halfs=0",
+      std::string( "server::penalty_shoot_outs=" ) +
+        ( m_options.bPenalties ? "true" : "false" ),
       "server::kick_off_wait=20",
       "server::connect_wait=" + std::to_string( MATCH_CONNECT_WAIT ),
       "server::game_over_wait=5",
@@ -276,6 +278,8 @@ bool MatchServer::startMinisim( std::string *pstrError )
     args.insert( args.end( ), { "--trainer-port", "0", "--no-kickoff" } );
   if( ! m_options.bReferee && ! m_options.bMatch )
     args.push_back( "--no-referee" );
+  if( m_options.bPenalties )
+    args.push_back( "--penalties" );
   if( ! m_options.bNoise )
     args.push_back( "--no-noise" );
   args.insert( args.end( ), m_options.extraArgs.begin( ), m_options.extraArgs.end( ) );

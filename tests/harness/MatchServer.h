@@ -31,6 +31,9 @@ struct MatchServerOptions
   bool        bMatch      = false;
   int         iHalfCycles = 300;
   int         iHalves     = 2;
+  // A draw at the end of the match goes to a penalty shoot-out (no extra
+  // time).
+  bool        bPenalties  = false;
   // The folder for the configuration and the logs, kept afterwards; "" for
   // a temporary one that goes with the server.
   std::string strDir;

@@ -44,6 +44,7 @@ const char *const USAGE =
   "  --logs DIR      the match's log folder (logs/match-DATE-PID)\n"
   "  --server PATH   the real server (else RCSSSERVER or rcssserver on the PATH)\n"
   "  --minisim       the stand-in even when the real server is there\n"
+  "  --penalties     a draw at the end goes to a penalty shoot-out\n"
   "  --seed N        the stand-in's random draws (1)\n"
   "  --timeout S     give up after S seconds of wall time (60 + a second per 20 cycles)\n"
   "A team command is run by /bin/sh with HOST, PORT, COACH_PORT, LOGDIR (the\n"
@@ -178,6 +179,8 @@ int main( int argc, char *argv[] )
       options.iHalfCycles = FULL_HALF;
     else if( strArg == "--minisim" )
       bMinisim = true;
+    else if( strArg == "--penalties" )
+      options.bPenalties = true;
     else if( strArg == "--half" && bValue &&
              readInt( argv[++i], 10, 100000, &options.iHalfCycles ) &&
              options.iHalfCycles % 10 == 0 )
@@ -305,7 +308,22 @@ int main( int argc, char *argv[] )
   if( ! record.teamLeft( ).empty( ) )
     std::cout << " (" << record.teamLeft( ) << " - " << record.teamRight( ) << ")";
   std::cout << " after " << last.iCycle << " cycles, " << last.strPlayMode << ", "
-            << (int) dSeconds << " s\n"
+            << (int) dSeconds << " s\n";
+  // the shoot-out, as the referee announced its kicks
+  int aiKicks[2] = { 0, 0 }, aiGoals[2] = { 0, 0 };
+  for( const auto &change : record.modeChanges( ) )
+    for( int i = 0; i < 2; i++ )
+    {
+      const char *strSide = i == 0 ? "_l" : "_r";
+      if( change.second == std::string( "penalty_score" ) + strSide )
+        aiKicks[i]++, aiGoals[i]++;
+      else if( change.second == std::string( "penalty_miss" ) + strSide )
+        aiKicks[i]++;
+    }
+  if( aiKicks[0] + aiKicks[1] > 0 )
+    std::cout << "run-match: penalties " << aiGoals[0] << ":" << aiGoals[1] << " ("
+              << aiKicks[0] << " and " << aiKicks[1] << " kicks)\n";
+  std::cout
             << "run-match: logs in " << server.logDir( ) << "\n"
             << "run-match: figures with match-figures " << server.logDir( ) << std::endl;
   return ( bFailed || bTimedOut ) ? 1 : 0;
