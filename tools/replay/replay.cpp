@@ -320,7 +320,15 @@ void compare( const WorldModel &wm, const GameRecord &truth,
     double dErr = wm.getGlobalPosition( o ).getDistanceTo( row->pos );
     stats->errPlayers.add( dErr );
     if( row->pos.getDistanceTo( posAgent ) < BALL_RANGE )
+    {
       ( bTeammate ? stats->errTeammatesNear : stats->errOpponentsNear ).add( dErr );
+      if( getenv( "REPLAY_DIAG" ) )
+      {
+        int iAge = time.getTimeDifference( wm.getTimeLastSeen( o ) );
+        printf( "DIAG %d %s o=%d known=%d age=%d err=%.1f mode=%d stop=%d\n", time.getTime(), bTeammate ? "tm" : "op", (int)o,
+                (int)wm.isKnownPlayer( o ), iAge, dErr, (int)wm.getPlayMode(), time.getTimeStopped() > 0 );
+      }
+    }
   }
 
   if( bVerbose )
