@@ -381,6 +381,8 @@ public:
                                         int n = CMD_MAX_COMMANDS           );
   bool          processRecvThink      ( bool b                             );
   void          processCatchedBall    ( RefereeMessageT rm, Time time      );
+  // A goal for the given side: the ball waits in the goal.
+  void          processGoal           ( SideT sideScored                   );
   void          processSeeGlobalInfo  ( ObjectT o, Time time,
                                         VecPosition pos, VecPosition vel,
                                         AngDeg angBody, AngDeg angNeck     );

@@ -13,6 +13,10 @@ namespace
 
 const Time TIME_NEVER( -1, 0 );
 
+const double HALF_PITCH_LENGTH    = 52.5;
+const double GOAL_AREA_LENGTH     = 5.5;
+const double HALF_GOAL_AREA_WIDTH = 18.32 / 2.0;
+
 // Identity order of the players in a visual message: the left team first,
 // each team by number. The order wraps from the last player to the first.
 ObjectT getSuccessorPlayer( ObjectT o )
@@ -588,6 +592,21 @@ void WorldModel::processCatchedBall( RefereeMessageT rm, Time time )
   Ball.setGlobalVelocity( VecPosition( 0, 0 ), getCurrentTime( ) );
 }
 
+void WorldModel::processGoal( SideT sideScored )
+{
+  auto lock = lockStore( );
+  // The server stops the ball where it crossed into the goal and leaves it
+  // there for the goal pause: behind the goal line, between the posts.
+  double dSign  = ( sideScored == sideSide ) ? 1.0 : -1.0;
+  VecPosition pos = Ball.getGlobalPosition( );
+  double dHalfGoal = SS->getGoalWidth( ) / 2.0;
+  pos.setX( dSign * std::max( dSign * pos.getX( ), HALF_PITCH_LENGTH +
+                                                   SS->getBallSize( ) ) );
+  pos.setY( std::max( -dHalfGoal, std::min( dHalfGoal, pos.getY( ) ) ) );
+  Ball.setGlobalPosition( pos, getCurrentTime( ) );
+  Ball.setGlobalVelocity( VecPosition( 0, 0 ), getCurrentTime( ) );
+}
+
 void WorldModel::processSeeGlobalInfo( ObjectT o, Time time, VecPosition pos,
                                        VecPosition vel, AngDeg angBody,
                                        AngDeg angNeck )
@@ -1049,7 +1068,6 @@ namespace
 // on the line after a kick-in and on the penalty spot's line after a back
 // pass.
 const double HALF_PITCH_WIDTH   = 68.0 / 2.0;
-const double HALF_PENALTY_WIDTH = 40.32 / 2.0;
 
 // The final rounding of every seen distance.
 const double QUANTIZE_STEP_DIST = 0.1;
@@ -1443,7 +1461,9 @@ bool WorldModel::calculateStateBall( VecPosition *posGlobal,
       Ball.getRelativeDistance( ),
       Ball.getRelativeAngle( ) + getAgentGlobalNeckAngle( ) );
 
-  if( isBeforeKickOff( ) )
+  // The ball lies on the centre spot until the kick-off; in the goal pause
+  // it lies where it went in, and is seen there.
+  if( playMode == PM_BEFORE_KICK_OFF || isKickOffUs( ) || isKickOffThem( ) )
   {
     *posGlobal = VecPosition( 0, 0 );
     *velGlobal = VecPosition( 0, 0 );
@@ -1527,10 +1547,12 @@ bool WorldModel::calculateStateBall( VecPosition *posGlobal,
   double dSignY = sign( pos.getY( ) );
   if( isKickInUs( ) || isKickInThem( ) )
     pos.setY( dSignY * HALF_PITCH_WIDTH );
-  else if( isBackPassUs( ) )
-    pos = VecPosition( -36.0, dSignY * HALF_PENALTY_WIDTH );
-  else if( isBackPassThem( ) )
-    pos = VecPosition( 36.0, dSignY * HALF_PENALTY_WIDTH );
+  else if( ( isBackPassUs( ) || isBackPassThem( ) ) &&
+           fabs( pos.getX( ) ) >= HALF_PITCH_LENGTH - GOAL_AREA_LENGTH &&
+           fabs( pos.getY( ) ) <= HALF_GOAL_AREA_WIDTH )
+    // the free kick after a back pass is taken where the goalie caught
+    // the ball, only not inside the goal area
+    pos.setX( sign( pos.getX( ) ) * ( HALF_PITCH_LENGTH - GOAL_AREA_LENGTH ) );
 
   Log.log( 458, "final ball vel: (%f,%f)", vel.getX( ), vel.getY( ) );
   if( Ball.getRelativeDistance( ) < SS->getVisibleDistance( ) )
