@@ -292,9 +292,6 @@ void compare( const WorldModel &wm, const GameRecord &truth,
     if( wm.getConfidence( OBJECT_BALL ) > 0.0 )
     {
       dErrBall = wm.getBallPos( ).getDistanceTo( cycle.posBall );
-      if( getenv( "REPLAY_DIAG" ) )
-        printf( "BDIAG %d,%d %s err=%.2f mode=%d age=%d d=%.1f\n", time.getTime( ), time.getTimeStopped( ), strKind, dErrBall,
-                (int)wm.getPlayMode( ), time.getTimeDifference( wm.getTimeLastSeen( OBJECT_BALL ) ), cycle.posBall.getDistanceTo( posAgent ) );
       stats->errBallPos.add( dErrBall );
       if( wm.getPlayMode( ) == PM_PLAY_ON )
         stats->errBallPlayOn.add( dErrBall );
@@ -323,15 +320,7 @@ void compare( const WorldModel &wm, const GameRecord &truth,
     double dErr = wm.getGlobalPosition( o ).getDistanceTo( row->pos );
     stats->errPlayers.add( dErr );
     if( row->pos.getDistanceTo( posAgent ) < BALL_RANGE )
-    {
       ( bTeammate ? stats->errTeammatesNear : stats->errOpponentsNear ).add( dErr );
-      if( getenv( "REPLAY_DIAG_P" ) )
-      {
-        int iAge = time.getTimeDifference( wm.getTimeLastSeen( o ) );
-        printf( "DIAG %d %s o=%d known=%d age=%d err=%.1f mode=%d stop=%d\n", time.getTime(), bTeammate ? "tm" : "op", (int)o,
-                (int)wm.isKnownPlayer( o ), iAge, dErr, (int)wm.getPlayMode(), time.getTimeStopped() > 0 );
-      }
-    }
   }
 
   if( bVerbose )
