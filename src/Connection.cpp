@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "Logger.h"
+#include "MessageRecorder.h"
 
 namespace
 {
@@ -141,16 +142,19 @@ bool ReportLimiter::allow( double dNow, int *piSuppressed )
 /******************************* Connection **********************************/
 /*****************************************************************************/
 
-Connection::Connection( ) : m_iPeer( 0 ), m_iMaxMsgSize( 2048 )
+Connection::Connection( ) : m_iPeer( 0 ), m_iMaxMsgSize( 2048 ),
+  m_recorder( nullptr )
 {
   m_sock.socketfd = -1;
   memset( &m_sock.serv_addr, 0, sizeof( m_sock.serv_addr ) );
 }
 
-Connection::Connection( const char *hostname, int port, int iMaxSize ) :
+Connection::Connection( const char *hostname, int port, int iMaxSize,
+                        MessageRecorder *recorder ) :
   Connection( )
 {
   m_iMaxMsgSize = iMaxSize;
+  m_recorder    = recorder;
   const char *strHost = ( hostname != nullptr ) ? hostname : "";
   if( connect( strHost, port ) )
     Log.log( 1, "(Connection:connection) Socket connection made with %s:%d",
@@ -339,6 +343,8 @@ int Connection::receiveMessage( char *msg, int maxsize )
     __atomic_compare_exchange_n( &m_iPeer, &iPeer, packPeer( from, PEER_KNOWN ),
                                  false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE );
   msg[ ( n < maxsize ) ? n : maxsize - 1 ] = '\0';
+  if( m_recorder != nullptr && n > 0 )
+    m_recorder->received( msg );
   return ( n > 0 ) ? 1 : 0;
 }
 
@@ -367,6 +373,8 @@ bool Connection::sendMessage( const char *msg )
   size_t  len = strlen( msg ) + 1;   // the server expects the zero byte too
   ssize_t n   = sendto( fd, msg, len, 0, (struct sockaddr *) &addr,
                         sizeof( addr ) );
+  if( m_recorder != nullptr )
+    m_recorder->sent( msg );
   return n == (ssize_t) len;
 }
 

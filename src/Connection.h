@@ -7,6 +7,8 @@
 
 #include <iostream>
 
+class MessageRecorder;
+
 // The UDP endpoint of the link: the descriptor (-1 when not connected) and
 // the server's address as given at start-up, to which the joining messages
 // go.
@@ -58,6 +60,7 @@ class Connection
   uint64_t      m_iPeer;
   int           m_iMaxMsgSize;
   ReportLimiter m_limiterDropped;   // used by the receiving thread only
+  MessageRecorder *m_recorder;      // null: nothing is recorded
 
   void        reportDropped( const char *strWhy, const struct sockaddr_in &from,
                              int iLength );
@@ -68,7 +71,10 @@ class Connection
 
 public:
   Connection( );
-  Connection( const char *hostname, int port, int iMaxSize );
+  // With a recorder, every datagram received from the server and every one
+  // sent is also handed to it (not owned; it must outlive the connection).
+  Connection( const char *hostname, int port, int iMaxSize,
+              MessageRecorder *recorder = nullptr );
   ~Connection( );
 
   Connection( const Connection & ) = delete;

@@ -715,7 +715,10 @@ PlayerAgent::PlayerAgent( ServerSettings *ss, PlayerSettings *ps,
                           Formations *fs, const char *strHost, int iPort,
                           const char *strTeamName, double dVersion,
                           int iReconnect )
-  : wm( ss, ps, fs ), c( strHost, iPort, MAX_MSG ), a( &c, &wm, ss ),
+  : m_recorder( MessageRecorder::fromEnvironment(
+        fs->getPlayerInFormation( ) + 1 ) ),
+    wm( ss, ps, fs ), c( strHost, iPort, MAX_MSG, m_recorder.get( ) ),
+    a( &c, &wm, ss ),
     s( &c, &wm, ss, ps ),
     bp( &a, &wm, ss, ps, fs, strTeamName, dVersion, iReconnect )
 {

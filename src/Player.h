@@ -4,12 +4,14 @@
 #include <atomic>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "ActHandler.h"
 #include "BasicPlayer.h"
 #include "Connection.h"
 #include "Formations.h"
+#include "MessageRecorder.h"
 #include "PlayerSettings.h"
 #include "SenseHandler.h"
 #include "ServerSettings.h"
@@ -114,6 +116,8 @@ public:
 class PlayerAgent
 {
   std::thread m_threadSense;
+  // what the environment asks to record of the traffic (null: nothing)
+  std::unique_ptr<MessageRecorder> m_recorder;
 
 public:
   WorldModel   wm;

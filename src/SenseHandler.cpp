@@ -984,8 +984,7 @@ bool SenseHandler::analyzeHearMessage( char *strMsg )
             WM->addOneToGoalDiff( );
           else if( side != SIDE_ILLEGAL )
             WM->subtractOneFromGoalDiff( );
-          WM->processSeeGlobalInfo( OBJECT_BALL, time, VecPosition( 0, 0 ),
-                                    VecPosition( 0, 0 ), 0, 0 );
+          WM->processGoal( rm == REFC_GOAL_LEFT ? SIDE_LEFT : SIDE_RIGHT );
           break;
         case REFC_GOALIE_CATCH_BALL_LEFT:
         case REFC_GOALIE_CATCH_BALL_RIGHT:

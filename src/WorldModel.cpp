@@ -73,6 +73,9 @@ WorldModel::WorldModel( ServerSettings *ss, PlayerSettings *ps,
   agentObject.setType( OBJECT_ILLEGAL );
 
   iNrUnknownPlayers = 0;
+  m_iNrUnmatchedPlayers = 0;
+  m_playModeLastSense   = PM_BEFORE_KICK_OFF;
+  m_bHoldingBall        = false;
   iNrHoles          = 0;
   iNrOpponentsSeen  = 0;
   iNrTeammatesSeen  = 0;

@@ -87,6 +87,12 @@ class WorldModel
   PlayerObject  Opponents[MAX_OPPONENTS];
   PlayerObject  UnknownPlayers[MAX_UNKNOWN_PLAYERS];
   int           iNrUnknownPlayers;
+  // players of the last visual message that no tracked player can be, with
+  // their global positions: kept apart from the numbered records
+  PlayerObject  m_unmatchedPlayers[MAX_UNKNOWN_PLAYERS];
+  int           m_iNrUnmatchedPlayers;
+  PlayModeT     m_playModeLastSense;   // play mode at the last body update
+  bool          m_bHoldingBall;        // the agent, a goalie, holds the ball
   FixedObject   Flags[MAX_FLAGS];
   FixedObject   Lines[MAX_LINES];
 
@@ -379,6 +385,8 @@ public:
                                         int n = CMD_MAX_COMMANDS           );
   bool          processRecvThink      ( bool b                             );
   void          processCatchedBall    ( RefereeMessageT rm, Time time      );
+  // A goal for the given side: the ball waits in the goal.
+  void          processGoal           ( SideT sideScored                   );
   void          processSeeGlobalInfo  ( ObjectT o, Time time,
                                         VecPosition pos, VecPosition vel,
                                         AngDeg angBody, AngDeg angNeck     );
@@ -412,6 +420,14 @@ public:
   bool          calculateStatePlayer  ( ObjectT o, VecPosition *posGlobal,
                                         VecPosition *velGlobal             );
   void          mapUnknownPlayers     ( Time time                          );
+  void          placePlayersForKickOff(                                    );
+  void          forgetMovedOpponents  (                                    );
+  void          updateGoalieHeldBall  (                                    );
+  // The players of the last visual message kept apart by mapUnknownPlayers.
+  int           getNrUnmatchedPlayers (                                    ) const
+  { return m_iNrUnmatchedPlayers; }
+  const PlayerObject *getUnmatchedPlayer( int i                            ) const
+  { return i >= 0 && i < m_iNrUnmatchedPlayers ? &m_unmatchedPlayers[i] : nullptr; }
   void          removeGhosts          (                                    );
   bool          updateAgentAndBallAfterSense(                              );
   bool          updateDynamicObjectForNextCycle( ObjectT obj, int iCycles  );

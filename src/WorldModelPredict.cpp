@@ -59,9 +59,15 @@ bool WorldModel::predictStateAfterCommand( SoccerCommand com, VecPosition *pos,
                              angGlobalNeck, obj, sta );
       return true;
     case CMD_TURNNECK:
-      *angGlobalNeck = VecPosition::normalizeAngle( *angGlobalNeck +
-                                                    com.dAngle );
+    {
+      // the server keeps the neck within its limits relative to the body
+      AngDeg angRel = VecPosition::normalizeAngle( *angGlobalNeck + com.dAngle -
+                                                   *angGlobalBody );
+      angRel = std::max( (double)SS->getMinNeckAng( ),
+                         std::min( (double)SS->getMaxNeckAng( ), angRel ) );
+      *angGlobalNeck = VecPosition::normalizeAngle( *angGlobalBody + angRel );
       return true;
+    }
     case CMD_CATCH:
     case CMD_KICK:
     case CMD_TACKLE:

@@ -13,6 +13,10 @@ namespace
 
 const Time TIME_NEVER( -1, 0 );
 
+const double HALF_PITCH_LENGTH    = 52.5;
+const double GOAL_AREA_LENGTH     = 5.5;
+const double HALF_GOAL_AREA_WIDTH = 18.32 / 2.0;
+
 // Identity order of the players in a visual message: the left team first,
 // each team by number. The order wraps from the last player to the first.
 ObjectT getSuccessorPlayer( ObjectT o )
@@ -35,6 +39,25 @@ ObjectT getPredecessorPlayer( ObjectT o )
   if( ! SoccerTypes::isKnownPlayer( o ) )
     return o;
   return static_cast<ObjectT>( o - 1 );
+}
+
+// Whether o lies in the identity range objMin ... objMax of the message
+// order (an unset range admits everybody).
+bool isInIdentityRange( ObjectT o, ObjectT objMin, ObjectT objMax )
+{
+  if( ! SoccerTypes::isKnownPlayer( objMin ) ||
+      ! SoccerTypes::isKnownPlayer( objMax ) )
+    return true;
+  ObjectT obj = objMin;
+  for( int i = 0; i < MAX_TEAMMATES + MAX_OPPONENTS; i++ )
+  {
+    if( obj == o )
+      return true;
+    if( obj == objMax )
+      return false;
+    obj = getSuccessorPlayer( obj );
+  }
+  return false;
 }
 
 // Steps the cursor over at most iNr characters, never past the end.
@@ -266,6 +289,7 @@ bool WorldModel::updateAfterSeeMessage( )
   if( getCurrentCycle( ) != -1 )
     updateAgentObjectAfterSee( );
   mapUnknownPlayers( timeLastSeeMessage );
+  forgetMovedOpponents( );
 
   int iIndex;
   double dConfThr = PS->getPlayerConfThr( );
@@ -353,7 +377,10 @@ bool WorldModel::updateAfterSenseMessage( )
 
   int    iIndex;
   double dConfThr = PS->getPlayerConfThr( );
-  if( ! isBeforeKickOff( ) )
+  // Before the kick-off players stand where their move commands put
+  // them; in every other mode, the goal pause and the kick-off included,
+  // they walk and are followed as in play.
+  if( playMode != PM_BEFORE_KICK_OFF )
   {
     for( ObjectT o = iterateObjectStart( iIndex, OBJECT_SET_PLAYERS, dConfThr );
          o != OBJECT_ILLEGAL;
@@ -392,7 +419,98 @@ bool WorldModel::updateAfterSenseMessage( )
     Ball.setGlobalPosition( VecPosition( 0, 0 ), timeLastSenseMessage );
     Ball.setGlobalVelocity( VecPosition( 0, 0 ), timeLastSenseMessage );
   }
+  // The ball waits on the centre spot until the kick-off is taken; during
+  // the goal pause it lies where it went in.
+  if( isKickOffUs( ) || isKickOffThem( ) )
+  {
+    Ball.setGlobalPosition( VecPosition( 0, 0 ), timeLastSenseMessage );
+    Ball.setGlobalVelocity( VecPosition( 0, 0 ), timeLastSenseMessage );
+  }
+  if( ( isKickOffUs( ) || isKickOffThem( ) ) &&
+      m_playModeLastSense != playMode && m_playModeLastSense != PM_BEFORE_KICK_OFF )
+    placePlayersForKickOff( );
+  m_playModeLastSense = playMode;
+  updateGoalieHeldBall( );
   return true;
+}
+
+void WorldModel::forgetMovedOpponents( )
+{
+  // Before the kick-off and in the goal pause the opponents may move to
+  // any place at once: where one was seen earlier says nothing about now.
+  if( playMode != PM_BEFORE_KICK_OFF && playMode != PM_GOAL_LEFT &&
+      playMode != PM_GOAL_RIGHT )
+    return;
+  for( int i = 0; i < MAX_OPPONENTS; i++ )
+  {
+    ObjectT o = SoccerTypes::getOpponentObjectFromIndex( i );
+    if( getTimeLastSeen( o ) != timeLastSeeMessage )
+      setTimeLastSeen( o, TIME_NEVER );
+  }
+}
+
+void WorldModel::placePlayersForKickOff( )
+{
+  // What the server does when a kick-off follows a goal or the half time:
+  // a player in the other team's half steps back onto the halfway line,
+  // and a player of the side not kicking off leaves the centre circle.
+  const double dClear  = 9.15;
+  bool         bUsKick = isKickOffUs( );
+  for( int i = 0; i < 1 + MAX_TEAMMATES + MAX_OPPONENTS; i++ )
+  {
+    ObjectT o = i == 0 ? getAgentObjectType( )
+              : i <= MAX_TEAMMATES
+                ? SoccerTypes::getTeammateObjectFromIndex( i - 1 )
+                : SoccerTypes::getOpponentObjectFromIndex( i - 1 - MAX_TEAMMATES );
+    if( i > 0 && ( o == getAgentObjectType( ) || getConfidence( o ) <= 0.0 ) )
+      continue;
+    bool bOwn = SoccerTypes::isTeammate( o ) || i == 0;
+    double dSize = getPlayerSize( i == 0 ? OBJECT_ILLEGAL : o );
+    if( dSize <= 0 || dSize == UnknownDoubleValue )
+      dSize = SS->getPlayerSize( );
+    VecPosition pos  = i == 0 ? getAgentGlobalPosition( ) : getGlobalPosition( o );
+    VecPosition posNew = pos;
+    if( bOwn && pos.getX( ) > 0 )
+      posNew.setX( -dSize );
+    else if( ! bOwn && pos.getX( ) < 0 )
+      posNew.setX( dSize );
+    if( bOwn != bUsKick && posNew.getMagnitude( ) < dClear + dSize )
+      posNew = posNew.getMagnitude( ) > 0
+               ? posNew * ( ( dClear + dSize ) / posNew.getMagnitude( ) )
+               : VecPosition( bOwn ? -( dClear + dSize ) : dClear + dSize, 0 );
+    if( posNew == pos )
+      continue;
+    Log.log( 459, "kick-off: %d from (%f,%f) to (%f,%f)", o, pos.getX( ),
+             pos.getY( ), posNew.getX( ), posNew.getY( ) );
+    if( i == 0 )
+    {
+      agentObject.setGlobalPosition( posNew, timeLastSenseMessage );
+      initParticlesAgent( posNew );
+    }
+    else
+    {
+      PlayerObject *player =
+          dynamic_cast<PlayerObject *>( getObjectPtrFromType( o ) );
+      if( player != nullptr )
+        player->setGlobalPosition( posNew, timeLastSenseMessage );
+      updateObjectRelativeFromGlobal( o );
+    }
+  }
+}
+
+void WorldModel::updateGoalieHeldBall( )
+{
+  // While the agent, a goalie, holds the ball after a catch, the server
+  // keeps the ball in front of its body, also after a move.
+  if( ! isFreeKickUs( ) || m_bPerformedKick )
+    m_bHoldingBall = false;
+  if( ! m_bHoldingBall )
+    return;
+  VecPosition pos = getAgentGlobalPosition( ) + VecPosition::getVecPositionFromPolar(
+      getPlayerSize( ) + SS->getBallSize( ), getAgentGlobalBodyAngle( ) );
+  Ball.setGlobalPosition( pos, timeLastSenseMessage );
+  Ball.setGlobalVelocity( VecPosition( 0, 0 ), timeLastSenseMessage );
+  updateObjectRelativeFromGlobal( OBJECT_BALL );
 }
 
 bool WorldModel::updateRelativeFromGlobal( )
@@ -464,7 +582,28 @@ void WorldModel::processCatchedBall( RefereeMessageT rm, Time time )
   auto lock = lockStore( );
   if( ( rm == REFC_GOALIE_CATCH_BALL_LEFT  && sideSide == SIDE_LEFT  ) ||
       ( rm == REFC_GOALIE_CATCH_BALL_RIGHT && sideSide == SIDE_RIGHT ) )
+  {
     timeLastCatch = time;
+    // the catch was the agent's own when it sent one in the last cycles
+    Time timeCatch = queuedCommands[CMD_CATCH].time;
+    m_bHoldingBall = timeCatch.getTime( ) >= 0 &&
+                     time.getTimeDifference( timeCatch ) <= 2;
+  }
+  Ball.setGlobalVelocity( VecPosition( 0, 0 ), getCurrentTime( ) );
+}
+
+void WorldModel::processGoal( SideT sideScored )
+{
+  auto lock = lockStore( );
+  // The server stops the ball where it crossed into the goal and leaves it
+  // there for the goal pause: behind the goal line, between the posts.
+  double dSign  = ( sideScored == sideSide ) ? 1.0 : -1.0;
+  VecPosition pos = Ball.getGlobalPosition( );
+  double dHalfGoal = SS->getGoalWidth( ) / 2.0;
+  pos.setX( dSign * std::max( dSign * pos.getX( ), HALF_PITCH_LENGTH +
+                                                   SS->getBallSize( ) ) );
+  pos.setY( std::max( -dHalfGoal, std::min( dHalfGoal, pos.getY( ) ) ) );
+  Ball.setGlobalPosition( pos, getCurrentTime( ) );
   Ball.setGlobalVelocity( VecPosition( 0, 0 ), getCurrentTime( ) );
 }
 
@@ -931,7 +1070,6 @@ namespace
 // on the line after a kick-in and on the penalty spot's line after a back
 // pass.
 const double HALF_PITCH_WIDTH   = 68.0 / 2.0;
-const double HALF_PENALTY_WIDTH = 40.32 / 2.0;
 
 // The final rounding of every seen distance.
 const double QUANTIZE_STEP_DIST = 0.1;
@@ -1325,7 +1463,9 @@ bool WorldModel::calculateStateBall( VecPosition *posGlobal,
       Ball.getRelativeDistance( ),
       Ball.getRelativeAngle( ) + getAgentGlobalNeckAngle( ) );
 
-  if( isBeforeKickOff( ) )
+  // The ball lies on the centre spot until the kick-off; in the goal pause
+  // it lies where it went in, and is seen there.
+  if( playMode == PM_BEFORE_KICK_OFF || isKickOffUs( ) || isKickOffThem( ) )
   {
     *posGlobal = VecPosition( 0, 0 );
     *velGlobal = VecPosition( 0, 0 );
@@ -1409,10 +1549,12 @@ bool WorldModel::calculateStateBall( VecPosition *posGlobal,
   double dSignY = sign( pos.getY( ) );
   if( isKickInUs( ) || isKickInThem( ) )
     pos.setY( dSignY * HALF_PITCH_WIDTH );
-  else if( isBackPassUs( ) )
-    pos = VecPosition( -36.0, dSignY * HALF_PENALTY_WIDTH );
-  else if( isBackPassThem( ) )
-    pos = VecPosition( 36.0, dSignY * HALF_PENALTY_WIDTH );
+  else if( ( isBackPassUs( ) || isBackPassThem( ) ) &&
+           fabs( pos.getX( ) ) >= HALF_PITCH_LENGTH - GOAL_AREA_LENGTH &&
+           fabs( pos.getY( ) ) <= HALF_GOAL_AREA_WIDTH )
+    // the free kick after a back pass is taken where the goalie caught
+    // the ball, only not inside the goal area
+    pos.setX( sign( pos.getX( ) ) * ( HALF_PITCH_LENGTH - GOAL_AREA_LENGTH ) );
 
   Log.log( 458, "final ball vel: (%f,%f)", vel.getX( ), vel.getY( ) );
   if( Ball.getRelativeDistance( ) < SS->getVisibleDistance( ) )
@@ -1452,6 +1594,7 @@ bool WorldModel::calculateStatePlayer( ObjectT o, VecPosition *posGlobal,
 
 void WorldModel::mapUnknownPlayers( Time time )
 {
+  m_iNrUnmatchedPlayers = 0;
   VecPosition posAgent = getAgentGlobalPosition( );
   AngDeg      angNeck  = getAgentGlobalNeckAngle( );
   double      dTolerance = PS->getPlayerDistTolerance( );
@@ -1468,7 +1611,7 @@ void WorldModel::mapUnknownPlayers( Time time )
              pos.getX( ), pos.getY( ), angNeck );
 
     // The nearest tracked player of the team(s) it can belong to that was
-    // not seen in this message.
+    // not seen in this message and whose number the message order allows.
     ObjectT objNearest = OBJECT_ILLEGAL;
     double  dNearest   = 1000.0;
     for( int iTeam = 0; iTeam < 2; iTeam++ )
@@ -1484,7 +1627,9 @@ void WorldModel::mapUnknownPlayers( Time time )
            o = iterateObjectNext( iIndex, set, 0.0 ) )
       {
         VecPosition posObj = getGlobalPosition( o );
-        if( ! isConfidenceGood( o ) || getTimeLastSeen( o ) == time )
+        if( ! isConfidenceGood( o ) || getTimeLastSeen( o ) == time ||
+            ! isInIdentityRange( o, unknown.getMinRange( ),
+                                 unknown.getMaxRange( ) ) )
         {
           if( o != getAgentObjectType( ) )
             Log.log( 464, "not possible: distance with %d (%f,%f) conf %d  "
@@ -1512,45 +1657,27 @@ void WorldModel::mapUnknownPlayers( Time time )
              objNearest, dNearest, dMaxMove, unknown.getRelativeDistance( ),
              objKind );
 
-    ObjectT objSlot = OBJECT_ILLEGAL;
-    if( objNearest != OBJECT_ILLEGAL && dNearest < dTolerance &&
-        dNearest < dMaxMove + 2.0 )
+    // A player that no tracked one can have walked to is somebody else, and
+    // a free slot would give it a number it most likely does not have: it
+    // is kept apart instead, until its number is seen.
+    if( objNearest == OBJECT_ILLEGAL || dNearest >= dTolerance ||
+        dNearest >= dMaxMove + 2.0 )
     {
-      objSlot = objNearest;
-      if( SoccerTypes::isTeammate( objSlot ) )
-        Log.log( 464, "map to known teammate %d (%f,%f) conf %f", objSlot,
-                 pos.getX( ), pos.getY( ), getConfidence( objSlot ) );
-      else
-        Log.log( 464, "map to known opponent %d (time %d)", objSlot,
-                 getTimeLastSeen( objSlot ).getTime( ) );
-    }
-    else if( objKind == OBJECT_TEAMMATE_UNKNOWN )
-    {
-      objSlot = getFirstEmptySpotInSet( OBJECT_SET_TEAMMATES, j );
-      Log.log( 464, "map to unknown teammate %d", objSlot );
-    }
-    else if( objKind == OBJECT_OPPONENT_UNKNOWN )
-    {
-      objSlot = getFirstEmptySpotInSet( OBJECT_SET_OPPONENTS, j );
-      if( objSlot != OBJECT_ILLEGAL )
-        Log.log( 464, "map unkown opponent to %d", objSlot );
-      else
+      Log.log( 464, "keep unknown player %d apart", objKind );
+      if( m_iNrUnmatchedPlayers < MAX_UNKNOWN_PLAYERS )
       {
-        Log.log( 464, "couldn't find empty spot for unk. opponent" );
-        if( Log.isInLogLevel( 464 ) )
-          show( OBJECT_SET_PLAYERS, Log.getOutputStream( ) );
+        unknown.setGlobalPosition( pos, time );
+        m_unmatchedPlayers[m_iNrUnmatchedPlayers++] = unknown;
       }
-      Log.log( 464, "map to unknown opponent %d", objSlot );
+      continue;
     }
-    else if( unknown.getRelativeDistance( ) < SS->getVisibleDistance( ) ||
-             dNearest - dMaxMove > 10.0 )
-    {
-      // A player of unknown team that is felt, or far from everybody
-      // tracked: most likely an opponent not seen before.
-      objSlot = getFirstEmptySpotInSet( OBJECT_SET_OPPONENTS, j );
-      Log.log( 464, "map unkown player to %d", objSlot );
-      Log.log( 464, "map to unknown close opponent %d", objSlot );
-    }
+    ObjectT objSlot = objNearest;
+    if( SoccerTypes::isTeammate( objSlot ) )
+      Log.log( 464, "map to known teammate %d (%f,%f) conf %f", objSlot,
+               pos.getX( ), pos.getY( ), getConfidence( objSlot ) );
+    else
+      Log.log( 464, "map to known opponent %d (time %d)", objSlot,
+               getTimeLastSeen( objSlot ).getTime( ) );
 
     PlayerObject *slot =
         dynamic_cast<PlayerObject *>( getObjectPtrFromType( objSlot ) );

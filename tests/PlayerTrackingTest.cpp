@@ -22,12 +22,17 @@ struct TrackingScene : public Perception
   TrackingScene( ) { placeAgent( VecPosition( 0, 0 ), 0 ); }
 
   // A player of unknown number (or team) in this cycle's visual message.
-  void seeUnknown( ObjectT objKind, double dDist, int iDir )
+  // The identity range is the whole team (or both) unless given.
+  void seeUnknown( ObjectT objKind, double dDist, int iDir,
+                   ObjectT objMin = OBJECT_ILLEGAL,
+                   ObjectT objMax = OBJECT_ILLEGAL )
   {
-    ObjectT objMin = objKind == OBJECT_OPPONENT_UNKNOWN ? OBJECT_OPPONENT_1
-                                                        : OBJECT_TEAMMATE_1;
-    ObjectT objMax = objKind == OBJECT_TEAMMATE_UNKNOWN ? OBJECT_TEAMMATE_11
-                                                        : OBJECT_OPPONENT_11;
+    if( objMin == OBJECT_ILLEGAL )
+      objMin = objKind == OBJECT_OPPONENT_UNKNOWN ? OBJECT_OPPONENT_1
+                                                  : OBJECT_TEAMMATE_1;
+    if( objMax == OBJECT_ILLEGAL )
+      objMax = objKind == OBJECT_TEAMMATE_UNKNOWN ? OBJECT_TEAMMATE_11
+                                                  : OBJECT_OPPONENT_11;
     wm.processNewObjectInfo( objKind, now( ), dDist, iDir, UnknownDoubleValue,
                              UnknownDoubleValue, UnknownAngleValue,
                              UnknownAngleValue, false, objMin, objMax,
@@ -67,7 +72,9 @@ TEST_F( PlayerTracking, UnknownPlayerTakesTheSlotItCanBe )
     ObjectT     objKind;
     double      dDist;
     int         iDir;
-    ObjectT     objExpected;          // OBJECT_ILLEGAL: skipped
+    ObjectT     objExpected;          // OBJECT_ILLEGAL: kept apart
+    ObjectT     objMin = OBJECT_ILLEGAL;  // the message's identity range
+    ObjectT     objMax = OBJECT_ILLEGAL;
   };
   const std::vector<Case> cases = {
     { "3 m from a teammate seen 2 cycles ago: that teammate",
@@ -75,44 +82,54 @@ TEST_F( PlayerTracking, UnknownPlayerTakesTheSlotItCanBe )
         f.believe( OBJECT_TEAMMATE_3, VecPosition( 10, 0 ), 2 );
         f.wm.setHeteroPlayerType( OBJECT_TEAMMATE_3, 4 ); },
       OBJECT_TEAMMATE_UNKNOWN, 13, 0, OBJECT_TEAMMATE_3 },
-    { "5 m from it, farther than 2.4 + 2: the first free teammate slot",
+    { "5 m from it, farther than 2.4 + 2: kept apart, no number guessed",
       []( TrackingScene &f ) {
         f.believe( OBJECT_TEAMMATE_3, VecPosition( 10, 0 ), 2 ); },
-      OBJECT_TEAMMATE_UNKNOWN, 15, 0, OBJECT_TEAMMATE_1 },
-    { "next to a teammate seen in this message: not that one",
+      OBJECT_TEAMMATE_UNKNOWN, 15, 0, OBJECT_ILLEGAL },
+    { "next to a teammate seen in this message: not that one, kept apart",
       []( TrackingScene &f ) {
         f.believe( OBJECT_TEAMMATE_3, VecPosition( 10, 0 ), 0 ); },
-      OBJECT_TEAMMATE_UNKNOWN, 10.5, 0, OBJECT_TEAMMATE_1 },
+      OBJECT_TEAMMATE_UNKNOWN, 10.5, 0, OBJECT_ILLEGAL },
+    { "next to a teammate the message order rules out: kept apart",
+      []( TrackingScene &f ) {
+        f.believe( OBJECT_TEAMMATE_3, VecPosition( 10, 0 ), 2 ); },
+      OBJECT_TEAMMATE_UNKNOWN, 10.5, 0, OBJECT_ILLEGAL, OBJECT_TEAMMATE_4,
+      OBJECT_TEAMMATE_6 },
+    { "the one of two near teammates the message order allows",
+      []( TrackingScene &f ) {
+        f.believe( OBJECT_TEAMMATE_3, VecPosition( 10, 0 ), 2 );
+        f.believe( OBJECT_TEAMMATE_4, VecPosition( 12, 0 ), 2 ); },
+      OBJECT_TEAMMATE_UNKNOWN, 10.5, 0, OBJECT_TEAMMATE_4, OBJECT_TEAMMATE_4,
+      OBJECT_TEAMMATE_6 },
     { "an opponent 1 m from a tracked opponent: that opponent",
       []( TrackingScene &f ) {
         f.believe( OBJECT_OPPONENT_7, VecPosition( 20, 5 ), 3 ); },
       OBJECT_OPPONENT_UNKNOWN, 20.9, 17, OBJECT_OPPONENT_7 },
-    { "an opponent far from all: the first free opponent slot",
+    { "an opponent far from all: kept apart",
       []( TrackingScene &f ) {
         f.believe( OBJECT_OPPONENT_7, VecPosition( -20, 5 ), 3 ); },
-      OBJECT_OPPONENT_UNKNOWN, 20.9, 17, OBJECT_OPPONENT_1 },
-    { "unknown team 30 m away, far from everybody tracked: an opponent",
+      OBJECT_OPPONENT_UNKNOWN, 20.9, 17, OBJECT_ILLEGAL },
+    { "unknown team 30 m away, far from everybody tracked: kept apart",
       []( TrackingScene &f ) {
         f.believe( OBJECT_TEAMMATE_3, VecPosition( 10, 0 ), 2 ); },
-      OBJECT_PLAYER_UNKNOWN, 30, 0, OBJECT_OPPONENT_1 },
-    { "unknown team 30 m away, 8 m from a tracked teammate: skipped",
-      []( TrackingScene &f ) {
-        f.believe( OBJECT_TEAMMATE_3, VecPosition( 22, 0 ), 2 ); },
       OBJECT_PLAYER_UNKNOWN, 30, 0, OBJECT_ILLEGAL },
-    { "unknown team felt behind the back: an opponent",
-      []( TrackingScene & ) { },
-      OBJECT_PLAYER_UNKNOWN, 2, 180, OBJECT_OPPONENT_1 },
+    { "unknown team 1 m from a tracked opponent: that opponent",
+      []( TrackingScene &f ) {
+        f.believe( OBJECT_OPPONENT_7, VecPosition( 29, 0 ), 2 ); },
+      OBJECT_PLAYER_UNKNOWN, 30, 0, OBJECT_OPPONENT_7 },
   };
   for( const Case &c : cases )
   {
     TrackingScene f;
     c.setup( f );
     int iType = f.wm.getHeteroPlayerType( c.objExpected );
-    f.seeUnknown( c.objKind, c.dDist, c.iDir );
+    f.seeUnknown( c.objKind, c.dDist, c.iDir, c.objMin, c.objMax );
     f.wm.mapUnknownPlayers( f.now( ) );
 
     EXPECT_EQ( f.slotSeenAt( c.dDist ), c.objExpected ) << c.strName;
     EXPECT_EQ( WorldModelTestPeer::nrUnknownPlayers( f.wm ), 0 ) << c.strName;
+    EXPECT_EQ( f.wm.getNrUnmatchedPlayers( ),
+               c.objExpected == OBJECT_ILLEGAL ? 1 : 0 ) << c.strName;
     if( c.objExpected != OBJECT_ILLEGAL )
     {
       // A guess, not an identity that was seen; the slot's type stays.

@@ -263,9 +263,10 @@ TEST_F( ExactRecording, OneCyclePredictionGivesTheNextTrueState )
     double dNeckRelWanted = angNeckRelBefore + dNeckMoment;
     if( fabs( dNeckRelWanted ) > 90 )
     {
-      // Deviation: the server keeps the neck within 90 of the body.
+      // The server keeps the neck within 90 of the body, and so does the
+      // prediction.
       iNeckLimits++;
-      EXPECT_GT( dNeck, 1.0 ) << strWhere;
+      EXPECT_LT( dNeck, TOL_ANGLE ) << strWhere;
       EXPECT_NEAR( VecPosition::normalizeAngle( next.angNeck - next.angBody ),
                    std::max( -90.0, std::min( 90.0, dNeckRelWanted ) ),
                    TOL_ANGLE ) << strWhere;

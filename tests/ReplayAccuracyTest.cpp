@@ -13,11 +13,11 @@
 namespace
 {
 
-// Runs the replay of one recording; its output's last line as key=value.
-std::map<std::string, std::string> runReplay( const std::string &strName )
+// Runs the replay with the given arguments; its output's last line as
+// key=value.
+std::map<std::string, std::string> runReplayWith( const std::string &strArgs )
 {
-  std::string strCommand = std::string( "\"" ) + REPLAY_BIN + "\" \"" +
-                           TEST_DATA_DIR "/traces\" " + strName;
+  std::string strCommand = std::string( "\"" ) + REPLAY_BIN + "\" " + strArgs;
   std::map<std::string, std::string> values;
   FILE *pipe = popen( strCommand.c_str( ), "r" );
   if( pipe == nullptr )
@@ -45,6 +45,12 @@ std::map<std::string, std::string> runReplay( const std::string &strName )
       values[strPair.substr( 0, i )] = strPair.substr( i + 1 );
   }
   return values;
+}
+
+// Runs the replay of one recording of the traces folder.
+std::map<std::string, std::string> runReplay( const std::string &strName )
+{
+  return runReplayWith( "\"" TEST_DATA_DIR "/traces\" " + strName );
 }
 
 double valueOf( const std::map<std::string, std::string> &values,
@@ -104,5 +110,40 @@ TEST_P( ReplayAccuracy, MeetsTheTargets )
 
 INSTANTIATE_TEST_SUITE_P( RealServer, ReplayAccuracy,
                           ::testing::Values( "walk", "right" ) );
+
+// A short match of ours against ours on the real server, recorded by two of
+// its players (one per side) with the game log as the truth: the figures
+// over both, with some margin over what a full match gives (agent mean
+// 0.05 m, p95 0.13 m; neck median 0.08, p95 3.4 degrees; ball median 0.35
+// m, p95 2.7 m; players within 20 m median 0.6 m, p95 3.8 m). Players of
+// unknown number given a free slot (a number they most likely do not have)
+// put the p95 of the players near the agent at tens of metres.
+const Target MATCH_TARGETS[] = {
+  { "agent_pos_mean",  0.15 },
+  { "agent_pos_p95",   0.5  },
+  { "neck_median",     1.0  },
+  { "neck_p95",        5.0  },
+  { "ball_pos_median", 0.5  },
+  { "ball_pos_p95",    3.5  },
+  { "near_median",     1.0  },
+  { "near_p95",        8.0  },
+};
+
+TEST( RecordedMatch, MeetsTheTargetsInBothTeamsFrames )
+{
+  std::map<std::string, std::string> values =
+      runReplayWith( "--match \"" TEST_DATA_DIR "/match\"" );
+  ASSERT_FALSE( values.empty( ) ) << "the replay of the recorded match failed";
+  EXPECT_EQ( values["client"], "all" );
+  EXPECT_GT( valueOf( values, "updates" ), 1000 );
+  EXPECT_GT( valueOf( values, "ball_n" ), 200 );
+  EXPECT_GT( valueOf( values, "near_n" ), 1000 );
+  for( const Target &target : MATCH_TARGETS )
+  {
+    double d = valueOf( values, target.strKey );
+    EXPECT_LT( d, target.dMax ) << target.strKey;
+    RecordProperty( target.strKey, std::to_string( d ) );
+  }
+}
 
 } // namespace

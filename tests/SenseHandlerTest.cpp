@@ -153,9 +153,9 @@ TEST( SenseHandler, RefereeMessagesSetPlayModeAndScore )
     char *str = strchr( const_cast<char *>( test.strMsg ), ' ' );
     EXPECT_EQ( Time( Parse::parseFirstInt( &str ), 0 ),
                s.wm.getTimeLastRefereeMessage( ) );
-    if( test.iGoalDiff != 0 )         // after a goal the ball is at the centre
+    if( test.iGoalDiff != 0 )         // after a goal the ball waits in the goal
     {
-      EXPECT_EQ( VecPosition( 0, 0 ), s.wm.getBallPos( ) );
+      EXPECT_GT( test.iGoalDiff * s.wm.getBallPos( ).getX( ), 52.5 );
       EXPECT_EQ( 0.0, s.wm.getBallSpeed( ) );
     }
   }

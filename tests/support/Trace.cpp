@@ -1,34 +1,16 @@
 #include "Trace.h"
 
-#include <fstream>
-#include <sstream>
+#include "GameRecord.h"
 
 #include <gtest/gtest.h>
 
 bool readTrace( const std::string &strFile, std::vector<TraceLine> *lines )
 {
-  std::ifstream in( strFile );
-  if( ! in )
+  std::string strError;
+  if( ! readRecording( strFile, lines, &strError ) )
   {
-    ADD_FAILURE( ) << "cannot read " << strFile;
+    ADD_FAILURE( ) << strError;
     return false;
-  }
-  std::string strLine;
-  while( std::getline( in, strLine ) )
-  {
-    std::istringstream is( strLine );
-    TraceLine line;
-    std::string strDir;
-    if( ! ( is >> line.iTimeMs >> line.iCycle >> strDir >> line.strClient ) )
-      continue;
-    is.get( );                              // the blank before the text
-    std::getline( is, line.strText );
-    // a line feed inside a datagram is written as the two characters \n
-    for( size_t i = line.strText.find( "\\n" ); i != std::string::npos;
-         i = line.strText.find( "\\n", i + 1 ) )
-      line.strText.replace( i, 2, "\n" );
-    line.bReceived = ( strDir == "R" );
-    lines->push_back( line );
   }
   return true;
 }
@@ -45,28 +27,30 @@ std::vector<TraceLine> receivedBy( const std::vector<TraceLine> &lines,
 
 bool readTruth( const std::string &strFile, std::vector<TruthRow> *rows )
 {
-  std::ifstream in( strFile );
-  if( ! in )
+  GameRecord  record;
+  std::string strError;
+  if( ! record.readTruth( strFile, &strError ) )
   {
-    ADD_FAILURE( ) << "cannot read " << strFile;
+    ADD_FAILURE( ) << strError;
     return false;
   }
-  std::string strLine;
-  while( std::getline( in, strLine ) )
+  for( const RecordedCycle &cycle : record.cycles( ) )
   {
-    std::istringstream is( strLine );
-    TruthRow row;
-    std::string strBody, strNeck, strStamina, strType;
-    if( ! ( is >> row.iCycle >> row.iStopped >> row.strObject >> row.dX >>
-            row.dY >> row.dVelX >> row.dVelY >> strBody >> strNeck >>
-            strStamina >> strType ) )
-      continue;
-    bool bBall = ( row.strObject == "b" );
-    row.dBody    = bBall ? 0.0 : std::stod( strBody );
-    row.dNeck    = bBall ? 0.0 : std::stod( strNeck );
-    row.dStamina = bBall ? 0.0 : std::stod( strStamina );
-    row.iType    = bBall ? -1  : std::stoi( strType );
-    rows->push_back( row );
+    TruthRow ball = { cycle.iCycle, cycle.iStopped, "b",
+                      cycle.posBall.getX( ), cycle.posBall.getY( ),
+                      cycle.velBall.getX( ), cycle.velBall.getY( ),
+                      0.0, 0.0, 0.0, -1 };
+    rows->push_back( ball );
+    for( const RecordedPlayer &p : cycle.players )
+    {
+      TruthRow row = { cycle.iCycle, cycle.iStopped,
+                       ( p.side == SIDE_LEFT ? "l" : "r" ) +
+                         std::to_string( p.iNumber ),
+                       p.pos.getX( ), p.pos.getY( ), p.vel.getX( ),
+                       p.vel.getY( ), p.angBody, p.angNeck, p.dStamina,
+                       p.iType };
+      rows->push_back( row );
+    }
   }
   return true;
 }

@@ -4,15 +4,11 @@
 #include <string>
 #include <vector>
 
-// One datagram of a recording of the real server (.msgs files).
-struct TraceLine
-{
-  int         iTimeMs;     // since the recorder's first datagram
-  int         iCycle;      // last sense_body cycle the client had seen
-  bool        bReceived;   // R: the client received it; S: it sent it
-  std::string strClient;   // T, C, P<n>, O<n>
-  std::string strText;     // the datagram without its zero byte
-};
+#include "Recording.h"
+
+// One datagram of a recording of the real server (.msgs files), read by the
+// same reader as the replay tool's.
+typedef RecordedDatagram TraceLine;
 
 // One object in one simulation step of a .truth file.
 struct TruthRow

@@ -47,6 +47,8 @@ const char *const USAGE =
   "  --penalties     a draw at the end goes to a penalty shoot-out\n"
   "  --seed N        the stand-in's random draws (1)\n"
   "  --timeout S     give up after S seconds of wall time (60 + a second per 20 cycles)\n"
+  "  --record        the players record their traffic (QUELLOR_RECORD set to\n"
+  "                  the team's folder: player-N.msgs, for tools/replay)\n"
   "A team command is run by /bin/sh with HOST, PORT, COACH_PORT, LOGDIR (the\n"
   "team's own log folder) and QUELLOR (the project) set; by default:\n"
   "  \"$QUELLOR/start-team\" -h $HOST -p $PORT -c $COACH_PORT -t Quellor -o \"$LOGDIR\"\n"
@@ -88,7 +90,8 @@ std::string defaultLogDir( )
 
 // The team's command in a process group of its own, so that everything it
 // starts can be stopped together.
-bool startTeam( Team *team, const MatchServer &server, const std::string &strDir )
+bool startTeam( Team *team, const MatchServer &server, const std::string &strDir,
+                bool bRecord )
 {
   std::string strTeamDir = strDir + "/" + team->strSide;
   std::string strOut     = strDir + "/" + team->strSide + ".out";
@@ -113,6 +116,8 @@ bool startTeam( Team *team, const MatchServer &server, const std::string &strDir
     setenv( "COACH_PORT", std::to_string( server.coachPort( ) ).c_str( ), 1 );
     setenv( "LOGDIR", strTeamDir.c_str( ), 1 );
     setenv( "QUELLOR", RUN_MATCH_PROJECT_DIR, 1 );
+    if( bRecord )                     // the players record into their folder
+      setenv( "QUELLOR_RECORD", strTeamDir.c_str( ), 1 );
     signal( SIGINT, SIG_DFL );
     signal( SIGTERM, SIG_DFL );
     execl( "/bin/sh", "sh", "-c", team->strCommand.c_str( ), (char *) nullptr );
@@ -162,6 +167,7 @@ int main( int argc, char *argv[] )
   options.bMatch = true;
   std::string strDir, strServer;
   bool        bMinisim = false;
+  bool        bRecord  = false;
   int         iTimeout = -1, iSeed = 1;
   Team        teams[2] = { { "left", defaultCommand( "Quellor" ) },
                            { "right", defaultCommand( "Rivals" ) } };
@@ -181,6 +187,8 @@ int main( int argc, char *argv[] )
       bMinisim = true;
     else if( strArg == "--penalties" )
       options.bPenalties = true;
+    else if( strArg == "--record" )
+      bRecord = true;
     else if( strArg == "--half" && bValue &&
              readInt( argv[++i], 10, 100000, &options.iHalfCycles ) &&
              options.iHalfCycles % 10 == 0 )
@@ -235,7 +243,7 @@ int main( int argc, char *argv[] )
   {
     if( &team == &teams[1] )
       std::this_thread::sleep_for( std::chrono::milliseconds( RIGHT_TEAM_DELAY_MS ) );
-    if( ! startTeam( &team, server, server.logDir( ) ) )
+    if( ! startTeam( &team, server, server.logDir( ), bRecord ) )
     {
       std::cerr << "run-match: cannot start the " << team.strSide << " team\n";
       for( Team &t : teams )

@@ -4,9 +4,16 @@
 //
 //   replay <folder> <name> [--client C] [--seed N] [--formations FILE]
 //                          [--verbose]
+//   replay --msgs FILE --truth FILE [--client C] ...
+//   replay --match DIR [--seed N] ...
 //
 // Reads <folder>/<name>.msgs and <folder>/<name>.truth (the format is
-// described in the README next to the recordings). Every datagram the
+// described in the README next to the recordings), or any recording with
+// the real server's game log (.rcg, text versions 4 to 6) as the truth. The
+// third form takes a match played with recording switched on (run-match
+// --record): DIR/match.rcg and every DIR/left/player-N.msgs and
+// DIR/right/player-N.msgs, and prints the statistics of each player and,
+// last, over all of them. Every datagram the
 // recorded player received goes, in recorded order, through
 // SenseHandler::analyzeMessage; after each body and visual message
 // WorldModel::updateAll runs, as in the player's main loop. Every command
@@ -29,8 +36,12 @@
 #include <tuple>
 #include <vector>
 
+#include <dirent.h>
+
 #include "Connection.h"
 #include "Formations.h"
+#include "GameRecord.h"
+#include "Recording.h"
 #include "PlayerSettings.h"
 #include "SenseHandler.h"
 #include "ServerSettings.h"
@@ -45,87 +56,8 @@ const double BALL_RANGE = 20.0;
 
 // Flags of a player's state in the truth: collided with the ball, with a
 // player.
-const unsigned long STATE_BALL_COLLISION   = 0x400;
-const unsigned long STATE_PLAYER_COLLISION = 0x800;
-
-// One datagram of a .msgs file.
-struct MsgLine
-{
-  long        iTimeMs;
-  bool        bReceived;
-  std::string strClient;
-  std::string strText;
-};
-
-// One object of one simulation step of a .truth file, in the server's
-// absolute frame.
-struct TruthRow
-{
-  double dX, dY, dVelX, dVelY, dBody, dNeck;
-  bool   bCollision;        // the ball or a player collided with it
-};
-
-typedef std::tuple<int, int, std::string> TruthKey;  // cycle, stopped, object
-
-bool readMessages( const std::string &strFile, std::vector<MsgLine> *lines )
-{
-  std::ifstream in( strFile );
-  if( ! in )
-    return false;
-  std::string strLine;
-  while( std::getline( in, strLine ) )
-  {
-    std::istringstream is( strLine );
-    MsgLine     line;
-    int         iCycle;
-    std::string strDir;
-    if( ! ( is >> line.iTimeMs >> iCycle >> strDir >> line.strClient ) )
-      continue;
-    is.get( );                                  // the blank before the text
-    std::getline( is, line.strText );
-    // a line feed inside a datagram is written as the two characters \n
-    for( size_t i = line.strText.find( "\\n" ); i != std::string::npos;
-         i = line.strText.find( "\\n", i + 1 ) )
-      line.strText.replace( i, 2, "\n" );
-    line.bReceived = ( strDir == "R" );
-    lines->push_back( line );
-  }
-  return true;
-}
-
-bool readTruth( const std::string &strFile,
-                std::map<TruthKey, TruthRow> *truth )
-{
-  std::ifstream in( strFile );
-  if( ! in )
-    return false;
-  std::string strLine;
-  while( std::getline( in, strLine ) )
-  {
-    std::istringstream is( strLine );
-    int         iCycle, iStopped;
-    std::string strObject, strBody, strNeck, strStamina, strType, strState;
-    TruthRow    row;
-    if( ! ( is >> iCycle >> iStopped >> strObject ) )
-      continue;
-    // Only the ball and the players: other rows (such as the stand-in
-    // server's "m" row with the play mode and the score) are skipped.
-    if( strObject != "b" &&
-        ( strObject.size( ) < 2 ||
-          ( strObject[0] != 'l' && strObject[0] != 'r' ) ) )
-      continue;
-    if( ! ( is >> row.dX >> row.dY >> row.dVelX >> row.dVelY >> strBody >>
-            strNeck ) )
-      continue;
-    is >> strStamina >> strType >> strState;
-    row.bCollision = ( std::strtoul( strState.c_str( ), nullptr, 16 ) &
-                       ( STATE_BALL_COLLISION | STATE_PLAYER_COLLISION ) ) != 0;
-    row.dBody = ( strObject == "b" ) ? 0.0 : std::atof( strBody.c_str( ) );
-    row.dNeck = ( strObject == "b" ) ? 0.0 : std::atof( strNeck.c_str( ) );
-    ( *truth )[TruthKey( iCycle, iStopped, strObject )] = row;
-  }
-  return true;
-}
+const unsigned STATE_BALL_COLLISION   = 0x400;
+const unsigned STATE_PLAYER_COLLISION = 0x800;
 
 // A command text of the recorded player as the queue of the command sender
 // holds it. Kinds the world model does not track are CMD_ILLEGAL.
@@ -171,6 +103,8 @@ class Errors
 
 public:
   void   add    ( double d ) { m_values.push_back( d ); }
+  void   add    ( const Errors &e )
+  { m_values.insert( m_values.end( ), e.m_values.begin( ), e.m_values.end( ) ); }
   size_t count  ( ) const    { return m_values.size( ); }
   double mean   ( ) const
   {
@@ -203,17 +137,35 @@ struct Statistics
   Errors errAgent, errNeck, errBallPos, errBallVel, errPlayers;
   Errors errAgentHigh, errAgentLow;      // by the view quality of the update
   Errors errBallPlayOn;                  // the ball while the play mode is play_on
+  Errors errTeammatesNear, errOpponentsNear;  // truly within BALL_RANGE
   int    iNrUpdates        = 0;
   int    iNrBallForgotten  = 0;          // in range, but not believed known
   int    iNrPlayersNoTruth = 0;          // a slot of a player not connected
   int    iNrNeckUnknown    = 0;
   int    iNrCollisionsSeen = 0;          // body updates that detected one
   int    iNrCollisionsTrue = 0;          // steps in which the agent collided
+
+  void add( const Statistics &s )
+  {
+    errAgent.add( s.errAgent );             errNeck.add( s.errNeck );
+    errBallPos.add( s.errBallPos );         errBallVel.add( s.errBallVel );
+    errPlayers.add( s.errPlayers );         errAgentHigh.add( s.errAgentHigh );
+    errAgentLow.add( s.errAgentLow );       errBallPlayOn.add( s.errBallPlayOn );
+    errTeammatesNear.add( s.errTeammatesNear );
+    errOpponentsNear.add( s.errOpponentsNear );
+    iNrUpdates        += s.iNrUpdates;
+    iNrBallForgotten  += s.iNrBallForgotten;
+    iNrPlayersNoTruth += s.iNrPlayersNoTruth;
+    iNrNeckUnknown    += s.iNrNeckUnknown;
+    iNrCollisionsSeen += s.iNrCollisionsSeen;
+    iNrCollisionsTrue += s.iNrCollisionsTrue;
+  }
 };
 
 struct Options
 {
   std::string strFolder, strName, strClient, strFormations;
+  std::string strMsgs, strTruth, strMatch;
   unsigned    iSeed    = 1;
   bool        bVerbose = false;
 };
@@ -221,7 +173,11 @@ struct Options
 void printUsage( )
 {
   std::cerr << "usage: replay <folder> <name> [--client C] [--seed N]"
-               " [--formations FILE] [--verbose]\n";
+               " [--formations FILE] [--verbose]\n"
+               "       replay --msgs FILE --truth FILE.rcg|FILE.truth"
+               " [--client C] ...\n"
+               "       replay --match DIR ...   (DIR/match.rcg, DIR/left/player-N.msgs,"
+               " DIR/right/player-N.msgs)\n";
 }
 
 bool readOptions( int argc, char **argv, Options *options )
@@ -237,6 +193,12 @@ bool readOptions( int argc, char **argv, Options *options )
       options->iSeed = (unsigned)std::strtoul( argv[++i], nullptr, 10 );
     else if( strArg == "--formations" && bHasValue )
       options->strFormations = argv[++i];
+    else if( strArg == "--msgs" && bHasValue )
+      options->strMsgs = argv[++i];
+    else if( strArg == "--truth" && bHasValue )
+      options->strTruth = argv[++i];
+    else if( strArg == "--match" && bHasValue )
+      options->strMatch = argv[++i];
     else if( strArg == "--verbose" )
       options->bVerbose = true;
     else if( strArg.compare( 0, 2, "--" ) == 0 )
@@ -244,45 +206,41 @@ bool readOptions( int argc, char **argv, Options *options )
     else
       positional.push_back( strArg );
   }
+  if( ! options->strMatch.empty( ) )
+    return positional.empty( ) && options->strMsgs.empty( ) &&
+           options->strTruth.empty( );
+  if( ! options->strMsgs.empty( ) || ! options->strTruth.empty( ) )
+  {
+    options->strName = options->strMsgs;
+    return positional.empty( ) && ! options->strMsgs.empty( ) &&
+           ! options->strTruth.empty( );
+  }
   if( positional.size( ) != 2 )
     return false;
   options->strFolder = positional[0];
   options->strName   = positional[1];
+  options->strMsgs   = options->strFolder + "/" + options->strName + ".msgs";
+  options->strTruth  = options->strFolder + "/" + options->strName + ".truth";
   return true;
 }
 
 // The first player client of the recording: the main client.
-std::string findMainClient( const std::vector<MsgLine> &lines )
+std::string findMainClient( const std::vector<RecordedDatagram> &lines )
 {
-  for( const MsgLine &line : lines )
+  for( const RecordedDatagram &line : lines )
     if( ! line.strClient.empty( ) &&
         ( line.strClient[0] == 'P' || line.strClient[0] == 'O' ) )
       return line.strClient;
   return "";
 }
 
-// Positions and angles of the server's absolute frame in the agent's frame:
-// the right team's frame is the absolute one turned by 180 degrees.
-VecPosition toOwnFrame( double dX, double dY, SideT side )
+bool hasCollided( const RecordedPlayer &p )
 {
-  return side == SIDE_RIGHT ? VecPosition( -dX, -dY ) : VecPosition( dX, dY );
-}
-
-AngDeg toOwnFrame( AngDeg ang, SideT side )
-{
-  return VecPosition::normalizeAngle( side == SIDE_RIGHT ? ang + 180.0 : ang );
-}
-
-const TruthRow *findTruth( const std::map<TruthKey, TruthRow> &truth,
-                           Time time, const std::string &strObject )
-{
-  auto it = truth.find( TruthKey( time.getTime( ), time.getTimeStopped( ),
-                                  strObject ) );
-  return it == truth.end( ) ? nullptr : &it->second;
+  return ( p.uState & ( STATE_BALL_COLLISION | STATE_PLAYER_COLLISION ) ) != 0;
 }
 
 // Compares the world model after one update with the truth of its time.
-void compare( const WorldModel &wm, const std::map<TruthKey, TruthRow> &truth,
+void compare( const WorldModel &wm, const GameRecord &truth,
               const char *strKind, bool bVerbose, Statistics *stats )
 {
   Time  time = wm.getCurrentTime( );
@@ -292,22 +250,24 @@ void compare( const WorldModel &wm, const std::map<TruthKey, TruthRow> &truth,
   // teammates on their kick-off places by design: not compared.
   if( time.getTime( ) < 1 || ( side != SIDE_LEFT && side != SIDE_RIGHT ) )
     return;
-  char   cOwn = side == SIDE_LEFT ? 'l' : 'r';
-  char   cOpp = side == SIDE_LEFT ? 'r' : 'l';
-  const TruthRow *rowAgent = findTruth(
-      truth, time, std::string( 1, cOwn ) + std::to_string( wm.getPlayerNumber( ) ) );
-  const TruthRow *rowBall = findTruth( truth, time, "b" );
-  if( rowAgent == nullptr || rowBall == nullptr )
+  const RecordedCycle *recorded = truth.at( time.getTime( ),
+                                            time.getTimeStopped( ) );
+  if( recorded == nullptr )
     return;
+  RecordedCycle         cycle     = inTeamFrame( *recorded, side );
+  const RecordedPlayer *rowAgent  = cycle.player( side, wm.getPlayerNumber( ) );
+  if( rowAgent == nullptr )
+    return;
+  SideT sideOpp = side == SIDE_LEFT ? SIDE_RIGHT : SIDE_LEFT;
   stats->iNrUpdates++;
   if( strcmp( strKind, "sense" ) == 0 )
   {
     stats->iNrCollisionsSeen += wm.wasCollision( ) ? 1 : 0;
-    stats->iNrCollisionsTrue += rowAgent->bCollision ? 1 : 0;
+    stats->iNrCollisionsTrue += hasCollided( *rowAgent ) ? 1 : 0;
   }
 
-  VecPosition posAgent = toOwnFrame( rowAgent->dX, rowAgent->dY, side );
-  double dErrAgent = wm.getAgentGlobalPosition( ).getDistanceTo( posAgent );
+  VecPosition posAgent  = rowAgent->pos;
+  double      dErrAgent = wm.getAgentGlobalPosition( ).getDistanceTo( posAgent );
   stats->errAgent.add( dErrAgent );
   if( wm.getAgentViewQuality( ) == VQ_LOW )
     stats->errAgentLow.add( dErrAgent );
@@ -319,25 +279,24 @@ void compare( const WorldModel &wm, const std::map<TruthKey, TruthRow> &truth,
     stats->iNrNeckUnknown++;
   else
   {
-    AngDeg angNeck = toOwnFrame( rowAgent->dBody + rowAgent->dNeck, side );
+    AngDeg angNeck = VecPosition::normalizeAngle( rowAgent->angBody +
+                                                  rowAgent->angNeck );
     dErrNeck = fabs( VecPosition::normalizeAngle( wm.getAgentGlobalNeckAngle( ) -
                                                   angNeck ) );
     stats->errNeck.add( dErrNeck );
   }
 
-  double      dErrBall = NAN;
-  VecPosition posBall = toOwnFrame( rowBall->dX, rowBall->dY, side );
-  if( posBall.getDistanceTo( posAgent ) < BALL_RANGE )
+  double dErrBall = NAN;
+  if( cycle.posBall.getDistanceTo( posAgent ) < BALL_RANGE )
   {
     if( wm.getConfidence( OBJECT_BALL ) > 0.0 )
     {
-      VecPosition velBall = toOwnFrame( rowBall->dVelX, rowBall->dVelY, side );
-      dErrBall = wm.getBallPos( ).getDistanceTo( posBall );
+      dErrBall = wm.getBallPos( ).getDistanceTo( cycle.posBall );
       stats->errBallPos.add( dErrBall );
       if( wm.getPlayMode( ) == PM_PLAY_ON )
         stats->errBallPlayOn.add( dErrBall );
       stats->errBallVel.add(
-          wm.getGlobalVelocity( OBJECT_BALL ).getDistanceTo( velBall ) );
+          wm.getGlobalVelocity( OBJECT_BALL ).getDistanceTo( cycle.velBall ) );
     }
     else
       stats->iNrBallForgotten++;
@@ -351,16 +310,17 @@ void compare( const WorldModel &wm, const std::map<TruthKey, TruthRow> &truth,
                           : SoccerTypes::getOpponentObjectFromIndex( iIndex );
     if( o == wm.getAgentObjectType( ) || ! wm.isConfidenceGood( o ) )
       continue;
-    const TruthRow *row = findTruth(
-        truth, time, std::string( 1, bTeammate ? cOwn : cOpp ) +
-                     std::to_string( iIndex + 1 ) );
+    const RecordedPlayer *row = cycle.player( bTeammate ? side : sideOpp,
+                                              iIndex + 1 );
     if( row == nullptr )
     {
       stats->iNrPlayersNoTruth++;
       continue;
     }
-    stats->errPlayers.add( wm.getGlobalPosition( o ).getDistanceTo(
-        toOwnFrame( row->dX, row->dY, side ) ) );
+    double dErr = wm.getGlobalPosition( o ).getDistanceTo( row->pos );
+    stats->errPlayers.add( dErr );
+    if( row->pos.getDistanceTo( posAgent ) < BALL_RANGE )
+      ( bTeammate ? stats->errTeammatesNear : stats->errOpponentsNear ).add( dErr );
   }
 
   if( bVerbose )
@@ -370,8 +330,7 @@ void compare( const WorldModel &wm, const std::map<TruthKey, TruthRow> &truth,
             dErrNeck, dErrBall );
 }
 
-void printStatistics( const Options &options, const std::string &strClient,
-                      const Statistics &stats )
+void printSummary( const Statistics &stats )
 {
   printf( "agent position error, high quality view: mean %.3f median %.3f "
           "p95 %.3f (%zu updates)\n", stats.errAgentHigh.mean( ),
@@ -389,6 +348,15 @@ void printStatistics( const Options &options, const std::string &strClient,
   printf( "ball position error while playing on: median %.3f p95 %.3f "
           "(%zu updates)\n", stats.errBallPlayOn.median( ),
           stats.errBallPlayOn.p95( ), stats.errBallPlayOn.count( ) );
+}
+
+// The machine-readable line.
+void printFigures( const std::string &strScenario, const std::string &strClient,
+                   const Statistics &stats )
+{
+  Errors errNear;
+  errNear.add( stats.errTeammatesNear );
+  errNear.add( stats.errOpponentsNear );
   printf( "scenario=%s client=%s updates=%d"
           " agent_pos_mean=%.4f agent_pos_median=%.4f agent_pos_p95=%.4f"
           " agent_pos_high_mean=%.4f agent_pos_high_p95=%.4f"
@@ -397,8 +365,11 @@ void printStatistics( const Options &options, const std::string &strClient,
           " ball_n=%zu ball_pos_median=%.4f ball_pos_p95=%.4f"
           " ball_vel_median=%.4f ball_vel_p95=%.4f"
           " players_n=%zu players_mean=%.4f players_median=%.4f"
-          " players_p95=%.4f\n",
-          options.strName.c_str( ), strClient.c_str( ), stats.iNrUpdates,
+          " players_p95=%.4f"
+          " near_n=%zu near_median=%.4f near_p95=%.4f"
+          " near_teammates_median=%.4f near_teammates_p95=%.4f"
+          " near_opponents_median=%.4f near_opponents_p95=%.4f\n",
+          strScenario.c_str( ), strClient.c_str( ), stats.iNrUpdates,
           stats.errAgent.mean( ), stats.errAgent.median( ),
           stats.errAgent.p95( ), stats.errAgentHigh.mean( ),
           stats.errAgentHigh.p95( ), stats.errAgentLow.mean( ),
@@ -407,25 +378,29 @@ void printStatistics( const Options &options, const std::string &strClient,
           stats.errBallPos.median( ), stats.errBallPos.p95( ),
           stats.errBallVel.median( ), stats.errBallVel.p95( ),
           stats.errPlayers.count( ), stats.errPlayers.mean( ),
-          stats.errPlayers.median( ), stats.errPlayers.p95( ) );
+          stats.errPlayers.median( ), stats.errPlayers.p95( ),
+          errNear.count( ), errNear.median( ), errNear.p95( ),
+          stats.errTeammatesNear.median( ), stats.errTeammatesNear.p95( ),
+          stats.errOpponentsNear.median( ), stats.errOpponentsNear.p95( ) );
 }
 
 // The number in "(init l 2 ..." or 0.
-int playerNumberOfInit( const std::vector<MsgLine> &lines,
+int playerNumberOfInit( const std::vector<RecordedDatagram> &lines,
                         const std::string &strClient )
 {
-  for( const MsgLine &line : lines )
+  for( const RecordedDatagram &line : lines )
     if( line.bReceived && line.strClient == strClient &&
-        line.strText.compare( 0, 6, "(init " ) == 0 )
+        line.strText.compare( 0, 6, "(init " ) == 0 &&
+        line.strText.size( ) > 8 )
       return std::atoi( line.strText.c_str( ) + 8 );
   return 0;
 }
 
 // The team name of the player's own "(init TEAM ..." or "".
-std::string teamNameOfInit( const std::vector<MsgLine> &lines,
+std::string teamNameOfInit( const std::vector<RecordedDatagram> &lines,
                             const std::string &strClient )
 {
-  for( const MsgLine &line : lines )
+  for( const RecordedDatagram &line : lines )
     if( ! line.bReceived && line.strClient == strClient &&
         line.strText.compare( 0, 6, "(init " ) == 0 )
     {
@@ -433,6 +408,131 @@ std::string teamNameOfInit( const std::vector<MsgLine> &lines,
       return strRest.substr( 0, strRest.find_first_of( " ()" ) );
     }
   return "";
+}
+
+// Runs one recorded player's traffic through a world model of its own and
+// compares it with the truth after every update; false, with the reason on
+// the error stream, when the recording holds no such player.
+bool replayPlayer( const std::vector<RecordedDatagram> &lines,
+                   const std::string &strClientWanted, const GameRecord &truth,
+                   const Options &options, std::string *pstrClient,
+                   Statistics *stats )
+{
+  std::string strClient = strClientWanted.empty( ) ? findMainClient( lines )
+                                                   : strClientWanted;
+  int iNumber = playerNumberOfInit( lines, strClient );
+  if( strClient.empty( ) || iNumber < 1 || iNumber > MAX_TEAMMATES )
+  {
+    std::cerr << "(replay) no player client with an init answer in "
+              << options.strMsgs << "\n";
+    return false;
+  }
+  *pstrClient = strClient;
+  std::string strTeam = teamNameOfInit( lines, strClient );
+
+  ServerSettings ss;
+  PlayerSettings ps;
+  Formations     fs( options.strFormations.c_str( ), FT_433_OFFENSIVE,
+                     iNumber - 1 );
+  WorldModel     wm( &ss, &ps, &fs );
+  Connection     connection;                  // never opened: no network
+  SenseHandler   sh( &connection, &wm, &ss, &ps );
+  wm.setRandomSeed( options.iSeed );
+  wm.setTeamName( strTeam.empty( ) ? "Probe" : strTeam.c_str( ) );
+
+  std::vector<char> buf;
+  for( const RecordedDatagram &line : lines )
+  {
+    if( line.strClient != strClient )
+      continue;
+    if( ! line.bReceived )
+    {
+      // a datagram may hold several commands: each one goes to its slot
+      for( size_t i = line.strText.find( '(' ); i != std::string::npos;
+           i = line.strText.find( "(", line.strText.find( ')', i ) ) )
+      {
+        SoccerCommand soc = commandFromText( line.strText.substr( i ) );
+        if( ! soc.isIllegal( ) )
+          wm.processQueuedCommands( &soc, 1 );
+        if( line.strText.find( ')', i ) == std::string::npos )
+          break;
+      }
+      continue;
+    }
+    buf.assign( line.strText.begin( ), line.strText.end( ) );
+    buf.push_back( '\0' );
+    sh.analyzeMessage( buf.data( ) );
+    bool bSee   = line.strText.compare( 0, 5, "(see " ) == 0;
+    bool bSense = line.strText.compare( 0, 12, "(sense_body " ) == 0;
+    if( bSee || bSense )
+    {
+      wm.updateAll( );
+      compare( wm, truth, bSee ? "see" : "sense", options.bVerbose, stats );
+    }
+  }
+  return true;
+}
+
+bool readTruthFile( const std::string &strFile, GameRecord *truth )
+{
+  std::string strError;
+  if( truth->read( strFile, &strError ) )
+    return true;
+  std::cerr << "(replay) " << strError << "\n";
+  return false;
+}
+
+// The player recordings of one team's folder, by number.
+std::vector<std::string> recordingsIn( const std::string &strDir )
+{
+  std::vector<std::string> files;
+  for( int i = 1; i <= MAX_TEAMMATES; i++ )
+  {
+    std::string strFile = strDir + "/player-" + std::to_string( i ) + ".msgs";
+    std::ifstream in( strFile );
+    if( in )
+      files.push_back( strFile );
+  }
+  return files;
+}
+
+int replayMatch( Options options )
+{
+  GameRecord truth;
+  if( ! readTruthFile( options.strMatch + "/match.rcg", &truth ) )
+    return 1;
+  Statistics all;
+  int        iPlayers = 0;
+  for( const char *strSide : { "left", "right" } )
+    for( const std::string &strFile :
+         recordingsIn( options.strMatch + "/" + strSide ) )
+    {
+      std::vector<RecordedDatagram> lines;
+      std::string strError, strClient;
+      Statistics  stats;
+      options.strMsgs = strFile;
+      if( ! readRecording( strFile, &lines, &strError ) )
+      {
+        std::cerr << "(replay) " << strError << "\n";
+        continue;
+      }
+      if( ! replayPlayer( lines, "", truth, options, &strClient, &stats ) ||
+          stats.iNrUpdates == 0 )
+        continue;
+      printFigures( std::string( strSide ) + "/" + strClient, strClient, stats );
+      all.add( stats );
+      iPlayers++;
+    }
+  if( iPlayers == 0 )
+  {
+    std::cerr << "(replay) no player recording of " << options.strMatch
+              << " could be compared with its game log\n";
+    return 2;
+  }
+  printf( "players replayed: %d\n", iPlayers );
+  printSummary( all );
+  printFigures( "match", "all", all );
+  return 0;
 }
 
 } // namespace
@@ -448,71 +548,31 @@ int main( int argc, char **argv )
     printUsage( );
     return 1;
   }
+  if( ! options.strMatch.empty( ) )
+    return replayMatch( options );
 
-  std::string strBase = options.strFolder + "/" + options.strName;
-  std::vector<MsgLine> lines;
-  std::map<TruthKey, TruthRow> truth;
-  if( ! readMessages( strBase + ".msgs", &lines ) )
+  std::vector<RecordedDatagram> lines;
+  std::string strError;
+  if( ! readRecording( options.strMsgs, &lines, &strError ) )
   {
-    std::cerr << "(replay) cannot read " << strBase << ".msgs\n";
+    std::cerr << "(replay) " << strError << "\n";
     return 1;
   }
-  if( ! readTruth( strBase + ".truth", &truth ) )
-  {
-    std::cerr << "(replay) cannot read " << strBase << ".truth\n";
+  GameRecord truth;
+  if( ! readTruthFile( options.strTruth, &truth ) )
     return 1;
-  }
-  std::string strClient = options.strClient.empty( ) ? findMainClient( lines )
-                                                     : options.strClient;
-  int iNumber = playerNumberOfInit( lines, strClient );
-  if( strClient.empty( ) || iNumber < 1 || iNumber > MAX_TEAMMATES )
-  {
-    std::cerr << "(replay) no player client with an init answer in "
-              << strBase << ".msgs\n";
+
+  Statistics  stats;
+  std::string strClient;
+  if( ! replayPlayer( lines, options.strClient, truth, options, &strClient,
+                      &stats ) )
     return 1;
-  }
-  std::string strTeam = teamNameOfInit( lines, strClient );
-
-  ServerSettings ss;
-  PlayerSettings ps;
-  Formations     fs( options.strFormations.c_str( ), FT_433_OFFENSIVE,
-                     iNumber - 1 );
-  WorldModel     wm( &ss, &ps, &fs );
-  Connection     connection;                  // never opened: no network
-  SenseHandler   sh( &connection, &wm, &ss, &ps );
-  wm.setRandomSeed( options.iSeed );
-  wm.setTeamName( strTeam.empty( ) ? "Probe" : strTeam.c_str( ) );
-
-  Statistics       stats;
-  std::vector<char> buf;
-  for( const MsgLine &line : lines )
-  {
-    if( line.strClient != strClient )
-      continue;
-    if( ! line.bReceived )
-    {
-      SoccerCommand soc = commandFromText( line.strText );
-      if( ! soc.isIllegal( ) )
-        wm.processQueuedCommands( &soc, 1 );
-      continue;
-    }
-    buf.assign( line.strText.begin( ), line.strText.end( ) );
-    buf.push_back( '\0' );
-    sh.analyzeMessage( buf.data( ) );
-    bool bSee   = line.strText.compare( 0, 5, "(see " ) == 0;
-    bool bSense = line.strText.compare( 0, 12, "(sense_body " ) == 0;
-    if( bSee || bSense )
-    {
-      wm.updateAll( );
-      compare( wm, truth, bSee ? "see" : "sense", options.bVerbose, &stats );
-    }
-  }
-
   if( stats.iNrUpdates == 0 )
   {
     std::cerr << "(replay) no update could be compared with the truth\n";
     return 2;
   }
-  printStatistics( options, strClient, stats );
+  printSummary( stats );
+  printFigures( options.strName, strClient, stats );
   return 0;
 }
