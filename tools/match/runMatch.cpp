@@ -1,6 +1,7 @@
 // run-match: a match of two teams on a server of its own (the real one when
 // found, else the stand-in), in synchronous mode, with every log in one
-// folder; prints the final score. See --help.
+// folder; prints its progress, the final score, the players' holes and CPU
+// time, and writes the match viewer's page. See --help.
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -8,15 +9,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <iostream>
 #include <string>
 #include <thread>
 
+#include "MatchPage.h"
 #include "MatchServer.h"
+#include "MatchWatch.h"
 
 namespace
 {
@@ -26,6 +31,12 @@ namespace
 const int TEAM_END_WAIT_MS = 15000;
 const int STOP_WAIT_MS     = 5000;
 const int FULL_HALF        = 3000;
+// Progress lines when the output is no terminal: one per this many cycles
+// (and one per goal).
+const int PROGRESS_CYCLES = 500;
+// How often the record is read for progress and the players' CPU time sampled.
+const int PROGRESS_POLL_MS = 500;
+const int CPU_SAMPLE_MS    = 1000;
 // The server gives the left side to the team whose first player comes
 // first; the right team starts this much later so that it comes second.
 const int RIGHT_TEAM_DELAY_MS = 1000;
@@ -46,6 +57,9 @@ const char *const USAGE =
   "  --minisim       the stand-in even when the real server is there\n"
   "  --seed N        the stand-in's random draws (1)\n"
   "  --timeout S     give up after S seconds of wall time (60 + a second per 20 cycles)\n"
+  "Prints the cycle and score while the match runs (one updating line on a\n"
+  "terminal), then the score, every player's holes and CPU time per cycle\n"
+  "(players of ours), and writes the viewer page match.html to the log folder.\n"
   "A team command is run by /bin/sh with HOST, PORT, COACH_PORT, LOGDIR (the\n"
   "team's own log folder) and QUELLOR (the project) set; by default:\n"
   "  \"$QUELLOR/start-team\" -h $HOST -p $PORT -c $COACH_PORT -t Quellor -o \"$LOGDIR\"\n"
@@ -58,6 +72,7 @@ struct Team
   pid_t       pid     = -1;
   bool        bEnded  = false;
   int         iStatus = -1;     // exit status, 128 + signal when killed
+  TeamCpu     cpu = TeamCpu( ); // its players' CPU time, last sampled
 };
 
 bool readInt( const char *str, int iMin, int iMax, int *pi )
@@ -151,6 +166,90 @@ void stopTeam( Team *team )
     waitpid( team->pid, nullptr, 0 );
     team->bEnded = true;
   }
+}
+
+// On a terminal one line that updates itself; else a line now and then.
+class Progress
+{
+  bool m_bTerminal  = isatty( STDOUT_FILENO ) != 0;
+  int  m_iLastLine  = -1;
+  int  m_iGoals     = 0;
+  bool m_bOpenLine  = false;
+
+public:
+  void show( const RecordFollower &record )
+  {
+    if( record.iCycle < 0 )
+      return;
+    char strLine[160];
+    std::snprintf( strLine, sizeof( strLine ), "cycle %5d  score %d:%d  %-20.20s",
+                   record.iCycle, record.iScoreLeft, record.iScoreRight,
+                   record.strPlayMode.c_str( ) );
+    int iGoals = record.iScoreLeft + record.iScoreRight;
+    if( m_bTerminal )
+    {
+      std::cout << "\rrun-match: " << strLine << std::flush;
+      m_bOpenLine = true;
+    }
+    else if( record.iCycle / PROGRESS_CYCLES > m_iLastLine / PROGRESS_CYCLES ||
+             iGoals != m_iGoals )
+    {
+      std::cout << "run-match: " << strLine << std::endl;
+      m_iLastLine = record.iCycle;
+    }
+    m_iGoals = iGoals;
+  }
+  void end( )
+  {
+    if( m_bOpenLine )
+      std::cout << "\n";
+    m_bOpenLine = false;
+  }
+};
+
+// The players' holes and CPU time per cycle, a column per player number.
+void printPlayers( const Team teams[2], const std::string &strDir,
+                   const GameRecord &record )
+{
+  int  iCycles = std::max( 1, record.lastCycle( ) );
+  char strCell[48];
+  std::snprintf( strCell, sizeof( strCell ), "%-24s", "player" );
+  std::cout << "run-match: " << strCell;
+  for( int iNr = 1; iNr <= 11; iNr++ )
+    std::cout << ( std::snprintf( strCell, sizeof( strCell ), "%6d", iNr ), strCell );
+  std::cout << "\n";
+  for( int iSide = 0; iSide < 2; iSide++ )
+  {
+    const std::string &strName = iSide == 0 ? record.teamLeft( ) : record.teamRight( );
+    const char *strTeam = strName.empty( ) ? teams[iSide].strSide : strName.c_str( );
+    std::snprintf( strCell, sizeof( strCell ), "%-15.15s %-8s", strTeam, "holes" );
+    std::cout << "run-match: " << strCell;
+    for( int iNr = 1; iNr <= 11; iNr++ )
+    {
+      int iHoles = readHoles( strDir + "/" + teams[iSide].strSide, iNr );
+      if( iHoles < 0 )
+        std::snprintf( strCell, sizeof( strCell ), "%6s", "-" );
+      else
+        std::snprintf( strCell, sizeof( strCell ), "%6d", iHoles );
+      std::cout << strCell;
+    }
+    std::snprintf( strCell, sizeof( strCell ), "\nrun-match: %-15.15s %-8s", strTeam,
+                   "ms/cycle" );
+    std::cout << strCell;
+    for( int iNr = 1; iNr <= 11; iNr++ )
+    {
+      double dSeconds = teams[iSide].cpu.adSeconds[iNr];
+      if( dSeconds < 0 )
+        std::snprintf( strCell, sizeof( strCell ), "%6s", "-" );
+      else
+        std::snprintf( strCell, sizeof( strCell ), "%6.2f", dSeconds * 1000.0 / iCycles );
+      std::cout << strCell;
+    }
+    std::cout << "\n";
+  }
+  std::cout << "run-match: (ms/cycle: CPU time, user + system, of each player process "
+               "over its whole run, read from /proc in steps of "
+            << 1000 / sysconf( _SC_CLK_TCK ) << " ms, per match cycle)\n";
 }
 
 } // namespace
@@ -249,8 +348,27 @@ int main( int argc, char *argv[] )
   bool bFailed = false, bTimedOut = false;
   std::chrono::steady_clock::time_point serverEnd;
   bool bServerEnded = false;
+  const std::string strRecord = server.logDir( ) + "/match" +
+                                ( options.bRealServer ? ".rcg" : ".truth" );
+  RecordFollower follower( strRecord );
+  Progress       progress;
+  auto nextProgress = start, nextCpu = start;
   while( s_iSignal == 0 )
   {
+    auto now = std::chrono::steady_clock::now( );
+    if( now >= nextProgress )
+    {
+      if( follower.poll( ) )
+        progress.show( follower );
+      nextProgress = now + std::chrono::milliseconds( PROGRESS_POLL_MS );
+    }
+    if( now >= nextCpu )
+    {
+      for( Team &team : teams )
+        if( ! team.bEnded )
+          sampleTeamCpu( team.pid, &team.cpu );
+      nextCpu = now + std::chrono::milliseconds( CPU_SAMPLE_MS );
+    }
     for( Team &team : teams )
     {
       bool bWasRunning = ! team.bEnded;
@@ -271,7 +389,6 @@ int main( int argc, char *argv[] )
     }
     if( bFailed || ( teams[0].bEnded && teams[1].bEnded && bServerEnded ) )
       break;
-    auto now = std::chrono::steady_clock::now( );
     if( now > deadline ||
         ( bServerEnded && now > serverEnd + std::chrono::milliseconds( TEAM_END_WAIT_MS ) ) )
     {
@@ -283,6 +400,9 @@ int main( int argc, char *argv[] )
     }
     std::this_thread::sleep_for( std::chrono::milliseconds( 50 ) );
   }
+  if( follower.poll( ) )
+    progress.show( follower );
+  progress.end( );
   for( Team &team : teams )
     stopTeam( &team );
   server.stop( );
@@ -305,8 +425,16 @@ int main( int argc, char *argv[] )
   if( ! record.teamLeft( ).empty( ) )
     std::cout << " (" << record.teamLeft( ) << " - " << record.teamRight( ) << ")";
   std::cout << " after " << last.iCycle << " cycles, " << last.strPlayMode << ", "
-            << (int) dSeconds << " s\n"
-            << "run-match: logs in " << server.logDir( ) << "\n"
-            << "run-match: figures with match-figures " << server.logDir( ) << std::endl;
-  return ( bFailed || bTimedOut ) ? 1 : 0;
+            << (int) dSeconds << " s\n";
+  printPlayers( teams, server.logDir( ), record );
+  const std::string strPage = server.logDir( ) + "/match.html";
+  bool bPage = writeMatchPageFile( record, server.recordFile( ), strPage, &strError );
+  if( ! bPage )
+    std::cerr << "run-match: no viewer page: " << strError << "\n";
+  std::cout << "run-match: logs in " << server.logDir( ) << "\n"
+            << "run-match: ground truth " << server.recordFile( ) << "\n";
+  if( bPage )
+    std::cout << "run-match: viewer page " << strPage << "\n";
+  std::cout << "run-match: figures with match-figures " << server.logDir( ) << std::endl;
+  return ( bFailed || bTimedOut || ! bPage ) ? 1 : 0;
 }
