@@ -55,7 +55,8 @@ const char *const USAGE =
   "  --logs DIR      the match's log folder (logs/match-DATE-PID)\n"
   "  --server PATH   the real server (else RCSSSERVER or rcssserver on the PATH)\n"
   "  --minisim       the stand-in even when the real server is there\n"
-  "  --seed N        the stand-in's random draws (1)\n"
+  "  --seed N        the stand-in's random draws (1); on the real server the\n"
+  "                  heterogeneous player types (its play has no seed option)\n"
   "  --timeout S     give up after S seconds of wall time (60 + a second per 20 cycles)\n"
   "Prints the cycle and score while the match runs (one updating line on a\n"
   "terminal), then the score, every player's holes and CPU time per cycle\n"
@@ -172,7 +173,7 @@ void stopTeam( Team *team )
 class Progress
 {
   bool m_bTerminal  = isatty( STDOUT_FILENO ) != 0;
-  int  m_iLastLine  = -1;
+  int  m_iLastLine  = -PROGRESS_CYCLES;   // the first step seen gets a line
   int  m_iGoals     = 0;
   bool m_bOpenLine  = false;
 
@@ -261,6 +262,7 @@ int main( int argc, char *argv[] )
   std::string strDir, strServer;
   bool        bMinisim = false;
   int         iTimeout = -1, iSeed = 1;
+  bool        bSeed = false;
   Team        teams[2] = { { "left", defaultCommand( "Quellor" ) },
                            { "right", defaultCommand( "Rivals" ) } };
   int         iTeam = 0;
@@ -284,7 +286,7 @@ int main( int argc, char *argv[] )
     else if( strArg == "--halves" && bValue && readInt( argv[++i], 1, 2, &options.iHalves ) )
       ;
     else if( strArg == "--seed" && bValue && readInt( argv[++i], 0, 1000000000, &iSeed ) )
-      ;
+      bSeed = true;
     else if( strArg == "--timeout" && bValue && readInt( argv[++i], 1, 100000, &iTimeout ) )
       ;
     else if( strArg == "--logs" && bValue )
@@ -307,6 +309,8 @@ int main( int argc, char *argv[] )
   options.bRealServer = ! strServer.empty( ) && ! bMinisim;
   options.strBinary   = strServer;
   options.uSeed       = (unsigned) iSeed;
+  if( bSeed && options.bRealServer )
+    options.extraArgs.push_back( "player::random_seed=" + std::to_string( iSeed ) );
   options.strDir      = strDir.empty( ) ? defaultLogDir( ) : strDir;
   if( iTimeout < 0 )
     iTimeout = 60 + options.iHalfCycles * options.iHalves / 20;
