@@ -20,6 +20,7 @@
 #include "Program.h"
 #include "TempFile.h"
 #include "UdpPeer.h"
+#include "ViewerPage.h"
 
 extern char **environ;
 
@@ -234,6 +235,59 @@ double figure( const std::string &strFigures, const std::string &strKey )
   return std::stod( match[2] );
 }
 
+// What run-match says besides the score: progress lines (its output is no
+// terminal here), each player's holes and CPU time per cycle, where the
+// ground truth and the viewer page are; and the page draws the truth.
+void expectMatchReport( const std::string &strOut, const std::string &strDir )
+{
+  EXPECT_TRUE( std::regex_search( strOut, std::regex( "\nrun-match: cycle +[0-9]+  score 0:0" ) ) )
+    << strOut;
+  // the stand-in's record has no team names: its sides stand for them
+  for( const char *strTeam : { "(Quellor|left)", "(Rivals|right)" } )
+  {
+    std::string strNumber = " +([0-9]+)", strCpu = " +([0-9]+\\.[0-9]+)";
+    std::string strHoles = std::string( "\nrun-match: " ) + strTeam + " +holes", strMs = strHoles;
+    strMs.replace( strMs.find( "holes" ), 5, "ms/cycle" );
+    for( int i = 0; i < 11; i++ )
+    {
+      strHoles += strNumber;
+      strMs += strCpu;
+    }
+    std::smatch holes, ms;
+    ASSERT_TRUE( std::regex_search( strOut, holes, std::regex( strHoles + "\n" ) ) ) << strOut;
+    ASSERT_TRUE( std::regex_search( strOut, ms, std::regex( strMs + "\n" ) ) ) << strOut;
+    for( int i = 1; i <= 11; i++ )
+    {
+      EXPECT_LE( std::stoi( holes[i + 1] ), 30 ) << strTeam << " " << i;
+      EXPECT_GT( std::stod( ms[i + 1] ), 0.0 ) << strTeam << " " << i;
+    }
+  }
+  std::string strPage = strDir + "/match.html";
+  EXPECT_NE( std::string::npos, strOut.find( "\nrun-match: viewer page " + strPage + "\n" ) )
+    << strOut;
+  EXPECT_NE( std::string::npos, strOut.find( "\nrun-match: ground truth " + strDir + "/match." ) )
+    << strOut;
+  std::string strBrowser = findBrowser( );
+  if( strBrowser.empty( ) )
+  {
+    std::cout << "the viewer page is not loaded: " << BROWSER_HINT << "\n";
+    return;
+  }
+  GameRecord  record;
+  std::string strError;
+  std::string strRecord = strDir + "/match.rcg";
+  if( access( strRecord.c_str( ), R_OK ) != 0 )
+    strRecord = strDir + "/match.truth";
+  ASSERT_TRUE( record.read( strRecord, &strError ) ) << strError;
+  for( int iCycle : { 1, 150, 300 } )
+  {
+    SCOPED_TRACE( "cycle " + std::to_string( iCycle ) );
+    const RecordedCycle *step = record.at( iCycle );
+    ASSERT_NE( nullptr, step );
+    expectDrawn( pageStatus( strBrowser, strPage, "cycle=" + std::to_string( iCycle ) ), *step );
+  }
+}
+
 // One short half of our team against itself; run-match judges the teams,
 // the figures show that both teams play.
 void playShortMatch( const std::vector<std::string> &serverArgs )
@@ -254,6 +308,7 @@ void playShortMatch( const std::vector<std::string> &serverArgs )
     << result.strOut;
   EXPECT_NE( std::string::npos, result.strOut.find( "after 300 cycles, time_over" ) )
     << result.strOut;
+  expectMatchReport( result.strOut, strDir );
   // every player of both teams played to the end and was taken in
   for( const char *strSide : { "left", "right" } )
     for( int iNr = 1; iNr <= 11; iNr++ )
