@@ -350,3 +350,18 @@ TEST( RealServerMatch, ShortHalfOfOurTeamAgainstItself )
     GTEST_SKIP( ) << REAL_SERVER_HINT;
   playShortMatch( { "--server", strServer } );
 }
+
+// The server runs inside the log folder: a folder named relative to where
+// the user stands must still be the one it writes to.
+TEST( MatchOnTheStandIn, LogFolderRelativeToTheUsersFolder )
+{
+  std::string strDir = tempDir( "cwd" );
+  RunResult result = Program( "/bin/sh", { "-c", "cd '" + strDir + "' && '" + RUN_MATCH_BIN +
+                                           "' --minisim --logs here 'exit 0'" } ).finish( );
+  // the team ends at once, the match fails, but the server came up and wrote there
+  EXPECT_EQ( 1, result.iStatus ) << result.strErr;
+  EXPECT_NE( std::string::npos, result.strErr.find( "ended before the match" ) ) << result.strErr;
+  EXPECT_NE( std::string::npos, result.strOut.find( "logs in " + strDir + "/here\n" ) )
+    << result.strOut;
+  EXPECT_EQ( 0, access( ( strDir + "/here/match.truth" ).c_str( ), R_OK ) );
+}

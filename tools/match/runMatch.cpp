@@ -101,6 +101,16 @@ std::string defaultLogDir( )
   return std::string( "logs/match-" ) + strTime + "-" + std::to_string( getpid( ) );
 }
 
+// The server runs in the log folder and the teams where they like: a
+// relative folder would mean something else to each.
+std::string absolutePath( const std::string &strDir )
+{
+  char strCwd[4096];
+  if( strDir.empty( ) || strDir[0] == '/' || getcwd( strCwd, sizeof( strCwd ) ) == nullptr )
+    return strDir;
+  return std::string( strCwd ) + "/" + strDir;
+}
+
 // The team's command in a process group of its own, so that everything it
 // starts can be stopped together.
 bool startTeam( Team *team, const MatchServer &server, const std::string &strDir )
@@ -311,7 +321,7 @@ int main( int argc, char *argv[] )
   options.uSeed       = (unsigned) iSeed;
   if( bSeed && options.bRealServer )
     options.extraArgs.push_back( "player::random_seed=" + std::to_string( iSeed ) );
-  options.strDir      = strDir.empty( ) ? defaultLogDir( ) : strDir;
+  options.strDir      = absolutePath( strDir.empty( ) ? defaultLogDir( ) : strDir );
   if( iTimeout < 0 )
     iTimeout = 60 + options.iHalfCycles * options.iHalves / 20;
 
