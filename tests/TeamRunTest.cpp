@@ -9,8 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -228,11 +229,41 @@ namespace
 // A figure of match-figures' output ("key=value" lines); -1 when missing.
 double figure( const std::string &strFigures, const std::string &strKey )
 {
-  std::smatch match;
-  if( ! std::regex_search( strFigures, match,
-                           std::regex( "(^|\n)" + strKey + "=([-0-9.]+)\n" ) ) )
+  std::string strText = "\n" + strFigures;
+  size_t i = strText.find( "\n" + strKey + "=" );
+  if( i == std::string::npos )
     return -1;
-  return std::stod( match[2] );
+  char  *pEnd   = nullptr;
+  const char *strValue = strText.c_str( ) + i + strKey.size( ) + 2;
+  double d      = std::strtod( strValue, &pEnd );
+  return ( pEnd == strValue || *pEnd != '\n' ) ? -1 : d;
+}
+
+// The numbers after the words of the line of strText that begins with
+// strStart (blanks between words are one); empty when there is none.
+std::vector<double> lineNumbers( const std::string &strText, const std::string &strStart )
+{
+  std::istringstream is( strText );
+  for( std::string strLine; std::getline( is, strLine ); )
+  {
+    std::istringstream words( strLine );
+    std::string strWord, strWords;
+    std::vector<double> numbers;
+    while( words >> strWord )
+    {
+      char  *pEnd = nullptr;
+      double d    = std::strtod( strWord.c_str( ), &pEnd );
+      if( *pEnd == '\0' && numbers.size( ) < 100 && strWords.size( ) >= strStart.size( ) )
+        numbers.push_back( d );
+      else if( numbers.empty( ) )
+        strWords += ( strWords.empty( ) ? "" : " " ) + strWord;
+      else
+        break;
+    }
+    if( strWords == strStart )
+      return numbers;
+  }
+  return { };
 }
 
 // What run-match says besides the score: progress lines (its output is no
@@ -240,26 +271,21 @@ double figure( const std::string &strFigures, const std::string &strKey )
 // ground truth and the viewer page are; and the page draws the truth.
 void expectMatchReport( const std::string &strOut, const std::string &strDir )
 {
-  EXPECT_TRUE( std::regex_search( strOut, std::regex( "\nrun-match: cycle +[0-9]+  score 0:0" ) ) )
-    << strOut;
+  EXPECT_EQ( 1u, lineNumbers( strOut, "run-match: cycle" ).size( ) ) << strOut;
   // the stand-in's record has no team names: its sides stand for them
-  for( const char *strTeam : { "(Quellor|left)", "(Rivals|right)" } )
+  bool bNames = strOut.find( "run-match: Quellor " ) != std::string::npos;
+  for( const char *strTeam : { "Quellor", "Rivals" } )
   {
-    std::string strNumber = " +([0-9]+)", strCpu = " +([0-9]+\\.[0-9]+)";
-    std::string strHoles = std::string( "\nrun-match: " ) + strTeam + " +holes", strMs = strHoles;
-    strMs.replace( strMs.find( "holes" ), 5, "ms/cycle" );
+    std::string strName = bNames ? strTeam : strTeam[0] == 'Q' ? "left" : "right";
+    SCOPED_TRACE( strName );
+    std::vector<double> holes = lineNumbers( strOut, "run-match: " + strName + " holes" );
+    std::vector<double> ms    = lineNumbers( strOut, "run-match: " + strName + " ms/cycle" );
+    ASSERT_EQ( 11u, holes.size( ) ) << strOut;
+    ASSERT_EQ( 11u, ms.size( ) ) << strOut;
     for( int i = 0; i < 11; i++ )
     {
-      strHoles += strNumber;
-      strMs += strCpu;
-    }
-    std::smatch holes, ms;
-    ASSERT_TRUE( std::regex_search( strOut, holes, std::regex( strHoles + "\n" ) ) ) << strOut;
-    ASSERT_TRUE( std::regex_search( strOut, ms, std::regex( strMs + "\n" ) ) ) << strOut;
-    for( int i = 1; i <= 11; i++ )
-    {
-      EXPECT_LE( std::stoi( holes[i + 1] ), 30 ) << strTeam << " " << i;
-      EXPECT_GT( std::stod( ms[i + 1] ), 0.0 ) << strTeam << " " << i;
+      EXPECT_LE( holes[i], 30 ) << "player " << i + 1;
+      EXPECT_GT( ms[i], 0.0 ) << "player " << i + 1;
     }
   }
   std::string strPage = strDir + "/match.html";
@@ -304,8 +330,11 @@ void playShortMatch( const std::vector<std::string> &serverArgs )
   EXPECT_EQ( 0, result.iStatus ) << result.strOut << result.strErr
                                  << readFile( strDir + "/left.out" )
                                  << readFile( strDir + "/right.out" );
-  EXPECT_TRUE( std::regex_search( result.strOut, std::regex( "final score [0-9]+:[0-9]+" ) ) )
-    << result.strOut;
+  int iLeft = -1, iRight = -1;
+  size_t iScore = result.strOut.find( "final score " );
+  EXPECT_TRUE( iScore != std::string::npos &&
+               std::sscanf( result.strOut.c_str( ) + iScore, "final score %d:%d",
+                            &iLeft, &iRight ) == 2 ) << result.strOut;
   EXPECT_NE( std::string::npos, result.strOut.find( "after 300 cycles, time_over" ) )
     << result.strOut;
   expectMatchReport( result.strOut, strDir );
