@@ -192,8 +192,10 @@ public:
   {
     if( record.iCycle < 0 )
       return;
+    // the line on a terminal is padded to wipe out a longer one before it
     char strLine[160];
-    std::snprintf( strLine, sizeof( strLine ), "cycle %5d  score %d:%d  %-20.20s",
+    std::snprintf( strLine, sizeof( strLine ),
+                   m_bTerminal ? "cycle %5d  score %d:%d  %-20.20s" : "cycle %5d  score %d:%d  %.20s",
                    record.iCycle, record.iScoreLeft, record.iScoreRight,
                    record.strPlayMode.c_str( ) );
     int iGoals = record.iScoreLeft + record.iScoreRight;
