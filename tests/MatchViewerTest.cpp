@@ -25,8 +25,9 @@ const std::string TRACES = std::string( TEST_DATA_DIR ) + "/traces";
 const char *const HOSTILE_NAME = "</script><b>x</b>&amp;\"\\";
 
 // A small game log: 22 players, a stopped stretch before the kick-off, a
-// goal of the left team at cycle 6 with stopped steps after it, body
+// goal of the left team at cycle GOAL with stopped steps after it, body
 // directions at the edge of the half circle.
+const int GOAL = 36;
 std::string smallGameLog( )
 {
   std::ostringstream os;
@@ -51,17 +52,18 @@ std::string smallGameLog( )
   show( 0, 0, 0 );
   show( 0, 0, 0 );                    // a stopped step like the one before
   os << "(playmode 1 play_on)\n";
-  for( int iCycle = 1; iCycle <= 5; iCycle++ )
-    show( iCycle, 0.73 * iCycle, 9 );
-  os << "(playmode 6 goal_l)\n(team 6 " << HOSTILE_NAME << " Them 1 0)\n";
-  show( 6, 4, 0 );
-  show( 6, 4, 0 );
-  show( 6, 5, 0 );                    // stopped, but something moved
-  os << "(playmode 6 kick_off_r)\n";
-  show( 6, 6, 0 );
-  os << "(playmode 7 play_on)\n";
-  for( int iCycle = 7; iCycle <= 12; iCycle++ )
-    show( iCycle, -1.1 * iCycle, 0 );
+  for( int iCycle = 1; iCycle < GOAL; iCycle++ )
+    show( iCycle, 0.13 * iCycle, 9 );
+  os << "(playmode " << GOAL << " goal_l)\n(team " << GOAL << " " << HOSTILE_NAME
+     << " Them 1 0)\n";
+  show( GOAL, 4, 0 );
+  show( GOAL, 4, 0 );
+  show( GOAL, 5, 0 );                 // stopped, but something moved
+  os << "(playmode " << GOAL << " kick_off_r)\n";
+  show( GOAL, 6, 0 );
+  os << "(playmode " << GOAL + 1 << " play_on)\n";
+  for( int iCycle = GOAL + 1; iCycle <= GOAL + 6; iCycle++ )
+    show( iCycle, -0.3 * iCycle, 0 );
   return os.str( );
 }
 
@@ -103,9 +105,11 @@ TEST( MatchViewerInBrowser, DrawsTheRecordedStepItsAddressNames )
   } cases[] = {
     { &logPage, &log, 0, 0, "" },                      // no address: the first step
     { &logPage, &log, 3, 0, "cycle=3" },
-    { &logPage, &log, 6, 1, "cycle=6&stopped=1" },      // dropped as the one before
-    { &logPage, &log, 6, 2, "cycle=6&stopped=2" },
-    { &logPage, &log, 12, 0, "cycle=12" },
+    { &logPage, &log, GOAL, 1, "cycle=36&stopped=1" },  // dropped as the one before
+    { &logPage, &log, GOAL, 2, "cycle=36&stopped=2" },
+    { &logPage, &log, GOAL + 6, 0, "cycle=42" },
+    { &logPage, &log, GOAL - 30, 0, "goal=1" },         // the goal list's start
+    { &logPage, &log, 0, 0, "goal=2" },                 // no such goal
     { &tracePage, &trace, 150, 0, "cycle=150" },       // the real server's players
     { &tracePage, &trace, 301, 0, "cycle=999" },       // past the end: the last step
   };
@@ -116,14 +120,14 @@ TEST( MatchViewerInBrowser, DrawsTheRecordedStepItsAddressNames )
     ASSERT_NE( nullptr, step );
     std::string strStatus = pageStatus( strBrowser, c.page->strPage, c.strHash );
     RecordedCycle expected = *step;
-    if( c.iCycle == 6 && c.iStopped == 1 )
+    if( c.iCycle == GOAL && c.iStopped == 1 )
       expected.iStopped = 0;                           // it shows the step it equals
     expectDrawn( strStatus, expected );
     std::map<std::string, std::string> lines = statusLines( strStatus );
     if( c.record == &log )
     {
       EXPECT_EQ( std::string( HOSTILE_NAME ) + " Them", lines["teams"] );
-      EXPECT_EQ( "6 l 1:0", lines["goals"] );
+      EXPECT_EQ( std::to_string( GOAL ) + " l 1:0", lines["goals"] );
     }
     else
       EXPECT_EQ( "", lines["goals"] );

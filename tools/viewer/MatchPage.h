@@ -13,8 +13,9 @@
 //
 // Positions are kept to a tenth of a metre and body directions to whole
 // degrees, which keeps a whole match at a few megabytes. The page reports
-// what it drew in <pre id="status">, and "#cycle=N" (optionally
-// "&stopped=S") in its address jumps to that step.
+// what it drew in <pre id="status">; "#cycle=N" (optionally "&stopped=S")
+// in its address jumps to that step, "#goal=K" to where its goal list's
+// K-th button starts.
 
 // Position and angle as the page keeps and draws them.
 int pageDecimetres( double dMetres );
