@@ -9,8 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "Program.h"
 #include "TempFile.h"
 #include "UdpPeer.h"
+#include "ViewerPage.h"
 
 extern char **environ;
 
@@ -227,11 +229,89 @@ namespace
 // A figure of match-figures' output ("key=value" lines); -1 when missing.
 double figure( const std::string &strFigures, const std::string &strKey )
 {
-  std::smatch match;
-  if( ! std::regex_search( strFigures, match,
-                           std::regex( "(^|\n)" + strKey + "=([-0-9.]+)\n" ) ) )
+  std::string strText = "\n" + strFigures;
+  size_t i = strText.find( "\n" + strKey + "=" );
+  if( i == std::string::npos )
     return -1;
-  return std::stod( match[2] );
+  char  *pEnd   = nullptr;
+  const char *strValue = strText.c_str( ) + i + strKey.size( ) + 2;
+  double d      = std::strtod( strValue, &pEnd );
+  return ( pEnd == strValue || *pEnd != '\n' ) ? -1 : d;
+}
+
+// The numbers after the words of the line of strText that begins with
+// strStart (blanks between words are one); empty when there is none.
+std::vector<double> lineNumbers( const std::string &strText, const std::string &strStart )
+{
+  std::istringstream is( strText );
+  for( std::string strLine; std::getline( is, strLine ); )
+  {
+    std::istringstream words( strLine );
+    std::string strWord, strWords;
+    std::vector<double> numbers;
+    while( words >> strWord )
+    {
+      char  *pEnd = nullptr;
+      double d    = std::strtod( strWord.c_str( ), &pEnd );
+      if( *pEnd == '\0' && numbers.size( ) < 100 && strWords.size( ) >= strStart.size( ) )
+        numbers.push_back( d );
+      else if( numbers.empty( ) )
+        strWords += ( strWords.empty( ) ? "" : " " ) + strWord;
+      else
+        break;
+    }
+    if( strWords == strStart )
+      return numbers;
+  }
+  return { };
+}
+
+// What run-match says besides the score: progress lines (its output is no
+// terminal here), each player's holes and CPU time per cycle, where the
+// ground truth and the viewer page are; and the page draws the truth.
+void expectMatchReport( const std::string &strOut, const std::string &strDir )
+{
+  EXPECT_EQ( 1u, lineNumbers( strOut, "run-match: cycle" ).size( ) ) << strOut;
+  // the stand-in's record has no team names: its sides stand for them
+  bool bNames = strOut.find( "run-match: Quellor " ) != std::string::npos;
+  for( const char *strTeam : { "Quellor", "Rivals" } )
+  {
+    std::string strName = bNames ? strTeam : strTeam[0] == 'Q' ? "left" : "right";
+    SCOPED_TRACE( strName );
+    std::vector<double> holes = lineNumbers( strOut, "run-match: " + strName + " holes" );
+    std::vector<double> ms    = lineNumbers( strOut, "run-match: " + strName + " ms/cycle" );
+    ASSERT_EQ( 11u, holes.size( ) ) << strOut;
+    ASSERT_EQ( 11u, ms.size( ) ) << strOut;
+    for( int i = 0; i < 11; i++ )
+    {
+      EXPECT_LE( holes[i], 30 ) << "player " << i + 1;
+      EXPECT_GT( ms[i], 0.0 ) << "player " << i + 1;
+    }
+  }
+  std::string strPage = strDir + "/match.html";
+  EXPECT_NE( std::string::npos, strOut.find( "\nrun-match: viewer page " + strPage + "\n" ) )
+    << strOut;
+  EXPECT_NE( std::string::npos, strOut.find( "\nrun-match: ground truth " + strDir + "/match." ) )
+    << strOut;
+  std::string strBrowser = findBrowser( );
+  if( strBrowser.empty( ) )
+  {
+    std::cout << "the viewer page is not loaded: " << BROWSER_HINT << "\n";
+    return;
+  }
+  GameRecord  record;
+  std::string strError;
+  std::string strRecord = strDir + "/match.rcg";
+  if( access( strRecord.c_str( ), R_OK ) != 0 )
+    strRecord = strDir + "/match.truth";
+  ASSERT_TRUE( record.read( strRecord, &strError ) ) << strError;
+  for( int iCycle : { 1, 150, 300 } )
+  {
+    SCOPED_TRACE( "cycle " + std::to_string( iCycle ) );
+    const RecordedCycle *step = record.at( iCycle );
+    ASSERT_NE( nullptr, step );
+    expectDrawn( pageStatus( strBrowser, strPage, "cycle=" + std::to_string( iCycle ) ), *step );
+  }
 }
 
 // One short half of our team against itself; run-match judges the teams,
@@ -250,10 +330,14 @@ void playShortMatch( const std::vector<std::string> &serverArgs )
   EXPECT_EQ( 0, result.iStatus ) << result.strOut << result.strErr
                                  << readFile( strDir + "/left.out" )
                                  << readFile( strDir + "/right.out" );
-  EXPECT_TRUE( std::regex_search( result.strOut, std::regex( "final score [0-9]+:[0-9]+" ) ) )
-    << result.strOut;
+  int iLeft = -1, iRight = -1;
+  size_t iScore = result.strOut.find( "final score " );
+  EXPECT_TRUE( iScore != std::string::npos &&
+               std::sscanf( result.strOut.c_str( ) + iScore, "final score %d:%d",
+                            &iLeft, &iRight ) == 2 ) << result.strOut;
   EXPECT_NE( std::string::npos, result.strOut.find( "after 300 cycles, time_over" ) )
     << result.strOut;
+  expectMatchReport( result.strOut, strDir );
   // every player of both teams played to the end and was taken in
   for( const char *strSide : { "left", "right" } )
     for( int iNr = 1; iNr <= 11; iNr++ )
@@ -294,4 +378,19 @@ TEST( RealServerMatch, ShortHalfOfOurTeamAgainstItself )
   if( strServer.empty( ) )
     GTEST_SKIP( ) << REAL_SERVER_HINT;
   playShortMatch( { "--server", strServer } );
+}
+
+// The server runs inside the log folder: a folder named relative to where
+// the user stands must still be the one it writes to.
+TEST( MatchOnTheStandIn, LogFolderRelativeToTheUsersFolder )
+{
+  std::string strDir = tempDir( "cwd" );
+  RunResult result = Program( "/bin/sh", { "-c", "cd '" + strDir + "' && '" + RUN_MATCH_BIN +
+                                           "' --minisim --logs here 'exit 0'" } ).finish( );
+  // the team ends at once, the match fails, but the server came up and wrote there
+  EXPECT_EQ( 1, result.iStatus ) << result.strErr;
+  EXPECT_NE( std::string::npos, result.strErr.find( "ended before the match" ) ) << result.strErr;
+  EXPECT_NE( std::string::npos, result.strOut.find( "logs in " + strDir + "/here\n" ) )
+    << result.strOut;
+  EXPECT_EQ( 0, access( ( strDir + "/here/match.truth" ).c_str( ), R_OK ) );
 }

@@ -1,6 +1,7 @@
 // run-match: a match of two teams on a server of its own (the real one when
 // found, else the stand-in), in synchronous mode, with every log in one
-// folder; prints the final score. See --help.
+// folder; prints its progress, the final score, the players' holes and CPU
+// time, and writes the match viewer's page. See --help.
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -8,15 +9,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <iostream>
 #include <string>
 #include <thread>
 
+#include "MatchPage.h"
 #include "MatchServer.h"
+#include "MatchWatch.h"
 
 namespace
 {
@@ -26,6 +31,12 @@ namespace
 const int TEAM_END_WAIT_MS = 15000;
 const int STOP_WAIT_MS     = 5000;
 const int FULL_HALF        = 3000;
+// Progress lines when the output is no terminal: one per this many cycles
+// (and one per goal).
+const int PROGRESS_CYCLES = 500;
+// How often the record is read for progress and the players' CPU time sampled.
+const int PROGRESS_POLL_MS = 500;
+const int CPU_SAMPLE_MS    = 1000;
 // The server gives the left side to the team whose first player comes
 // first; the right team starts this much later so that it comes second.
 const int RIGHT_TEAM_DELAY_MS = 1000;
@@ -45,10 +56,14 @@ const char *const USAGE =
   "  --server PATH   the real server (else RCSSSERVER or rcssserver on the PATH)\n"
   "  --minisim       the stand-in even when the real server is there\n"
   "  --penalties     a draw at the end goes to a penalty shoot-out\n"
-  "  --seed N        the stand-in's random draws (1)\n"
+  "  --seed N        the stand-in's random draws (1); on the real server the\n"
+  "                  heterogeneous player types (its play has no seed option)\n"
   "  --timeout S     give up after S seconds of wall time (60 + a second per 20 cycles)\n"
   "  --record        the players record their traffic (QUELLOR_RECORD set to\n"
   "                  the team's folder: player-N.msgs, for tools/replay)\n"
+  "Prints the cycle and score while the match runs (one updating line on a\n"
+  "terminal), then the score, every player's holes and CPU time per cycle\n"
+  "(players of ours), and writes the viewer page match.html to the log folder.\n"
   "A team command is run by /bin/sh with HOST, PORT, COACH_PORT, LOGDIR (the\n"
   "team's own log folder) and QUELLOR (the project) set; by default:\n"
   "  \"$QUELLOR/start-team\" -h $HOST -p $PORT -c $COACH_PORT -t Quellor -o \"$LOGDIR\"\n"
@@ -61,6 +76,7 @@ struct Team
   pid_t       pid     = -1;
   bool        bEnded  = false;
   int         iStatus = -1;     // exit status, 128 + signal when killed
+  TeamCpu     cpu = TeamCpu( ); // its players' CPU time, last sampled
 };
 
 bool readInt( const char *str, int iMin, int iMax, int *pi )
@@ -86,6 +102,16 @@ std::string defaultLogDir( )
   std::strftime( strTime, sizeof( strTime ), "%Y%m%d-%H%M%S", std::localtime( &t ) );
   mkdir( "logs", 0755 );
   return std::string( "logs/match-" ) + strTime + "-" + std::to_string( getpid( ) );
+}
+
+// The server runs in the log folder and the teams where they like: a
+// relative folder would mean something else to each.
+std::string absolutePath( const std::string &strDir )
+{
+  char strCwd[4096];
+  if( strDir.empty( ) || strDir[0] == '/' || getcwd( strCwd, sizeof( strCwd ) ) == nullptr )
+    return strDir;
+  return std::string( strCwd ) + "/" + strDir;
 }
 
 // The team's command in a process group of its own, so that everything it
@@ -159,6 +185,92 @@ void stopTeam( Team *team )
   }
 }
 
+// On a terminal one line that updates itself; else a line now and then.
+class Progress
+{
+  bool m_bTerminal  = isatty( STDOUT_FILENO ) != 0;
+  int  m_iLastLine  = -PROGRESS_CYCLES;   // the first step seen gets a line
+  int  m_iGoals     = 0;
+  bool m_bOpenLine  = false;
+
+public:
+  void show( const RecordFollower &record )
+  {
+    if( record.iCycle < 0 )
+      return;
+    // the line on a terminal is padded to wipe out a longer one before it
+    char strLine[160];
+    std::snprintf( strLine, sizeof( strLine ),
+                   m_bTerminal ? "cycle %5d  score %d:%d  %-20.20s" : "cycle %5d  score %d:%d  %.20s",
+                   record.iCycle, record.iScoreLeft, record.iScoreRight,
+                   record.strPlayMode.c_str( ) );
+    int iGoals = record.iScoreLeft + record.iScoreRight;
+    if( m_bTerminal )
+    {
+      std::cout << "\rrun-match: " << strLine << std::flush;
+      m_bOpenLine = true;
+    }
+    else if( record.iCycle / PROGRESS_CYCLES > m_iLastLine / PROGRESS_CYCLES ||
+             iGoals != m_iGoals )
+    {
+      std::cout << "run-match: " << strLine << std::endl;
+      m_iLastLine = record.iCycle;
+    }
+    m_iGoals = iGoals;
+  }
+  void end( )
+  {
+    if( m_bOpenLine )
+      std::cout << "\n";
+    m_bOpenLine = false;
+  }
+};
+
+// The players' holes and CPU time per cycle, a column per player number.
+void printPlayers( const Team teams[2], const std::string &strDir,
+                   const GameRecord &record )
+{
+  int  iCycles = std::max( 1, record.lastCycle( ) );
+  char strCell[48];
+  std::snprintf( strCell, sizeof( strCell ), "%-24s", "player" );
+  std::cout << "run-match: " << strCell;
+  for( int iNr = 1; iNr <= 11; iNr++ )
+    std::cout << ( std::snprintf( strCell, sizeof( strCell ), "%6d", iNr ), strCell );
+  std::cout << "\n";
+  for( int iSide = 0; iSide < 2; iSide++ )
+  {
+    const std::string &strName = iSide == 0 ? record.teamLeft( ) : record.teamRight( );
+    const char *strTeam = strName.empty( ) ? teams[iSide].strSide : strName.c_str( );
+    std::snprintf( strCell, sizeof( strCell ), "%-15.15s %-8s", strTeam, "holes" );
+    std::cout << "run-match: " << strCell;
+    for( int iNr = 1; iNr <= 11; iNr++ )
+    {
+      int iHoles = readHoles( strDir + "/" + teams[iSide].strSide, iNr );
+      if( iHoles < 0 )
+        std::snprintf( strCell, sizeof( strCell ), "%6s", "-" );
+      else
+        std::snprintf( strCell, sizeof( strCell ), "%6d", iHoles );
+      std::cout << strCell;
+    }
+    std::snprintf( strCell, sizeof( strCell ), "\nrun-match: %-15.15s %-8s", strTeam,
+                   "ms/cycle" );
+    std::cout << strCell;
+    for( int iNr = 1; iNr <= 11; iNr++ )
+    {
+      double dSeconds = teams[iSide].cpu.adSeconds[iNr];
+      if( dSeconds < 0 )
+        std::snprintf( strCell, sizeof( strCell ), "%6s", "-" );
+      else
+        std::snprintf( strCell, sizeof( strCell ), "%6.2f", dSeconds * 1000.0 / iCycles );
+      std::cout << strCell;
+    }
+    std::cout << "\n";
+  }
+  std::cout << "run-match: (ms/cycle: CPU time, user + system, of each player process "
+               "over its whole run, read from /proc in steps of "
+            << 1000 / sysconf( _SC_CLK_TCK ) << " ms, per match cycle)\n";
+}
+
 } // namespace
 
 int main( int argc, char *argv[] )
@@ -169,6 +281,7 @@ int main( int argc, char *argv[] )
   bool        bMinisim = false;
   bool        bRecord  = false;
   int         iTimeout = -1, iSeed = 1;
+  bool        bSeed = false;
   Team        teams[2] = { { "left", defaultCommand( "Quellor" ) },
                            { "right", defaultCommand( "Rivals" ) } };
   int         iTeam = 0;
@@ -196,7 +309,7 @@ int main( int argc, char *argv[] )
     else if( strArg == "--halves" && bValue && readInt( argv[++i], 1, 2, &options.iHalves ) )
       ;
     else if( strArg == "--seed" && bValue && readInt( argv[++i], 0, 1000000000, &iSeed ) )
-      ;
+      bSeed = true;
     else if( strArg == "--timeout" && bValue && readInt( argv[++i], 1, 100000, &iTimeout ) )
       ;
     else if( strArg == "--logs" && bValue )
@@ -219,7 +332,9 @@ int main( int argc, char *argv[] )
   options.bRealServer = ! strServer.empty( ) && ! bMinisim;
   options.strBinary   = strServer;
   options.uSeed       = (unsigned) iSeed;
-  options.strDir      = strDir.empty( ) ? defaultLogDir( ) : strDir;
+  if( bSeed && options.bRealServer )
+    options.extraArgs.push_back( "player::random_seed=" + std::to_string( iSeed ) );
+  options.strDir      = absolutePath( strDir.empty( ) ? defaultLogDir( ) : strDir );
   if( iTimeout < 0 )
     iTimeout = 60 + options.iHalfCycles * options.iHalves / 20;
 
@@ -260,8 +375,27 @@ int main( int argc, char *argv[] )
   bool bFailed = false, bTimedOut = false;
   std::chrono::steady_clock::time_point serverEnd;
   bool bServerEnded = false;
+  const std::string strRecord = server.logDir( ) + "/match" +
+                                ( options.bRealServer ? ".rcg" : ".truth" );
+  RecordFollower follower( strRecord );
+  Progress       progress;
+  auto nextProgress = start, nextCpu = start;
   while( s_iSignal == 0 )
   {
+    auto now = std::chrono::steady_clock::now( );
+    if( now >= nextProgress )
+    {
+      if( follower.poll( ) )
+        progress.show( follower );
+      nextProgress = now + std::chrono::milliseconds( PROGRESS_POLL_MS );
+    }
+    if( now >= nextCpu )
+    {
+      for( Team &team : teams )
+        if( ! team.bEnded )
+          sampleTeamCpu( team.pid, &team.cpu );
+      nextCpu = now + std::chrono::milliseconds( CPU_SAMPLE_MS );
+    }
     for( Team &team : teams )
     {
       bool bWasRunning = ! team.bEnded;
@@ -282,7 +416,6 @@ int main( int argc, char *argv[] )
     }
     if( bFailed || ( teams[0].bEnded && teams[1].bEnded && bServerEnded ) )
       break;
-    auto now = std::chrono::steady_clock::now( );
     if( now > deadline ||
         ( bServerEnded && now > serverEnd + std::chrono::milliseconds( TEAM_END_WAIT_MS ) ) )
     {
@@ -294,6 +427,9 @@ int main( int argc, char *argv[] )
     }
     std::this_thread::sleep_for( std::chrono::milliseconds( 50 ) );
   }
+  if( follower.poll( ) )
+    progress.show( follower );
+  progress.end( );
   for( Team &team : teams )
     stopTeam( &team );
   server.stop( );
@@ -331,8 +467,15 @@ int main( int argc, char *argv[] )
   if( aiKicks[0] + aiKicks[1] > 0 )
     std::cout << "run-match: penalties " << aiGoals[0] << ":" << aiGoals[1] << " ("
               << aiKicks[0] << " and " << aiKicks[1] << " kicks)\n";
-  std::cout
-            << "run-match: logs in " << server.logDir( ) << "\n"
-            << "run-match: figures with match-figures " << server.logDir( ) << std::endl;
-  return ( bFailed || bTimedOut ) ? 1 : 0;
+  printPlayers( teams, server.logDir( ), record );
+  const std::string strPage = server.logDir( ) + "/match.html";
+  bool bPage = writeMatchPageFile( record, server.recordFile( ), strPage, &strError );
+  if( ! bPage )
+    std::cerr << "run-match: no viewer page: " << strError << "\n";
+  std::cout << "run-match: logs in " << server.logDir( ) << "\n"
+            << "run-match: ground truth " << server.recordFile( ) << "\n";
+  if( bPage )
+    std::cout << "run-match: viewer page " << strPage << "\n";
+  std::cout << "run-match: figures with match-figures " << server.logDir( ) << std::endl;
+  return ( bFailed || bTimedOut || ! bPage ) ? 1 : 0;
 }

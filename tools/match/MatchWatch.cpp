@@ -1,0 +1,186 @@
+#include "MatchWatch.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+
+// A show line of 22 players is a few kilobytes; a longer one is not read.
+const size_t MAX_LINE   = 64 * 1024;
+// At most this much is read in one poll, so that a poll stays short.
+const size_t POLL_BYTES = 1 << 20;
+
+bool endsWith( const std::string &str, const char *strEnding )
+{
+  size_t iLen = std::strlen( strEnding );
+  return str.size( ) >= iLen && str.compare( str.size( ) - iLen, iLen, strEnding ) == 0;
+}
+
+// The whole content of a small /proc file; "" when it cannot be read.
+std::string readProcFile( const std::string &strFile )
+{
+  int fd = open( strFile.c_str( ), O_RDONLY );
+  if( fd < 0 )
+    return "";
+  std::string strContent;
+  char        buf[4096];
+  ssize_t     n;
+  while( strContent.size( ) < MAX_LINE && ( n = read( fd, buf, sizeof( buf ) ) ) > 0 )
+    strContent.append( buf, (size_t) n );
+  close( fd );
+  return strContent;
+}
+
+// The player number of a player process: its "-n N" argument; -1 if none.
+int playerNumber( const std::string &strCmdline )
+{
+  std::string strPrevious;
+  size_t iStart = 0;
+  while( iStart < strCmdline.size( ) )
+  {
+    size_t iEnd = strCmdline.find( '\0', iStart );
+    if( iEnd == std::string::npos )
+      iEnd = strCmdline.size( );
+    std::string strArg = strCmdline.substr( iStart, iEnd - iStart );
+    if( strPrevious == "-n" )
+    {
+      char *pEnd = nullptr;
+      long  l    = std::strtol( strArg.c_str( ), &pEnd, 10 );
+      return ( *pEnd == '\0' && l >= 1 && l <= 11 ) ? (int) l : -1;
+    }
+    strPrevious = strArg;
+    iStart = iEnd + 1;
+  }
+  return -1;
+}
+
+} // namespace
+
+RecordFollower::RecordFollower( const std::string &strFile )
+  : m_strFile( strFile ), m_bRcg( endsWith( strFile, ".rcg" ) )
+{
+}
+
+void RecordFollower::readLine( const std::string &strLine )
+{
+  int  iTime, iA, iB;
+  char strA[64], strB[64];
+  if( m_bRcg )
+  {
+    if( std::sscanf( strLine.c_str( ), "(show %d", &iTime ) == 1 )
+      iCycle = iTime;
+    else if( std::sscanf( strLine.c_str( ), "(playmode %d %63[^) ]", &iTime, strA ) == 2 )
+      strPlayMode = strA;
+    else if( std::sscanf( strLine.c_str( ), "(team %d %63s %63s %d %d",
+                          &iTime, strA, strB, &iA, &iB ) == 5 )
+    {
+      iScoreLeft  = iA;
+      iScoreRight = iB;
+    }
+    return;
+  }
+  // "<cycle> <stopped> m <mode> <left> <right>" and the objects' lines
+  if( std::sscanf( strLine.c_str( ), "%d %d m %63s %d %d", &iTime, &iA, strA,
+                   &iScoreLeft, &iScoreRight ) >= 3 )
+    strPlayMode = strA;
+  if( std::sscanf( strLine.c_str( ), "%d", &iTime ) == 1 && iTime >= 0 )
+    iCycle = iTime;
+}
+
+bool RecordFollower::poll( )
+{
+  int fd = open( m_strFile.c_str( ), O_RDONLY );
+  if( fd < 0 )
+    return false;
+  int         iCycleBefore = iCycle, iLeftBefore = iScoreLeft, iRightBefore = iScoreRight;
+  std::string strModeBefore = strPlayMode;
+  char        buf[65536];
+  size_t      iRead = 0;
+  ssize_t     n;
+  while( iRead < POLL_BYTES && ( n = pread( fd, buf, sizeof( buf ), m_iOffset ) ) > 0 )
+  {
+    m_iOffset += n;
+    iRead     += (size_t) n;
+    for( ssize_t i = 0; i < n; i++ )
+    {
+      if( buf[i] == '\n' )
+      {
+        if( ! m_bSkipping )
+          readLine( m_strPartial );
+        m_strPartial.clear( );
+        m_bSkipping = false;
+      }
+      else if( m_strPartial.size( ) >= MAX_LINE )
+      {
+        m_strPartial.clear( );
+        m_bSkipping = true;
+      }
+      else if( ! m_bSkipping )
+        m_strPartial += buf[i];
+    }
+  }
+  close( fd );
+  return iCycle != iCycleBefore || iScoreLeft != iLeftBefore ||
+         iScoreRight != iRightBefore || strPlayMode != strModeBefore;
+}
+
+void sampleTeamCpu( pid_t pidGroup, TeamCpu *cpu )
+{
+  DIR *dir = opendir( "/proc" );
+  if( dir == nullptr )
+    return;
+  const double dTicks = (double) sysconf( _SC_CLK_TCK );
+  while( dirent *entry = readdir( dir ) )
+  {
+    char *pEnd = nullptr;
+    long  lPid = std::strtol( entry->d_name, &pEnd, 10 );
+    if( *pEnd != '\0' || lPid <= 0 )
+      continue;
+    std::string strProc = std::string( "/proc/" ) + entry->d_name;
+    std::string strStat = readProcFile( strProc + "/stat" );
+    // "pid (comm) state ppid pgrp ..."; the name may hold blanks and brackets
+    size_t iOpen = strStat.find( '(' ), iClose = strStat.rfind( ')' );
+    if( iOpen == std::string::npos || iClose == std::string::npos || iClose < iOpen ||
+        strStat.compare( iOpen + 1, iClose - iOpen - 1, "player" ) != 0 )
+      continue;
+    std::istringstream is( strStat.substr( iClose + 1 ) );
+    std::string strField;
+    long   lGroup = 0;
+    double dUser = 0, dSystem = 0;
+    // fields 3 to 15: state, ppid, pgrp, ..., utime (14), stime (15)
+    for( int iField = 3; iField <= 15 && is >> strField; iField++ )
+    {
+      if( iField == 5 )
+        lGroup = std::strtol( strField.c_str( ), nullptr, 10 );
+      else if( iField == 14 )
+        dUser = std::strtod( strField.c_str( ), nullptr );
+      else if( iField == 15 )
+        dSystem = std::strtod( strField.c_str( ), nullptr );
+    }
+    if( ! is || lGroup != (long) pidGroup )
+      continue;
+    int iNumber = playerNumber( readProcFile( strProc + "/cmdline" ) );
+    if( iNumber > 0 )
+      cpu->adSeconds[iNumber] = ( dUser + dSystem ) / dTicks;
+  }
+  closedir( dir );
+}
+
+int readHoles( const std::string &strTeamDir, int iNumber )
+{
+  std::ifstream in( strTeamDir + "/player-" + std::to_string( iNumber ) + ".log" );
+  std::string   strLine;
+  int           iHoles = -1;
+  while( std::getline( in, strLine ) )
+    if( std::sscanf( strLine.c_str( ), "   Number of holes: %d", &iHoles ) == 1 )
+      return iHoles;
+  return -1;
+}
