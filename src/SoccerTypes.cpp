@@ -1,6 +1,7 @@
 #include "SoccerTypes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -48,10 +49,6 @@ char charAt(const char *str, int iPos) {
     if (str[i] == '\0')
       return '\0';
   return str[iPos];
-}
-
-bool hasLength(const char *str, int iLength) {
-  return iLength <= 0 || charAt(str, iLength - 1) != '\0';
 }
 
 // Arithmetic on cycles that saturates instead of overflowing: cycle numbers
@@ -104,9 +101,9 @@ const char *const PLAY_MODE_TEXTS[PM_ILLEGAL] = {
     "free_kick_fault_r",   "free_kick_l",         "free_kick_r",
     "indirect_free_kick_r", "indirect_free_kick_l", "back_pass_l",
     "back_pass_r",         "offside_l",           "offside_r",
-    "play_on",             "time_over",           "penalty_setup_left",
-    "penalty_setup_right", "penalty_ready_left",  "penalty_ready_right",
-    "penalty_taken_left",  "penalty_taken_right", "play_off",
+    "play_on",             "time_over",           "penalty_setup_l",
+    "penalty_setup_r",     "penalty_ready_l",     "penalty_ready_r",
+    "penalty_taken_l",     "penalty_taken_r",     "play_off",
     "quit"};
 
 struct RefereeEntry {
@@ -151,31 +148,36 @@ const RefereeEntry REFEREE_TABLE[REFC_PENALTY_DRAW + 1] = {
     {"drop_ball", PM_ILLEGAL},
     {"goalie_catch_ball_l", PM_ILLEGAL},
     {"goalie_catch_ball_r", PM_ILLEGAL},
-    {"penalty_setup_left", PM_PENALTY_SETUP_LEFT},
-    {"penalty_setup_right", PM_PENALTY_SETUP_RIGHT},
-    {"penalty_ready_left", PM_PENALTY_READY_LEFT},
-    {"penalty_ready_right", PM_PENALTY_READY_RIGHT},
-    {"penalty_taken_left", PM_PENALTY_TAKEN_LEFT},
-    {"penalty_taken_right", PM_PENALTY_TAKEN_RIGHT},
-    {"penalty_miss_left", PM_ILLEGAL},
-    {"penalty_miss_right", PM_ILLEGAL},
-    {"penalty_score_left", PM_ILLEGAL},
-    {"penalty_score_right", PM_ILLEGAL},
-    {"penalty_foul_left", PM_ILLEGAL},
-    {"penalty_foul_right", PM_ILLEGAL},
-    {"penalty_onfield_left", PM_ILLEGAL},
-    {"penalty_onfield_right", PM_ILLEGAL},
+    {"penalty_setup_l", PM_PENALTY_SETUP_LEFT},
+    {"penalty_setup_r", PM_PENALTY_SETUP_RIGHT},
+    {"penalty_ready_l", PM_PENALTY_READY_LEFT},
+    {"penalty_ready_r", PM_PENALTY_READY_RIGHT},
+    {"penalty_taken_l", PM_PENALTY_TAKEN_LEFT},
+    {"penalty_taken_r", PM_PENALTY_TAKEN_RIGHT},
+    {"penalty_miss_l", PM_ILLEGAL},
+    {"penalty_miss_r", PM_ILLEGAL},
+    {"penalty_score_l", PM_ILLEGAL},
+    {"penalty_score_r", PM_ILLEGAL},
+    {"penalty_foul_l", PM_ILLEGAL},
+    {"penalty_foul_r", PM_ILLEGAL},
+    {"penalty_onfield_l", PM_ILLEGAL},
+    {"penalty_onfield_r", PM_ILLEGAL},
     {"penalty_winner_l", PM_ILLEGAL},
     {"penalty_winner_r", PM_ILLEGAL},
     {"penalty_draw", PM_ILLEGAL}};
 
-// The _LEFT member of a pair when the text has an 'l' at iPos, else the
-// _RIGHT member, which follows the _LEFT one (all pairs but the indirect
-// free kicks).
-RefereeMessageT sideAt(const char *str, int iPos, RefereeMessageT rmLeft) {
-  return charAt(str, iPos) == 'l'
-             ? rmLeft
-             : static_cast<RefereeMessageT>(rmLeft + 1);
+// Whether str is the referee text strText as the server sends it: the text
+// itself, at the end of str or before the bracket that closes the message,
+// or with a number appended, as goal_l_2 carries the new score.
+bool isRefereeText(const char *str, const char *strText) {
+  if (str == nullptr || strText == nullptr)
+    return false;
+  size_t iLen = std::strlen(strText);
+  if (std::strncmp(str, strText, iLen) != 0)
+    return false;
+  char cNext = str[iLen];
+  return cNext == '\0' || cNext == ')' || cNext == ' ' ||
+         (cNext == '_' && std::isdigit(static_cast<unsigned char>(str[iLen + 1])));
 }
 
 // Whether the text at str begins with the whole team name, followed by the
@@ -1133,97 +1135,12 @@ const char *SoccerTypes::getRefereeMessageStr(RefereeMessageT rm) {
 }
 
 RefereeMessageT SoccerTypes::getRefereeMessageFromStr(const char *str) {
-  RefereeMessageT rm = REFC_ILLEGAL;
-  switch (charAt(str, 0)) {
-    case 'b':
-      rm = charAt(str, 1) == 'e' ? REFC_BEFORE_KICK_OFF
-                                 : sideAt(str, 10, REFC_BACK_PASS_LEFT);
-      break;
-    case 'c':
-      rm = sideAt(str, 12, REFC_CORNER_KICK_LEFT);
-      break;
-    case 'd':
-      rm = REFC_DROP_BALL;
-      break;
-    case 'f':
-      switch (charAt(str, 5)) {
-        case 'k':
-          rm = charAt(str, 10) == 'f'
-                   ? sideAt(str, 16, REFC_FREE_KICK_FAULT_LEFT)
-                   : sideAt(str, 10, REFC_FREE_KICK_LEFT);
-          break;
-        case 'l': rm = REFC_FOUL_LEFT; break;
-        case 'r': rm = REFC_FOUL_RIGHT; break;
-        default: break;
-      }
-      break;
-    case 'g':
-      switch (charAt(str, 5)) {
-        case 'k': rm = sideAt(str, 10, REFC_GOAL_KICK_LEFT); break;
-        case 'e': rm = sideAt(str, 18, REFC_GOALIE_CATCH_BALL_LEFT); break;
-        case 'l': rm = REFC_GOAL_LEFT; break;
-        case 'r': rm = REFC_GOAL_RIGHT; break;
-        default: break;
-      }
-      break;
-    case 'h':
-      rm = REFC_HALF_TIME;
-      break;
-    case 'i':  // the indirect pair lists RIGHT before LEFT
-      if (hasLength(str, 20))
-        rm = charAt(str, 19) == 'l' ? REFC_INDIRECT_FREE_KICK_LEFT
-                                    : REFC_INDIRECT_FREE_KICK_RIGHT;
-      break;
-    case 'k':
-      switch (charAt(str, 5)) {
-        case 'i': rm = sideAt(str, 8, REFC_KICK_IN_LEFT); break;
-        case 'o': rm = sideAt(str, 9, REFC_KICK_OFF_LEFT); break;
-        default: break;
-      }
-      break;
-    case 'o':
-      rm = sideAt(str, 8, REFC_OFFSIDE_LEFT);
-      break;
-    case 'p':
-      if (charAt(str, 1) == 'l') {
-        rm = REFC_PLAY_ON;
-        break;
-      }
-      switch (charAt(str, 8)) {
-        case 's':
-          if (charAt(str, 9) == 'e')
-            rm = sideAt(str, 14, REFC_PENALTY_SETUP_LEFT);
-          else if (charAt(str, 9) == 'c')
-            rm = sideAt(str, 14, REFC_PENALTY_SCORE_LEFT);
-          break;
-        case 'r': rm = sideAt(str, 14, REFC_PENALTY_READY_LEFT); break;
-        case 't': rm = sideAt(str, 14, REFC_PENALTY_TAKEN_LEFT); break;
-        case 'm': rm = sideAt(str, 13, REFC_PENALTY_MISS_LEFT); break;
-        case 'o': rm = sideAt(str, 16, REFC_PENALTY_ONFIELD_LEFT); break;
-        case 'f': rm = sideAt(str, 13, REFC_PENALTY_FOUL_LEFT); break;
-        case 'w': rm = sideAt(str, 15, REFC_PENALTY_WINNER_LEFT); break;
-        case 'd': rm = REFC_PENALTY_DRAW; break;
-        default: break;
-      }
-      break;
-    case 't':
-      switch (charAt(str, 5)) {
-        case 'o': rm = REFC_TIME_OVER; break;
-        case 'e': rm = REFC_TIME_EXTENDED; break;
-        case 'u':
-          rm = charAt(str, 8) == 'w' ? REFC_TIME_UP_WITHOUT_A_TEAM
-                                     : REFC_TIME_UP;
-          break;
-        default: break;
-      }
-      break;
-    default:
-      break;
-  }
-  if (rm == REFC_ILLEGAL)
-    reportNotice("(SoccerTypes::getRefereeMessageFromStr) ?? ref msg %.200s\n",
-                str != nullptr ? str : "");
-  return rm;
+  for (int i = REFC_ILLEGAL + 1; i <= REFC_PENALTY_DRAW; i++)
+    if (isRefereeText(str, REFEREE_TABLE[i].strText))
+      return static_cast<RefereeMessageT>(i);
+  reportNotice("(SoccerTypes::getRefereeMessageFromStr) ?? ref msg %.200s\n",
+               str != nullptr ? str : "");
+  return REFC_ILLEGAL;
 }
 
 const char *SoccerTypes::getViewAngleStr(ViewAngleT va) {

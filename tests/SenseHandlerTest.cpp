@@ -139,7 +139,7 @@ TEST( SenseHandler, RefereeMessagesSetPlayModeAndScore )
       PM_PLAY_ON, 0 },
     { "(init l 1 play_on)", "(hear 124 referee free_kick_fault_l)",
       PM_FREE_KICK_FAULT_LEFT, 0 },
-    { "(init l 1 play_on)", "(hear 3 referee penalty_score_left)", PM_FROZEN,
+    { "(init l 1 play_on)", "(hear 3 referee penalty_score_l)", PM_FROZEN,
       0 },
   };
   for( const Case &test : cases )
@@ -165,7 +165,7 @@ TEST( SenseHandler, PenaltySideFromTheReferee )
 {
   Sensing s;
   s.feed( "(init l 3 play_on)" );
-  s.feed( "(hear 3000 referee penalty_onfield_right)" );
+  s.feed( "(hear 3000 referee penalty_onfield_r)" );
   EXPECT_EQ( SIDE_RIGHT, s.wm.getSidePenalty( ) );
 }
 

@@ -427,36 +427,45 @@ struct RefereeCase {
 
 const std::vector<RefereeCase> REFEREE_CASES = {
     {"goal_l_2", REFC_GOAL_LEFT, PM_GOAL_LEFT},
-    {"goal_r_1", REFC_GOAL_RIGHT, PM_GOAL_RIGHT},
+    {"goal_r_1)", REFC_GOAL_RIGHT, PM_GOAL_RIGHT},
+    {"kick_off_l)", REFC_KICK_OFF_LEFT, PM_KICK_OFF_LEFT},
     {"time_up_without_a_team", REFC_TIME_UP_WITHOUT_A_TEAM, PM_ILLEGAL},
     {"time_up", REFC_TIME_UP, PM_ILLEGAL},
     {"penalty_winner_r", REFC_PENALTY_WINNER_RIGHT, PM_ILLEGAL},
     {"foul_l", REFC_FOUL_LEFT, PM_FREE_KICK_RIGHT},
     {"foul_r", REFC_FOUL_RIGHT, PM_FREE_KICK_LEFT},
     {"half_time", REFC_HALF_TIME, PM_ILLEGAL},
-    {"play_off", REFC_PLAY_ON, PM_PLAY_ON},
+    {"play_off", REFC_FROZEN, PM_FROZEN},
     {"free_kick_fault_l", REFC_FREE_KICK_FAULT_LEFT, PM_FREE_KICK_FAULT_LEFT},
+    {"free_kick_l", REFC_FREE_KICK_LEFT, PM_FREE_KICK_LEFT},
     {"indirect_free_kick_l", REFC_INDIRECT_FREE_KICK_LEFT,
      PM_INDIRECT_FREE_KICK_LEFT},
     {"goalie_catch_ball_r", REFC_GOALIE_CATCH_BALL_RIGHT, PM_ILLEGAL},
-    // Unknown or cut-off texts: nothing is read past their end.
+    // today's server's penalty texts
+    {"penalty_setup_l", REFC_PENALTY_SETUP_LEFT, PM_PENALTY_SETUP_LEFT},
+    {"penalty_ready_r", REFC_PENALTY_READY_RIGHT, PM_PENALTY_READY_RIGHT},
+    {"penalty_taken_l", REFC_PENALTY_TAKEN_LEFT, PM_PENALTY_TAKEN_LEFT},
+    {"penalty_score_r", REFC_PENALTY_SCORE_RIGHT, PM_ILLEGAL},
+    {"penalty_miss_l", REFC_PENALTY_MISS_LEFT, PM_ILLEGAL},
+    {"penalty_onfield_r", REFC_PENALTY_ONFIELD_RIGHT, PM_ILLEGAL},
+    {"penalty_draw", REFC_PENALTY_DRAW, PM_ILLEGAL},
+    // Unknown, cut-off or run-on texts: illegal, and nothing is read past
+    // their end.
     {"yellow_card_l_5", REFC_ILLEGAL, PM_ILLEGAL},
-    {"quit", REFC_ILLEGAL, PM_ILLEGAL},
+    {"foul_charge_l", REFC_ILLEGAL, PM_ILLEGAL},
     {"", REFC_ILLEGAL, PM_ILLEGAL},
     {"f", REFC_ILLEGAL, PM_ILLEGAL},
-    {"g", REFC_ILLEGAL, PM_ILLEGAL},
-    {"t", REFC_ILLEGAL, PM_ILLEGAL},
-    {"k", REFC_ILLEGAL, PM_ILLEGAL},
     {"p", REFC_ILLEGAL, PM_ILLEGAL},
+    {"o", REFC_ILLEGAL, PM_ILLEGAL},
     {"penalty_s", REFC_ILLEGAL, PM_ILLEGAL},
     {"indirect_free_kick_", REFC_ILLEGAL, PM_ILLEGAL},
-    // A side letter beyond the end matches no letter: the _RIGHT member.
-    {"kick_off_", REFC_KICK_OFF_RIGHT, PM_KICK_OFF_RIGHT},
-    {"o", REFC_OFFSIDE_RIGHT, PM_OFFSIDE_RIGHT},
-    {"b", REFC_BACK_PASS_RIGHT, PM_BACK_PASS_RIGHT},
+    {"kick_off_", REFC_ILLEGAL, PM_ILLEGAL},
+    {"kick_off_lx", REFC_ILLEGAL, PM_ILLEGAL},
+    {"goal_l_", REFC_ILLEGAL, PM_ILLEGAL},
+    {"play_onward", REFC_ILLEGAL, PM_ILLEGAL},
 };
 
-TEST(SoccerTypesReferee, ReadsTextsByTheirFixedPositions) {
+TEST(SoccerTypesReferee, ReadsTheTextsOfTheTable) {
   for (const RefereeCase &c : REFEREE_CASES) {
     SCOPED_TRACE(std::string("text: ") + c.strText);
     std::vector<char> text = exactText(c.strText);
@@ -478,20 +487,17 @@ TEST(SoccerTypesReferee, ReadsTextsByTheirFixedPositions) {
   EXPECT_EQ(REFC_ILLEGAL, SoccerTypes::getRefereeMessageFromStr(nullptr));
 }
 
-// Each referee text reads back as its own message, except play_off, which
-// reads as play on, and quit.
+// The table that writes the referee texts also reads them: each reads back
+// as its own message.
 TEST(SoccerTypesReferee, EveryTextReadsBackAsItsMessage) {
   for (int i = REFC_BEFORE_KICK_OFF; i <= REFC_PENALTY_DRAW; i++) {
     RefereeMessageT rm = static_cast<RefereeMessageT>(i);
     const char *strText = SoccerTypes::getRefereeMessageStr(rm);
     ASSERT_NE(nullptr, strText) << i;
     std::vector<char> text = exactText(strText);
-    RefereeMessageT expected = rm == REFC_FROZEN ? REFC_PLAY_ON : rm;
-    if (rm == REFC_QUIT)  // no rule reads a text beginning with q
-      expected = REFC_ILLEGAL;
-    CaptureStream capture(std::cerr);
-    EXPECT_EQ(expected, SoccerTypes::getRefereeMessageFromStr(text.data()))
-        << strText;
+    CaptureStream capture(std::cout);
+    EXPECT_EQ(rm, SoccerTypes::getRefereeMessageFromStr(text.data())) << strText;
+    EXPECT_EQ("", capture.text());
   }
   EXPECT_EQ(nullptr, SoccerTypes::getRefereeMessageStr(REFC_ILLEGAL));
   EXPECT_EQ(PM_FROZEN, SoccerTypes::getPlayModeFromRefereeMessage(REFC_FROZEN));
@@ -502,8 +508,6 @@ TEST(SoccerTypesReferee, EveryPlayModeTextReadsBackAsItsPlayMode) {
     PlayModeT pm = static_cast<PlayModeT>(i);
     const char *strText = SoccerTypes::getPlayModeStr(pm);
     ASSERT_NE(nullptr, strText) << i;
-    if (pm == PM_FROZEN || pm == PM_QUIT)  // play_off reads as play on; quit is no referee text
-      continue;
     CaptureStream capture(std::cerr);
     EXPECT_EQ(pm, SoccerTypes::getPlayModeFromStr(strText)) << strText;
     EXPECT_EQ("", capture.text());
