@@ -31,13 +31,12 @@ const int MAX_MSG = 4096;
 Player::Player( ActHandler *act, WorldModel *wm, ServerSettings *ss,
                 PlayerSettings *ps, Formations *fs, const char *strTeamName,
                 double dVersion, int iReconnect )
-  : BasicPlayer( act, wm, ss, ps ), v1( 0, 0 ), v2( 0, 0 ), happy( 0 ),
+  : BasicPlayer( act, wm, ss, ps ), v1( 0, 0 ), v2( 0, 0 ),
     formations( fs ), bContLoop( true ), m_timeLastSay( -5, 0 ),
     m_iNrSaid( 0 ), m_timeLastCount( -5, 0 ), m_iNrBallOutOfView( 0 ),
     m_iNrBallHeardOutOfView( 0 ),
-    m_objMarkOpp( OBJECT_ILLEGAL ), m_objPassOption( OBJECT_ILLEGAL ),
     m_iPenaltyNr( -1 ), m_pmPenaltyPrev( PM_ILLEGAL ),
-    m_actionPrev( ACT_ILLEGAL ), m_bConsole( false ), m_bDecisionSpeaks( false )
+    m_bConsole( false ), m_bDecisionSpeaks( false )
 {
   WM->setTeamName( strTeamName );
 

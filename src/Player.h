@@ -24,9 +24,8 @@
 // the cycle's commands at once when the cycle's visual message was used.
 class Player : public BasicPlayer
 {
-  VecPosition       v1;
-  VecPosition       v2;
-  int               happy;
+  VecPosition       v1;               // goalie after a catch: where it walks
+  VecPosition       v2;               //   and where it then teleports to
   Formations       *formations;
   std::atomic<bool> bContLoop;        // the console may stop the loop
   Time              m_timeLastSay;
@@ -34,11 +33,8 @@ class Player : public BasicPlayer
   Time              m_timeLastCount;        // cycle counted for the ball figures
   int               m_iNrBallOutOfView;     // play-on cycles without the ball in view
   int               m_iNrBallHeardOutOfView;//   of which with a fresh heard ball
-  ObjectT           m_objMarkOpp;
-  ObjectT           m_objPassOption;
   int               m_iPenaltyNr;
   PlayModeT         m_pmPenaltyPrev;    // play mode at the last penalty decision
-  ActionT           m_actionPrev;
   std::atomic<bool> m_bConsole;         // the console commands, nothing decides
   std::function<SoccerCommand( BasicPlayer & )> m_decision;
   bool              m_bDecisionSpeaks;

@@ -113,11 +113,6 @@ WorldModel::WorldModel( ServerSettings *ss, PlayerSettings *ps,
   m_objOppGoalie     = OBJECT_ILLEGAL;
 }
 
-WorldModel::~WorldModel( )
-{
-  m_setSubstitutedOpp.clear( );
-}
-
 std::unique_lock<std::recursive_mutex> WorldModel::lockStore( ) const
 {
   return std::unique_lock<std::recursive_mutex>( mutex_store );

@@ -173,7 +173,6 @@ class WorldModel
 public:
   // ---- construction ------------------------------------------------------
   WorldModel( ServerSettings *ss, PlayerSettings *ps, Formations *fs );
-  ~WorldModel( );
   WorldModel( const WorldModel & ) = delete;
   WorldModel &operator=( const WorldModel & ) = delete;
 
