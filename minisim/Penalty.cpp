@@ -9,6 +9,7 @@
 // each it is a draw. Players out of place in the ready and kick phases, and
 // at the end of the setup, are put in place by the referee.
 #include "Simulator.h"
+#include "FieldGeometry.h"
 
 #include <cmath>
 
@@ -16,10 +17,6 @@ namespace minisim {
 
 namespace {
 
-const double PITCH_HALF_LENGTH = 52.5;
-const double PITCH_HALF_WIDTH = 34.0;
-const double PENALTY_AREA_X = 36.0;
-const double PENALTY_AREA_HALF_WIDTH = 20.16;
 const double CENTRE_CIRCLE = 9.15;
 const double TAKER_RADIUS = 2.0;         // the taker's place around the ball
 const double GOALIE_WAIT_X = PITCH_HALF_LENGTH + 2.0;

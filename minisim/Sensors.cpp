@@ -1,4 +1,5 @@
 #include "Sensors.h"
+#include "FieldGeometry.h"
 
 #include <cmath>
 #include <cstdio>
@@ -30,8 +31,6 @@ const Landmark s_aLandmarks[] = {
   {"(f l b 10)", Vec(-57.5, 10)}, {"(f l b 20)", Vec(-57.5, 20)}, {"(f l b 30)", Vec(-57.5, 30)},
 };
 
-const double PITCH_HALF_LENGTH = 52.5;
-const double PITCH_HALF_WIDTH = 34.0;
 
 double clamp01(double d)
 {

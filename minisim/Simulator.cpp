@@ -2,6 +2,7 @@
 
 #include "Sensors.h"
 #include "Truth.h"
+#include "FieldGeometry.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,10 +16,6 @@ namespace minisim {
 
 namespace {
 
-const double PITCH_HALF_LENGTH = 52.5;
-const double PITCH_HALF_WIDTH = 34.0;
-const double PENALTY_AREA_X = 36.0;
-const double PENALTY_AREA_HALF_WIDTH = 20.16;
 const double KICK_OFF_CLEARANCE = 9.15;
 const int GOAL_PAUSE_STEPS = 50;
 
@@ -1234,7 +1231,7 @@ void Simulator::referee(const Vec &posBallBefore)
     }
     else
     {
-      ball.posBall = Vec(dSign * 47.0, dSignY * 9.16);
+      ball.posBall = Vec(dSign * (PITCH_HALF_LENGTH - GOAL_AREA_LENGTH), dSignY * GOAL_AREA_HALF_WIDTH);
       changeMode(cDefender == 'l' ? PM_GOAL_KICK_L : PM_GOAL_KICK_R);
     }
     m_cLastToucher = '?';

@@ -5,12 +5,11 @@
 #include <utility>
 
 #include "Logger.h"
+#include "FieldGeometry.h"
 
 namespace
 {
 
-const double PITCH_HALF_LENGTH = 52.5;
-const double PITCH_HALF_WIDTH  = 34.0;
 
 // Close interception: the body should face the attacking direction within
 // this angle when the ball is taken; an opponent nearer than this is close.
@@ -1582,10 +1581,13 @@ bool BasicPlayer::getBlockPoint( VecPosition posOpp, VecPosition posAgent,
   float predis  = std::max( my_block_speed * cycles, 1.0f );
   // the point of the own goal line that splits the goal by the opponent's
   // distances to the posts
-  double disleft  = posOpp.getDistanceTo( VecPosition( -52.5, -7.01 ) );
-  double disright = posOpp.getDistanceTo( VecPosition( -52.5, 7.01 ) );
+  double disleft  = posOpp.getDistanceTo( VecPosition( -PITCH_HALF_LENGTH,
+                                                      -GOAL_POST_FLAG_Y ) );
+  double disright = posOpp.getDistanceTo( VecPosition( -PITCH_HALF_LENGTH,
+                                                      GOAL_POST_FLAG_Y ) );
   double ratio    = ( disleft + disright > 0 ) ? disleft / ( disleft + disright ) : 0.5;
-  VecPosition opttarget( -52.5, ( ratio - 0.5 ) * 14.02 );
+  VecPosition opttarget( -PITCH_HALF_LENGTH,
+                         ( ratio - 0.5 ) * 2 * GOAL_POST_FLAG_Y );
   VecPosition opponent_pos = posOpp;
   if( posOpp != opttarget )
     opponent_pos += ( opttarget - posOpp ).setMagnitude( 1 );

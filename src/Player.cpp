@@ -12,6 +12,7 @@
 
 #include "Logger.h"
 #include "Parse.h"
+#include "FieldGeometry.h"
 
 namespace
 {
@@ -483,7 +484,7 @@ SoccerCommand Player::performPenalty( )
 
   // the kicks go to the goal we defend when the referee chose our side
   double        dSide      = ( side == WM->getSidePenalty( ) ) ? -1.0 : 1.0;
-  VecPosition   posPenalty( ( 52.5 - SS->getPenDistX( ) ) * dSide, 0 );
+  VecPosition   posPenalty( ( PITCH_HALF_LENGTH - SS->getPenDistX( ) ) * dSide, 0 );
   VecPosition   posAgent = WM->getAgentGlobalPosition( );
   AngDeg        angBody  = WM->getAgentGlobalBodyAngle( );
   VecPosition   pos( 0, 0 );
@@ -513,7 +514,8 @@ SoccerCommand Player::performPenalty( )
       }
     }
     else if( ( isReady || isTaken ) && WM->isBallKickable( ) )
-      soc = kickTo( VecPosition( dSide * 52.5, drand48( ) < 0.5 ? 5.9 : -5.9 ),
+      soc = kickTo( VecPosition( dSide * PITCH_HALF_LENGTH,
+                                 drand48( ) < 0.5 ? 5.9 : -5.9 ),
                     2.7 );
     else if( isTaken && SS->getPenAllowMultKicks( ) )
       soc = intercept( false );     // the ball stops short: kick it again

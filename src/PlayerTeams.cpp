@@ -7,6 +7,7 @@
 
 #include "Logger.h"
 #include "Player.h"
+#include "FieldGeometry.h"
 
 namespace
 {
@@ -219,9 +220,9 @@ SoccerCommand Player::fieldWithBall( FieldRoleT role )
       fabs( posAgent.getY( ) ) < 18 && objGoalie != OBJECT_ILLEGAL &&
       WM->getConfidence( objGoalie ) > 0.97 &&
       ( WM->getNrInSetInCone( OBJECT_SET_OPPONENTS, 0.35, posAgent,
-                              VecPosition( 52.5, 6 ) ) > 0 ||
+                              VecPosition( PITCH_HALF_LENGTH, 6 ) ) > 0 ||
         WM->getNrInSetInCone( OBJECT_SET_OPPONENTS, 0.35, posAgent,
-                              VecPosition( 52.5, -6 ) ) > 0 ) )
+                              VecPosition( PITCH_HALF_LENGTH, -6 ) ) > 0 ) )
     bShotRuledOut = true;
 
   SoccerCommand soc( CMD_ILLEGAL );
@@ -414,10 +415,10 @@ SoccerCommand Player::goalieOnBisector( )
 {
   VecPosition posAgent = WM->getAgentGlobalPosition( );
   VecPosition posBall  = WM->getBallPos( );
-  float uBar = (float)posBall.getDistanceTo( VecPosition( -52.5, OWN_POST_Y ) );
-  float dBar = (float)posBall.getDistanceTo( VecPosition( -52.5, -OWN_POST_Y ) );
+  float uBar = (float)posBall.getDistanceTo( VecPosition( -PITCH_HALF_LENGTH, OWN_POST_Y ) );
+  float dBar = (float)posBall.getDistanceTo( VecPosition( -PITCH_HALF_LENGTH, -OWN_POST_Y ) );
   float fSum = uBar + dBar;
-  VecPosition posFoot( -52.5, OWN_POST_Y -
+  VecPosition posFoot( -PITCH_HALF_LENGTH, OWN_POST_Y -
                        2 * OWN_POST_Y * ( fSum > 0 ? uBar / fSum : 0.5f ) );
 
   Line lineBis  = Line::makeLineFromTwoPoints( posFoot, posBall );

@@ -7,13 +7,10 @@
 #include <cstring>
 
 #include "Logger.h"
+#include "FieldGeometry.h"
 
 namespace
 {
-// Field geometry in the agent's frame (own goal at negative x).
-const double PITCH_HALF_LENGTH       = 52.5;
-const double PITCH_HALF_WIDTH        = 34.0;
-const double PENALTY_AREA_HALF_WIDTH = 20.16;
 
 // Sentinels of the closest and furthest queries.
 const double DIST_NOTHING_CLOSEST  = 1000.0;
@@ -274,9 +271,10 @@ bool WorldModel::isInField( VecPosition pos, double dMargin ) const
 
 bool WorldModel::isBeforeGoal( VecPosition pos ) const
 {
+  // a strip 18.5 m deep in front of the goal, a metre wider than it
   double dHalf = SS->getGoalWidth( ) / 2.0 + 1.0;
   Rect rect( VecPosition( PITCH_HALF_LENGTH, dHalf ),
-             VecPosition( 34.0, -dHalf ) );
+             VecPosition( PITCH_HALF_LENGTH - 18.5, -dHalf ) );
   return rect.isInside( pos );
 }
 
@@ -360,7 +358,7 @@ ObjectT WorldModel::getLastOpponentDefender( double *dX ) const
     }
   }
   // An unseen goalkeeper is assumed behind the last defender seen.
-  if( dHighest < 36.0 && getOppGoalieType( ) == OBJECT_ILLEGAL )
+  if( dHighest < PENALTY_AREA_X && getOppGoalieType( ) == OBJECT_ILLEGAL )
   {
     dSecond   = dHighest;
     objSecond = objHighest;
@@ -413,11 +411,11 @@ VecPosition WorldModel::getStrategicPosition( int iPlayer, FormationT ft )
     posBall.setVecPosition( 0, 0 );
   else if( isGoalKickUs( ) ||
            getTimeSinceLastCatch( ) < PS->getCyclesCatchWait( ) + 5 ||
-           ( isFreeKickUs( ) && posBall.getX( ) < -36.0 ) )
+           ( isFreeKickUs( ) && posBall.getX( ) < -PENALTY_AREA_X ) )
     posBall.setX( -21.25 );
   else if( getConfidence( OBJECT_BALL ) < PS->getBallConfThr( ) )
     posBall.setVecPosition( 0, 0 );
-  else if( isGoalKickThem( ) || ( isFreeKickThem( ) && posBall.getX( ) > 36.0 ) )
+  else if( isGoalKickThem( ) || ( isFreeKickThem( ) && posBall.getX( ) > PENALTY_AREA_X ) )
     posBall.setX( 26.0 );
   else if( isFreeKickThem( ) )
     posBall.setX( posBall.getX( ) - 5.0 );

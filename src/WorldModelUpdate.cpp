@@ -7,15 +7,12 @@
 
 #include "Logger.h"
 #include "Parse.h"
+#include "FieldGeometry.h"
 
 namespace
 {
 
 const Time TIME_NEVER( -1, 0 );
-
-const double HALF_PITCH_LENGTH    = 52.5;
-const double GOAL_AREA_LENGTH     = 5.5;
-const double HALF_GOAL_AREA_WIDTH = 18.32 / 2.0;
 
 // Identity order of the players in a visual message: the left team first,
 // each team by number. The order wraps from the last player to the first.
@@ -276,7 +273,8 @@ bool WorldModel::updateAll( )
   if( LogDraw.isInLogLevel( 602 ) )
   {
     double dOffsideX = getOffsideX( true );
-    logLine( 602, VecPosition( dOffsideX, -34 ), VecPosition( dOffsideX, 34 ),
+    logLine( 602, VecPosition( dOffsideX, -PITCH_HALF_WIDTH ),
+             VecPosition( dOffsideX, PITCH_HALF_WIDTH ),
              false );
   }
 
@@ -600,7 +598,7 @@ void WorldModel::processGoal( SideT sideScored )
   double dSign  = ( sideScored == sideSide ) ? 1.0 : -1.0;
   VecPosition pos = Ball.getGlobalPosition( );
   double dHalfGoal = SS->getGoalWidth( ) / 2.0;
-  pos.setX( dSign * std::max( dSign * pos.getX( ), HALF_PITCH_LENGTH +
+  pos.setX( dSign * std::max( dSign * pos.getX( ), PITCH_HALF_LENGTH +
                                                    SS->getBallSize( ) ) );
   pos.setY( std::max( -dHalfGoal, std::min( dHalfGoal, pos.getY( ) ) ) );
   Ball.setGlobalPosition( pos, getCurrentTime( ) );
@@ -1065,11 +1063,6 @@ bool WorldModel::processNewAgentInfo( ViewQualityT vq, ViewAngleT va,
 
 namespace
 {
-
-// Half the pitch's width and the half width of a penalty area, for the ball
-// on the line after a kick-in and on the penalty spot's line after a back
-// pass.
-const double HALF_PITCH_WIDTH   = 68.0 / 2.0;
 
 // The final rounding of every seen distance.
 const double QUANTIZE_STEP_DIST = 0.1;
@@ -1548,13 +1541,13 @@ bool WorldModel::calculateStateBall( VecPosition *posGlobal,
   // Dead balls lie where the rules put them.
   double dSignY = sign( pos.getY( ) );
   if( isKickInUs( ) || isKickInThem( ) )
-    pos.setY( dSignY * HALF_PITCH_WIDTH );
+    pos.setY( dSignY * PITCH_HALF_WIDTH );
   else if( ( isBackPassUs( ) || isBackPassThem( ) ) &&
-           fabs( pos.getX( ) ) >= HALF_PITCH_LENGTH - GOAL_AREA_LENGTH &&
-           fabs( pos.getY( ) ) <= HALF_GOAL_AREA_WIDTH )
+           fabs( pos.getX( ) ) >= PITCH_HALF_LENGTH - GOAL_AREA_LENGTH &&
+           fabs( pos.getY( ) ) <= GOAL_AREA_HALF_WIDTH )
     // the free kick after a back pass is taken where the goalie caught
     // the ball, only not inside the goal area
-    pos.setX( sign( pos.getX( ) ) * ( HALF_PITCH_LENGTH - GOAL_AREA_LENGTH ) );
+    pos.setX( sign( pos.getX( ) ) * ( PITCH_HALF_LENGTH - GOAL_AREA_LENGTH ) );
 
   Log.log( 458, "final ball vel: (%f,%f)", vel.getX( ), vel.getY( ) );
   if( Ball.getRelativeDistance( ) < SS->getVisibleDistance( ) )

@@ -1,4 +1,5 @@
 #include "SkillScenes.h"
+#include "FieldGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -302,7 +303,7 @@ Case goalieCase( Random &random )
   c.place.posAgent = VecPosition( -50, random( -3, 3 ) );
   c.place.posBall  = VecPosition( random( -35, -25 ), random( -15, 15 ) );
   c.place.angBody  = ( c.place.posBall - c.place.posAgent ).getDirection( );
-  VecPosition posAim( -52.5, random( -6, 6 ) );   // on target
+  VecPosition posAim( -PITCH_HALF_LENGTH, random( -6, 6 ) );   // on target
   c.place.velBall  = VecPosition( random( 2.0, 2.7 ),
                                   ( posAim - c.place.posBall ).getDirection( ), POLAR );
   c.skill = []( BasicPlayer &bp, WorldModel &wm, SkillRecord &record ) {
