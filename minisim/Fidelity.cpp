@@ -439,17 +439,24 @@ bool splitSeeEntries(const std::string &strSee, int &iTime, std::vector<std::str
   return false;
 }
 
-bool compareScenario(const std::string &strDir, const std::string &strScenario,
-                     FidelityStats &stats)
-{
-  std::vector<TruthStep> truth;
-  if (!readTruthFile(strDir + "/" + strScenario + ".truth", truth))
-    return false;
-  std::map<std::pair<int, int>, const TruthStep *> truthIndex;
-  for (const TruthStep &step : truth)
-    truthIndex[{step.iCycle, step.iStopped}] = &step;
+namespace {
 
-  // All files of the scenario: the main one and one per other player.
+// Everything recorded of one scenario: every client's lines, the scene's
+// events in time order, who played on which side.
+struct Scenario
+{
+  std::string strName;
+  std::vector<std::vector<MsgLine>> contents;   // per recording file
+  std::vector<SceneEvent> events;
+  std::map<std::string, ClientInfo> clients;
+  std::string strTeamOfSide[2];
+  long lLastSetup = -1;   // the trainer's last placement before the kick-off
+  std::map<std::pair<int, int>, const TruthStep *> truthIndex;
+};
+
+// The main recording of a scenario and one per other player.
+std::vector<std::string> scenarioFiles(const std::string &strDir, const std::string &strScenario)
+{
   std::vector<std::string> files;
   std::error_code ec;
   for (const auto &entry : std::filesystem::directory_iterator(strDir, ec))
@@ -460,177 +467,217 @@ bool compareScenario(const std::string &strDir, const std::string &strScenario,
          strName.compare(strName.size() - 5, 5, ".msgs") == 0))
       files.push_back(entry.path().string());
   }
-  if (files.empty())
-  {
-    std::cerr << "(Fidelity::compareScenario) no recordings for " << strScenario << "\n";
-    return false;
-  }
   std::sort(files.begin(), files.end());
-  std::vector<std::vector<MsgLine>> contents(files.size());
-  std::vector<SceneEvent> events;
-  std::map<std::string, ClientInfo> clients;
-  std::string strTeamOfSide[2];
-  long lLastSetup = -1;   // the trainer's last placement before the kick-off
+  return files;
+}
+
+void readScenario(const std::vector<std::string> &files, Scenario &scenario)
+{
+  scenario.contents.resize(files.size());
   for (size_t f = 0; f < files.size(); ++f)
   {
-    readMsgs(files[f], contents[f]);
-    for (const MsgLine &line : contents[f])
+    readMsgs(files[f], scenario.contents[f]);
+    for (const MsgLine &line : scenario.contents[f])
     {
-      collectEvent(line, events);
+      collectEvent(line, scenario.events);
       if (line.strClient == "T" && !line.bReceived && startsWith(line.strText, "(start)") &&
-          lLastSetup < 0)
-        lLastSetup = line.lTime;
+          scenario.lLastSetup < 0)
+        scenario.lLastSetup = line.lTime;
       char cSide;
       int iUnum;
       if (line.bReceived && (line.strClient[0] == 'P' || line.strClient[0] == 'O') &&
           std::sscanf(line.strText.c_str(), "(init %c %d", &cSide, &iUnum) == 2)
       {
-        clients[line.strClient] = ClientInfo{cSide, iUnum};
-        strTeamOfSide[cSide == 'l' ? 0 : 1] = line.strClient[0] == 'P' ? "Probe" : "Other";
+        scenario.clients[line.strClient] = ClientInfo{cSide, iUnum};
+        scenario.strTeamOfSide[cSide == 'l' ? 0 : 1] =
+            line.strClient[0] == 'P' ? "Probe" : "Other";
       }
     }
   }
-  std::sort(events.begin(), events.end(),
+  std::sort(scenario.events.begin(), scenario.events.end(),
             [](const SceneEvent &a, const SceneEvent &b) { return a.lTime < b.lTime; });
+}
 
-  for (const std::vector<MsgLine> &lines : contents)
+// One client's replay through its recording: the world as the truth has it
+// and what the client's own last body message said about itself.
+struct ClientReplay
+{
+  std::string strClient;
+  int iSelf = 0;
+  WorldState world;
+  PlayerState inputs;      // view mode, effort and counters of the last sense_body
+  const TruthStep *pStep = nullptr;
+  long lStepTime = -1;
+  int iLastCycle = -1, iRepeat = 0;
+};
+
+// Our body message for the truth's step against the recorded one: the same,
+// the same up to the record's rounding, or a difference.
+void compareSenseBody(const Scenario &scenario, ClientReplay &replay, const MsgLine &line,
+                      FidelityStats &stats)
+{
+  int iCycle = std::atoi(line.strText.c_str() + 12);
+  replay.iRepeat = (iCycle == replay.iLastCycle) ? replay.iRepeat + 1 : 0;
+  replay.iLastCycle = iCycle;
+  // Before the kick-off every step repeats cycle 0 and the truth has one row for it.
+  auto it = scenario.truthIndex.find({iCycle, iCycle == 0 ? 0 : replay.iRepeat});
+  replay.pStep = (it == scenario.truthIndex.end()) ? nullptr : it->second;
+  replay.lStepTime = line.lTime;
+  if (!readBodyInputs(line.strText, replay.inputs) || replay.pStep == nullptr)
   {
-    for (const auto &client : clients)
+    replay.pStep = nullptr;
+    return;
+  }
+  if (iCycle == 0 && line.lTime <= scenario.lLastSetup)
+    return;   // the players still stand where they connected
+  WorldState &world = replay.world;
+  applyTruthStep(*replay.pStep, world);
+  PlayerState &self = world.aPlayers[replay.iSelf];
+  double dStamina = self.dStamina;
+  bool bActive = self.bActive;
+  Vec pos = self.posPlayer, vel = self.velPlayer;
+  double angBody = self.angBody, angNeck = self.angNeck;
+  self = replay.inputs;
+  self.bActive = bActive;
+  self.dStamina = dStamina;
+  self.posPlayer = pos;
+  self.velPlayer = vel;
+  self.angBody = angBody;
+  self.angNeck = angNeck;
+  std::string strMine = buildSenseBody(world, replay.iSelf);
+  ++stats.senseBodies.lTotal;
+  if (strMine == line.strText)
+  {
+    ++stats.senseBodies.lIdentical;
+    return;
+  }
+  std::mt19937 rng(777);
+  // A velocity below the truth's rounding still has a direction in the server,
+  // which the record cannot tell: take the recorded one.
+  std::string strReal = line.strText;
+  if (self.velPlayer.length() < 1.5e-4)
+  {
+    size_t iPos = strReal.find("(speed 0 ");
+    size_t iEnd = strReal.find(')', iPos == std::string::npos ? 0 : iPos);
+    if (iPos != std::string::npos && iEnd != std::string::npos)
+      strReal.replace(iPos, iEnd - iPos + 1, "(speed 0 0)");
+  }
+  bool bOk = false;
+  for (int k = 0; k < BODY_PERTURBATIONS && !bOk; ++k)
+  {
+    WorldState jittered = world;
+    jitterWorld(jittered, rng);
+    if (self.velPlayer.length() < 1.5e-4)
+      jittered.aPlayers[replay.iSelf].velPlayer = Vec();
+    bOk = buildSenseBody(jittered, replay.iSelf) == strReal;
+  }
+  if (bOk)
+    ++stats.senseBodies.lRounding;
+  else
+    noteDifference(stats, scenario.strName + " " + replay.strClient + " mine " + strMine +
+                              " real " + line.strText);
+}
+
+// Our visual message for the truth's step against the recorded one; a view
+// that a trainer's command or a kick changed since the step is skipped.
+void compareSeeMessage(const Scenario &scenario, ClientReplay &replay, const MsgLine &line,
+                       FidelityStats &stats)
+{
+  ++stats.lSees;
+  if (replay.pStep == nullptr ||
+      (replay.pStep->iCycle == 0 && line.lTime <= scenario.lLastSetup))
+  {
+    ++stats.lSeesSkipped;
+    return;
+  }
+  WorldState &world = replay.world;
+  applyTruthStep(*replay.pStep, world);
+  bool bStale = false;
+  for (const SceneEvent &ev : scenario.events)
+  {
+    if (ev.lTime < replay.lStepTime || ev.lTime > line.lTime)
+      continue;
+    if (ev.bDisturbs)
+      bStale = true;
+    if (ev.bBallMove)
     {
-      const std::string &strClient = client.first;
-      const int iSelf = WorldState::index(client.second.cSide, client.second.iUnum);
-      WorldState world;
-      world.strTeamL = strTeamOfSide[0];
-      world.strTeamR = strTeamOfSide[1];
-      PlayerState inputs;      // view mode, effort and counters of the last sense_body
-      const TruthStep *pStep = nullptr;
-      long lStepTime = -1;
-      int iLastCycle = -1, iRepeat = 0;
-      bool bAny = false;
-      for (const MsgLine &line : lines)
-      {
-        if (line.strClient != strClient)
-          continue;
-        bAny = true;
-        if (!line.bReceived)
-        {
-          if (startsWith(line.strText, "(change_view"))
-            applyChangeView(line.strText, inputs);
-          continue;
-        }
-        if (startsWith(line.strText, "(sense_body"))
-        {
-          int iCycle = std::atoi(line.strText.c_str() + 12);
-          iRepeat = (iCycle == iLastCycle) ? iRepeat + 1 : 0;
-          iLastCycle = iCycle;
-          // Before the kick-off every step repeats cycle 0 and the truth has one row for it.
-          auto it = truthIndex.find({iCycle, iCycle == 0 ? 0 : iRepeat});
-          pStep = (it == truthIndex.end()) ? nullptr : it->second;
-          lStepTime = line.lTime;
-          if (!readBodyInputs(line.strText, inputs) || pStep == nullptr)
-          {
-            pStep = nullptr;
-            continue;
-          }
-          if (iCycle == 0 && line.lTime <= lLastSetup)
-            continue;   // the players still stand where they connected
-          applyTruthStep(*pStep, world);
-          PlayerState &self = world.aPlayers[iSelf];
-          double dStamina = self.dStamina;
-          bool bActive = self.bActive;
-          Vec pos = self.posPlayer, vel = self.velPlayer;
-          double angBody = self.angBody, angNeck = self.angNeck;
-          self = inputs;
-          self.bActive = bActive;
-          self.dStamina = dStamina;
-          self.posPlayer = pos;
-          self.velPlayer = vel;
-          self.angBody = angBody;
-          self.angNeck = angNeck;
-          std::string strMine = buildSenseBody(world, iSelf);
-          ++stats.senseBodies.lTotal;
-          if (strMine == line.strText)
-            ++stats.senseBodies.lIdentical;
-          else
-          {
-            std::mt19937 rng(777);
-            // A velocity below the truth's rounding still has a direction in the server,
-            // which the record cannot tell: take the recorded one.
-            std::string strReal = line.strText;
-            if (self.velPlayer.length() < 1.5e-4)
-            {
-              size_t pos = strReal.find("(speed 0 ");
-              size_t end = strReal.find(')', pos == std::string::npos ? 0 : pos);
-              if (pos != std::string::npos && end != std::string::npos)
-                strReal.replace(pos, end - pos + 1, "(speed 0 0)");
-            }
-            bool bOk = false;
-            for (int k = 0; k < BODY_PERTURBATIONS && !bOk; ++k)
-            {
-              WorldState jittered = world;
-              jitterWorld(jittered, rng);
-              if (self.velPlayer.length() < 1.5e-4)
-                jittered.aPlayers[iSelf].velPlayer = Vec();
-              bOk = buildSenseBody(jittered, iSelf) == strReal;
-            }
-            if (bOk)
-              ++stats.senseBodies.lRounding;
-            else
-              noteDifference(stats, strScenario + " " + strClient + " mine " + strMine + " real " +
-                                        line.strText);
-          }
-          continue;
-        }
-        if (!startsWith(line.strText, "(see "))
-          continue;
-        ++stats.lSees;
-        if (pStep == nullptr || (pStep->iCycle == 0 && line.lTime <= lLastSetup))
-        {
-          ++stats.lSeesSkipped;
-          continue;
-        }
-        applyTruthStep(*pStep, world);
-        bool bStale = false;
-        for (const SceneEvent &ev : events)
-        {
-          if (ev.lTime < lStepTime || ev.lTime > line.lTime)
-            continue;
-          if (ev.bDisturbs)
-            bStale = true;
-          if (ev.bBallMove)
-          {
-            world.ball.posBall = ev.posBall;
-            world.ball.velBall = ev.velBall;
-          }
-        }
-        if (bStale)
-        {
-          ++stats.lSeesSkipped;
-          continue;
-        }
-        PlayerState &self = world.aPlayers[iSelf];
-        self.viewWidth = inputs.viewWidth;
-        self.viewQuality = inputs.viewQuality;
-        int iTime;
-        std::vector<std::string> real;
-        if (!splitSeeEntries(line.strText, iTime, real))
-        {
-          noteDifference(stats, "unparsable " + line.strText);
-          continue;
-        }
-        std::mt19937 rng(12345);
-        const WorldState base = world;
-        Perturbation perturb = [&](int) {
-          WorldState jittered = base;
-          jitterWorld(jittered, rng);
-          return collectSeeEntries(jittered, iSelf);
-        };
-        compareSee(collectSeeEntries(world, iSelf), real, stats,
-                   strScenario + " " + strClient + " t" + std::to_string(iTime), perturb);
-      }
-      (void)bAny;
+      world.ball.posBall = ev.posBall;
+      world.ball.velBall = ev.velBall;
     }
   }
+  if (bStale)
+  {
+    ++stats.lSeesSkipped;
+    return;
+  }
+  PlayerState &self = world.aPlayers[replay.iSelf];
+  self.viewWidth = replay.inputs.viewWidth;
+  self.viewQuality = replay.inputs.viewQuality;
+  int iTime;
+  std::vector<std::string> real;
+  if (!splitSeeEntries(line.strText, iTime, real))
+  {
+    noteDifference(stats, "unparsable " + line.strText);
+    return;
+  }
+  std::mt19937 rng(12345);
+  const WorldState base = world;
+  Perturbation perturb = [&](int) {
+    WorldState jittered = base;
+    jitterWorld(jittered, rng);
+    return collectSeeEntries(jittered, replay.iSelf);
+  };
+  compareSee(collectSeeEntries(world, replay.iSelf), real, stats,
+             scenario.strName + " " + replay.strClient + " t" + std::to_string(iTime), perturb);
+}
+
+void replayClient(const Scenario &scenario, const std::vector<MsgLine> &lines,
+                  const std::string &strClient, const ClientInfo &info, FidelityStats &stats)
+{
+  ClientReplay replay;
+  replay.strClient = strClient;
+  replay.iSelf = WorldState::index(info.cSide, info.iUnum);
+  replay.world.strTeamL = scenario.strTeamOfSide[0];
+  replay.world.strTeamR = scenario.strTeamOfSide[1];
+  for (const MsgLine &line : lines)
+  {
+    if (line.strClient != strClient)
+      continue;
+    if (!line.bReceived)
+    {
+      if (startsWith(line.strText, "(change_view"))
+        applyChangeView(line.strText, replay.inputs);
+    }
+    else if (startsWith(line.strText, "(sense_body"))
+      compareSenseBody(scenario, replay, line, stats);
+    else if (startsWith(line.strText, "(see "))
+      compareSeeMessage(scenario, replay, line, stats);
+  }
+}
+
+} // namespace
+
+bool compareScenario(const std::string &strDir, const std::string &strScenario,
+                     FidelityStats &stats)
+{
+  std::vector<TruthStep> truth;
+  if (!readTruthFile(strDir + "/" + strScenario + ".truth", truth))
+    return false;
+  Scenario scenario;
+  scenario.strName = strScenario;
+  for (const TruthStep &step : truth)
+    scenario.truthIndex[{step.iCycle, step.iStopped}] = &step;
+
+  std::vector<std::string> files = scenarioFiles(strDir, strScenario);
+  if (files.empty())
+  {
+    std::cerr << "(Fidelity::compareScenario) no recordings for " << strScenario << "\n";
+    return false;
+  }
+  readScenario(files, scenario);
+  for (const std::vector<MsgLine> &lines : scenario.contents)
+    for (const auto &client : scenario.clients)
+      replayClient(scenario, lines, client.first, client.second, stats);
   return true;
 }
 
