@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "Logger.h"
+#include "LogLevels.h"
 
 ActHandler *ACT = nullptr;
 
@@ -122,7 +123,7 @@ bool ActHandler::sendCommands( )
   Time timeNow = WM->getCurrentTime( );
   if( timeNow == m_timeLastSent )
   {
-    Log.logFromSignal( 2, " already sent message; don't send" );
+    Log.logFromSignal( LOG_TIMING, " already sent message; don't send" );
     return false;
   }
 
@@ -130,7 +131,7 @@ bool ActHandler::sendCommands( )
       m_queueOneCycleCommand.commandType != CMD_CATCH &&
       ! WM->isFullStateOn( ) )
   {
-    Log.logFromSignal( 2, " previous message not processed yet; don't send" );
+    Log.logFromSignal( LOG_TIMING, " previous message not processed yet; don't send" );
     return false;
   }
 
@@ -146,7 +147,7 @@ bool ActHandler::sendCommands( )
   if( strCommand[0] == '\0' )
   {
     bPrimary = false;
-    Log.logFromSignal( 2, " no primary action in queue" );
+    Log.logFromSignal( LOG_TIMING, " no primary action in queue" );
   }
   else
     appendCommandText( strMsg, sizeof( strMsg ), strCommand );
@@ -171,13 +172,13 @@ bool ActHandler::sendCommands( )
 
   if( strMsg[0] == '\0' )
   {
-    Log.logFromSignal( 2, " no action in queue??" );
+    Log.logFromSignal( LOG_TIMING, " no action in queue??" );
     return false;
   }
 
   m_timeLastSent = timeNow;
   connection->sendMessage( strMsg );
-  Log.logFromSignal( 2, " send queued action to server: %s", strMsg );
+  Log.logFromSignal( LOG_TIMING, " send queued action to server: %s", strMsg );
 
   // hand the sent commands to the world model, which checks at the next
   // body message whether the server executed them
@@ -225,7 +226,7 @@ bool ActHandler::sendMessage( const char *str )
   emptyQueue( );
   sleepSimulatorStep( );
   bool bReturn = connection->sendMessage( str );
-  Log.logFromSignal( 2, " send message to server and wait: %s", str );
+  Log.logFromSignal( LOG_TIMING, " send message to server and wait: %s", str );
   sleepSimulatorStep( );
   return bReturn;
 }
@@ -248,6 +249,6 @@ bool ActHandler::sendMessageDirect( const char *str )
   if( str == nullptr )
     return false;
   bool bReturn = connection->sendMessage( str );
-  Log.logFromSignal( 2, " send message to server directly: %s", str );
+  Log.logFromSignal( LOG_TIMING, " send message to server directly: %s", str );
   return bReturn;
 }

@@ -13,6 +13,7 @@
 
 #include "Logger.h"
 #include "Parse.h"
+#include "LogLevels.h"
 
 namespace
 {
@@ -97,7 +98,7 @@ bool BasicCoach::mainLoopNormal( )
   bool bSubstituted = false;
   while( WM->getPlayMode( ) != PM_TIME_OVER && bContLoop )
   {
-    Log.log( 1, "in loop %d %d %f", WM->getTimeLastSeeGlobalMessage( ).getTime( ),
+    Log.log( LOG_STARTUP, "in loop %d %d %f", WM->getTimeLastSeeGlobalMessage( ).getTime( ),
              bSubstituted, WM->isConfidenceGood( OBJECT_TEAMMATE_11 ) ? 1.0 : 0.0 );
     if( ! WM->waitForNewInformation( ) )
     {
@@ -112,8 +113,8 @@ bool BasicCoach::mainLoopNormal( )
       substitutePlayers( );
       bSubstituted = true;
     }
-    if( Log.isInLogLevel( 456 ) )
-      WM->logObjectInformation( 456, OBJECT_ILLEGAL );
+    if( Log.isInLogLevel( LOG_OBJECTS ) )
+      WM->logObjectInformation( LOG_OBJECTS, OBJECT_ILLEGAL );
     if( SS->getSynchMode( ) )
       ACT->sendMessageDirect( "(done)" );
   }
@@ -152,7 +153,7 @@ void BasicCoach::handleAnswer( const char *strMsg )
 {
   if( strncmp( strMsg, "(ok ", 4 ) == 0 )
   {
-    Log.log( 1, "%.*s", MAX_MSG, strMsg );
+    Log.log( LOG_STARTUP, "%.*s", MAX_MSG, strMsg );
     return;
   }
   m_iNrRefused++;

@@ -6,6 +6,7 @@
 
 #include "Logger.h"
 #include "FieldGeometry.h"
+#include "LogLevels.h"
 
 namespace
 {
@@ -135,7 +136,7 @@ SoccerCommand BasicPlayer::searchBall( )
     AngDeg angTo = VecPosition::normalizeAngle( angBody + m_iSearchSign * 60 );
     m_socLastSearch = turnBodyToPoint(
         posAgent + VecPosition::getVecPositionFromPolar( 1, angTo ), 1 );
-    Log.log( 556, "search ball: turn to %f s %d t(%d %d) %f", angTo,
+    Log.log( LOG_OUT_OF_VIEW, "search ball: turn to %f s %d t(%d %d) %f", angTo,
              m_iSearchSign, timeNow.getTime( ), timeNow.getTimeStopped( ),
              m_socLastSearch.dAngle );
     m_timeLastSearch = timeNow;
@@ -207,7 +208,7 @@ SoccerCommand BasicPlayer::directTowards( VecPosition posTurnTo,
         &posAgent, &velAgent, &angBodyAgent, &angNeck, OBJECT_ILLEGAL );
     ang = VecPosition::normalizeAngle( angTo - angBodyAgent );
   }
-  Log.log( 509, "direct towards: %d turns", iTurn );
+  Log.log( LOG_TURN_OPTIONS, "direct towards: %d turns", iTurn );
 
   if( iTurn == 0 )
   {
@@ -263,7 +264,7 @@ SoccerCommand BasicPlayer::freezeBall( )
   double      dPower = WM->getKickPowerForSpeed( WM->getBallSpeed( ) );
   if( dPower > SS->getMaxPower( ) )
   {
-    Log.log( 552, "%d: freeze ball has to much power",
+    Log.log( LOG_FREEZE_BALL, "%d: freeze ball has to much power",
              WM->getCurrentCycle( ) );
     dPower = SS->getMaxPower( );
   }
@@ -278,7 +279,7 @@ SoccerCommand BasicPlayer::freezeBall( )
     return soc;
 
   // Stopped there, the ball would be out of reach: put it inside instead.
-  Log.log( 101, "freeze ball will end up oustide -> accelerate" );
+  Log.log( LOG_KICKING, "freeze ball will end up oustide -> accelerate" );
   VecPosition posBallNow = WM->getBallPos( );
   double      dDist = std::min( 0.7 * dKick,
                                 posAgentPred.getDistanceTo( posBallNow ) - 0.1 );
@@ -345,8 +346,8 @@ SoccerCommand BasicPlayer::kickBallCloseToBody( AngDeg ang, double dKickRatio )
 
   if( dPower > SS->getMaxPower( ) && WM->getBallSpeed( ) > 0.1 )
   {
-    Log.log( 500, "kickBallCloseToBody: cannot compensate ball speed, freeze" );
-    Log.log( 101, "kickBallCloseToBody: cannot compensate ball speed, freeze" );
+    Log.log( LOG_CLOSE_KICK, "kickBallCloseToBody: cannot compensate ball speed, freeze" );
+    Log.log( LOG_KICKING, "kickBallCloseToBody: cannot compensate ball speed, freeze" );
     return freezeBall( );
   }
   else if( dPower > SS->getMaxPower( ) )
@@ -354,16 +355,16 @@ SoccerCommand BasicPlayer::kickBallCloseToBody( AngDeg ang, double dKickRatio )
     if( WM->isDeadBallUs( ) &&
         fabs( WM->getRelativeAngle( OBJECT_BALL, false ) ) > 25 )
     {
-      Log.log( 101, "dead ball situation, turn to ball" );
+      Log.log( LOG_KICKING, "dead ball situation, turn to ball" );
       return turnBodyToObject( OBJECT_BALL );
     }
     // The nearly still ball is too far for the wanted spot: as close as a
     // full kick brings it (the server refuses a larger power).
-    Log.log( 101, "kickBallCloseToBody: ball has no speed, but far away" );
+    Log.log( LOG_KICKING, "kickBallCloseToBody: ball has no speed, but far away" );
     dPower = SS->getMaxPower( );
   }
   else
-    Log.log( 101, "(kick %f %f), vecDesired (%f,%f) %f posDes(%f,%f)", dPower,
+    Log.log( LOG_KICKING, "(kick %f %f), vecDesired (%f,%f) %f posDes(%f,%f)", dPower,
              angShoot, vecDesired.getX( ), vecDesired.getY( ),
              vecDesired.getMagnitude( ), posDesBall.getX( ),
              posDesBall.getY( ) );
@@ -415,17 +416,17 @@ SoccerCommand BasicPlayer::kickTo( VecPosition posTarget, double dEndSpeed )
     VecPosition posBodyProj = line.getPointOnLineClosestTo( posAgent );
     double      dDist = posBall.getDistanceTo( posBodyProj );
     dDist += ( dDist <= velDes.getMagnitude( ) ) ? dSize : -dSize;
-    Log.log( 101, "kick results in collision, change velDes from (%f,%f)",
+    Log.log( LOG_KICKING, "kick results in collision, change velDes from (%f,%f)",
              velDes.getX( ), velDes.getY( ) );
     velDes.setMagnitude( std::max( 0.0, dDist ) );
   }
 
-  Log.log( 101, "ball (%f,%f), agent (%f,%f), to (%f,%f) ang %f %f",
+  Log.log( LOG_KICKING, "ball (%f,%f), agent (%f,%f), to (%f,%f) ang %f %f",
            posBall.getX( ), posBall.getY( ), posAgent.getX( ),
            posAgent.getY( ), posTarget.getX( ), posTarget.getY( ),
            WM->getAgentGlobalBodyAngle( ), WM->getAgentGlobalNeckAngle( ) );
   VecPosition posRel = WM->getRelativePosition( OBJECT_BALL );
-  Log.log( 101, "relpos body (%f,%f), vel. ball:(%f,%f) dist: %f (%f,%f,%f)",
+  Log.log( LOG_KICKING, "relpos body (%f,%f), vel. ball:(%f,%f) dist: %f (%f,%f,%f)",
            posRel.getX( ), posRel.getY( ), velBall.getX( ), velBall.getY( ),
            posRel.getMagnitude( ), SS->getMaximalKickDist( ),
            SS->getPlayerSize( ), SS->getBallSize( ) );
@@ -442,17 +443,17 @@ SoccerCommand BasicPlayer::kickTo( VecPosition posTarget, double dEndSpeed )
                                .getMagnitude( );
     if( dSpeedPred > PS->getPlayerWhenToKick( ) * SS->getBallAccelMax( ) )
     {
-      Log.log( 101, "pos (%f,%f) too far, but can acc ball good to %f k=%f,%f",
+      Log.log( LOG_KICKING, "pos (%f,%f) too far, but can acc ball good to %f k=%f,%f",
                posTarget.getX( ), posTarget.getY( ), dSpeedPred, dRate,
                SS->getKickPowerRate( ) );
       return accelerateBallToVelocity( velDes );
     }
     else if( dRate > PS->getPlayerWhenToKick( ) * SS->getKickPowerRate( ) )
     {
-      Log.log( 101, "point too far, freeze ball" );
+      Log.log( LOG_KICKING, "point too far, freeze ball" );
       return freezeBall( );
     }
-    Log.log( 101, "point too far, reposition ball (k_r = %f)",
+    Log.log( LOG_KICKING, "point too far, reposition ball (k_r = %f)",
              dRate / SS->getKickPowerRate( ) );
     return kickBallCloseToBody( 0, 0.16 );
   }
@@ -462,10 +463,10 @@ SoccerCommand BasicPlayer::kickTo( VecPosition posTarget, double dEndSpeed )
   if( dPower <= 1.05 * SS->getMaxPower( ) ||
       ( dDistOpp < 2 && dPower <= 1.3 * SS->getMaxPower( ) ) )
   {
-    Log.log( 101, "point good and can reach point %f", dPower );
+    Log.log( LOG_KICKING, "point good and can reach point %f", dPower );
     return accelerateBallToVelocity( velDes );
   }
-  Log.log( 101, "point good, but reposition ball since need %f", dPower );
+  Log.log( LOG_KICKING, "point good, but reposition ball since need %f", dPower );
   return kickBallCloseToBody( 0, 0.16 );
 }
 
@@ -488,7 +489,7 @@ SoccerCommand BasicPlayer::turnWithBallTo( AngDeg ang, AngDeg, double )
     AngDeg angBallRel = ( posBall - posAgent ).getDirection( );
     if( fabs( VecPosition::normalizeAngle( angBallRel - angOpp ) ) < 90 )
     {
-      Log.log( 101, "turnWithBall: kick ball away from opp at ang %f", angOpp );
+      Log.log( LOG_KICKING, "turnWithBall: kick ball away from opp at ang %f", angOpp );
       return kickBallCloseToBody(
           VecPosition::normalizeAngle( angOpp + 180 - angBody ), 0.16 );
     }
@@ -500,27 +501,27 @@ SoccerCommand BasicPlayer::turnWithBallTo( AngDeg ang, AngDeg, double )
   if( dDistAfterTurn < 0.8 * dKick ||
       ( dDistAfterTurn < 0.9 * dKick && WM->getBallSpeed( ) < 0.1 ) )
   {
-    Log.log( 101, "turnWithBall: turn since ball will be kickable in t+1" );
+    Log.log( LOG_KICKING, "turnWithBall: turn since ball will be kickable in t+1" );
     return socTurn;
   }
 
   SoccerCommand socCollide = collideWithBall( );
   if( ! socCollide.isIllegal( ) )
   {
-    Log.log( 101, "turnWithBall: collide with ball" );
+    Log.log( LOG_KICKING, "turnWithBall: collide with ball" );
     return socCollide;
   }
 
   if( posBall.getDistanceTo( WM->predictAgentPos( 1, 0 ) ) < 0.8 * dKick &&
       WM->getBallSpeed( ) > 0.1 )
   {
-    Log.log( 101, "turnWithBall: freeze ball" );
+    Log.log( LOG_KICKING, "turnWithBall: freeze ball" );
     return freezeBall( );
   }
 
   // Put the ball in the wanted direction, so that the turn can follow.
   AngDeg angRel = VecPosition::normalizeAngle( ang - angBody );
-  Log.log( 101, "turnWithBall: kick ball close to desired turnangle %f",
+  Log.log( LOG_KICKING, "turnWithBall: kick ball close to desired turnangle %f",
            angRel );
   return kickBallCloseToBody( angRel, 0.16 );
 }
@@ -540,7 +541,7 @@ SoccerCommand BasicPlayer::collideWithBall( )
   if( WM->predictAgentPosAfterCommand( socTurn ).getDistanceTo( posBallPred ) <
       dSize )
   {
-    Log.log( 511, "can collide with ball by turning" );
+    Log.log( LOG_BALL_COLLISION, "can collide with ball by turning" );
     return socTurn;
   }
 
@@ -548,7 +549,7 @@ SoccerCommand BasicPlayer::collideWithBall( )
   if( WM->predictAgentPosAfterCommand( socDash ).getDistanceTo( posBallPred ) <
       dSize )
   {
-    Log.log( 511, "can collide with ball by dashing %f", socDash.dPower );
+    Log.log( LOG_BALL_COLLISION, "can collide with ball by dashing %f", socDash.dPower );
     return socDash;
   }
   return SoccerCommand( CMD_ILLEGAL );
@@ -602,7 +603,7 @@ SoccerCommand BasicPlayer::findCloseDash( VecPosition posBall1 )
     if( WM->predictAgentPos( 1, (int)dPower ).getDistanceTo( posBall1 ) <
         0.95 * dKick )
     {
-      Log.log( 508, "dash 1x possible at s%d", i + 1 );
+      Log.log( LOG_DASH_OPTIONS, "dash 1x possible at s%d", i + 1 );
       return SoccerCommand( CMD_DASH, dPower );
     }
   }
@@ -611,7 +612,7 @@ SoccerCommand BasicPlayer::findCloseDash( VecPosition posBall1 )
   if( WM->predictAgentPosAfterCommand( soc ).getDistanceTo( posBall1 ) <
       0.95 * dKick )
   {
-    Log.log( 508, "dash 1x possible (special)" );
+    Log.log( LOG_DASH_OPTIONS, "dash 1x possible (special)" );
     return soc;
   }
   return SoccerCommand( CMD_ILLEGAL );
@@ -631,7 +632,7 @@ SoccerCommand BasicPlayer::chooseCloseInterception( )
   double      dist1 = posBall1.getDistanceTo( posPred1 );
   double      dist2 = posBall2.getDistanceTo( WM->predictAgentPos( 2, 0 ) );
   double      dist3 = posBall3.getDistanceTo( WM->predictAgentPos( 3, 0 ) );
-  Log.log( 508, "dist 1: %f, 2: %f 3: %f, 0.6: %f", dist1, dist2, dist3,
+  Log.log( LOG_DASH_OPTIONS, "dist 1: %f, 2: %f 3: %f, 0.6: %f", dist1, dist2, dist3,
            0.7 * dKick );
 
   double  dDistOpp = 1000;
@@ -650,7 +651,7 @@ SoccerCommand BasicPlayer::chooseCloseInterception( )
   SoccerCommand socDash1 = findCloseDash( posBall1 );
   if( bOppClose && ! socDash1.isIllegal( ) )
   {
-    Log.log( 508, "do dash 1x, opponent close" );
+    Log.log( LOG_DASH_OPTIONS, "do dash 1x, opponent close" );
     return socDash1;
   }
 
@@ -669,7 +670,7 @@ SoccerCommand BasicPlayer::chooseCloseInterception( )
     if( fabs( VecPosition::normalizeAngle( angTurn - angBodyMe ) ) <
         INTERCEPT_ANG_TOLERANCE )
     {
-      Log.log( 508, "turn 1x, dist %f, angle %f, opp %f", dist1, ang,
+      Log.log( LOG_DASH_OPTIONS, "turn 1x, dist %f, angle %f, opp %f", dist1, ang,
                dDistOpp );
       return logChosen( soc );
     }
@@ -685,7 +686,7 @@ SoccerCommand BasicPlayer::chooseCloseInterception( )
     if( fabs( VecPosition::normalizeAngle( angTurn - angBodyMe ) ) <
         INTERCEPT_ANG_TOLERANCE )
     {
-      Log.log( 508, "turn 2x, dist %f, angle %f, opp %f", dist2, ang,
+      Log.log( LOG_DASH_OPTIONS, "turn 2x, dist %f, angle %f, opp %f", dist2, ang,
                dDistOpp );
       return logChosen( soc );
     }
@@ -693,7 +694,7 @@ SoccerCommand BasicPlayer::chooseCloseInterception( )
 
   if( ! socCollide.isIllegal( ) && fabs( ang ) > INTERCEPT_ANG_TOLERANCE )
   {
-    Log.log( 508, "collide with ball on purpose" );
+    Log.log( LOG_DASH_OPTIONS, "collide with ball on purpose" );
     return logChosen( socCollide );
   }
 
@@ -704,7 +705,7 @@ SoccerCommand BasicPlayer::chooseCloseInterception( )
     if( posBall2.getDistanceTo( WM->predictAgentPosAfterCommand( soc ) ) <
         0.8 * dKick )
     {
-      Log.log( 508, "dash 1x (stop), turn 1x, dist %f, angle %f, opp %f",
+      Log.log( LOG_DASH_OPTIONS, "dash 1x (stop), turn 1x, dist %f, angle %f, opp %f",
                dist2, ang, dDistOpp );
       return logChosen( soc );
     }
@@ -712,12 +713,12 @@ SoccerCommand BasicPlayer::chooseCloseInterception( )
 
   if( ! socTurn.isIllegal( ) )
   {
-    Log.log( 508, "can do turn" );
+    Log.log( LOG_DASH_OPTIONS, "can do turn" );
     return logChosen( socTurn );
   }
   if( ! socDash1.isIllegal( ) )
   {
-    Log.log( 508, "do dash 1x" );
+    Log.log( LOG_DASH_OPTIONS, "do dash 1x" );
     return logChosen( socDash1 );
   }
   return SoccerCommand( CMD_ILLEGAL );
@@ -725,7 +726,7 @@ SoccerCommand BasicPlayer::chooseCloseInterception( )
 
 SoccerCommand BasicPlayer::logChosen( SoccerCommand soc ) const
 {
-  WM->logCircle( 508, WM->predictAgentPosAfterCommand( soc ),
+  WM->logCircle( DRAW_DASH_OPTIONS, WM->predictAgentPosAfterCommand( soc ),
                  SS->getMaximalKickDist( ) );
   return soc;
 }
@@ -799,11 +800,11 @@ SoccerCommand BasicPlayer::intercept( bool isGoalie )
   SoccerCommand soc = isGoalie ? interceptCloseGoalie( ) : interceptClose( );
   if( isGoalie && ! soc.isIllegal( ) )
   {
-    Log.log( 502, "intercept in two cycles" );
+    Log.log( LOG_CLOSE_INTERCEPT, "intercept in two cycles" );
     return soc;
   }
 
-  Log.log( 608, "start intercept, obj %d", (int)WM->getAgentObjectType( ) );
+  Log.log( LOG_INTERCEPT_START, "start intercept, obj %d", (int)WM->getAgentObjectType( ) );
   SoccerCommand soc2 = WM->predictCommandToInterceptBall(
       WM->getAgentObjectType( ), soc );
   if( soc2.isIllegal( ) )
@@ -835,7 +836,7 @@ SoccerCommand BasicPlayer::dribble( AngDeg ang, DribbleT d )
                     ( soc.commandType == CMD_KICK && soc.dPower < 7 );
   if( bSmallKick && ! WM->isCollisionAfterCommand( soc2 ) )
   {
-    Log.log( 560, "wanted to dribble, but only small kick %f", soc.dPower );
+    Log.log( LOG_ATTACK, "wanted to dribble, but only small kick %f", soc.dPower );
     return soc2;
   }
   return soc;
@@ -865,10 +866,10 @@ SoccerCommand BasicPlayer::holdBall( )
     ang = ( posAgent - WM->getGlobalPosition( objOpp ) ).getDirection( );
     int iSign = -sign( VecPosition::normalizeAngle( angOpp - ang ) );
     ang = VecPosition::normalizeAngle( ang + 45 * iSign - angBody );
-    Log.log( 512, "hold ball: opp close shoot to ang %f", ang );
+    Log.log( LOG_HOLD_BALL, "hold ball: opp close shoot to ang %f", ang );
   }
   else
-    Log.log( 512, "hold ball: in direction body: %f", ang );
+    Log.log( LOG_HOLD_BALL, "hold ball: in direction body: %f", ang );
 
   // The ball already lies where it would be put: turn to the goal instead,
   // if it stays kickable.
@@ -883,7 +884,7 @@ SoccerCommand BasicPlayer::holdBall( )
     if( WM->predictAgentPosAfterCommand( soc ).getDistanceTo( posBall ) <
         0.85 * SS->getMaximalKickDist( ) )
     {
-      Log.log( 512, "hold ball: turn body to goal, ball remains still" );
+      Log.log( LOG_HOLD_BALL, "hold ball: turn body to goal, ball remains still" );
       return soc;
     }
   }
@@ -965,7 +966,7 @@ VecPosition BasicPlayer::getActiveInterceptionPointBall( int *iCyclesBall,
           ( posBall - posPred ).getDirection( ) - angBody );
     }
     if( iTurn > 1 )
-      Log.log( 502, "nr of turns needed: %d", iTurn );
+      Log.log( LOG_CLOSE_INTERCEPT, "nr of turns needed: %d", iTurn );
     for( ; iTurn < i; iTurn++ )
       WM->predictStateAfterDash( SS->getMaxPower( ), &posMe, &velMe, &sta,
                                  angBody, OBJECT_ILLEGAL );
@@ -975,10 +976,10 @@ VecPosition BasicPlayer::getActiveInterceptionPointBall( int *iCyclesBall,
         posMe.getDistanceTo( posPred ) >
             posBall.getDistanceTo( posPred ) + dMaxDist )
     {
-      WM->logCircle( 501, posMe, 2 );
-      WM->logCircle( 501, posBall, 1 );
+      WM->logCircle( DRAW_INTERCEPTION, posMe, 2 );
+      WM->logCircle( DRAW_INTERCEPTION, posBall, 1 );
       *iCyclesBall = i;
-      Log.log( 501, "intercept ball in %d cycles", i );
+      Log.log( LOG_INTERCEPT_STEPS, "intercept ball in %d cycles", i );
       return posBall;
     }
   }
@@ -1125,7 +1126,7 @@ SoccerCommand BasicPlayer::AdvancedDribble( )
     d = DRIBBLE_SLOW;
   else
     d = DRIBBLE_FAST;
-  Log.log( 560, "advanced dribble: best %f, first opponent in %d", dBest,
+  Log.log( LOG_ATTACK, "advanced dribble: best %f, first opponent in %d", dBest,
            bestTime );
   return dribble( ( bestPoint - posAgent ).getDirection( ), d );
 }
@@ -1207,7 +1208,7 @@ SoccerCommand BasicPlayer::shoot( bool *isShoot )
     posChosen.setY( 5.8 );
   else if( posChosen.getY( ) == -SHOOT_TARGET_Y )
     posChosen.setY( -5.8 );
-  Log.log( 101, "shoot at (%f,%f)", posChosen.getX( ), posChosen.getY( ) );
+  Log.log( LOG_KICKING, "shoot at (%f,%f)", posChosen.getX( ), posChosen.getY( ) );
   return kickTo( posChosen, SS->getBallSpeedMax( ) );
 }
 
@@ -1277,7 +1278,7 @@ VecPosition BasicPlayer::getBestPass( bool &found, bool BackPass, int minArea,
     if( ! CanOppIntercept( posBall, pos ) )
     {
       found = true;
-      Log.log( 101, "pass to %d at (%f,%f), rate %f", objs[i], pos.getX( ),
+      Log.log( LOG_KICKING, "pass to %d at (%f,%f), rate %f", objs[i], pos.getX( ),
                pos.getY( ), rate[i] );
       return pos;
     }
@@ -1664,7 +1665,7 @@ bool BasicPlayer::canITackle( SoccerCommand *soc )
   // tackle would only freeze the agent for its cycles.
   if( fabs( WM->getAgentGlobalBodyAngle( ) ) >= 85 )
     return false;
-  Log.log( 101, "tackle the ball away" );
+  Log.log( LOG_KICKING, "tackle the ball away" );
   soc->makeCommand( CMD_TACKLE, 100 );
   return true;
 }

@@ -14,6 +14,7 @@
 
 #include "Logger.h"
 #include "MessageRecorder.h"
+#include "LogLevels.h"
 
 namespace
 {
@@ -157,10 +158,10 @@ Connection::Connection( const char *hostname, int port, int iMaxSize,
   m_recorder    = recorder;
   const char *strHost = ( hostname != nullptr ) ? hostname : "";
   if( connect( strHost, port ) )
-    Log.log( 1, "(Connection:connection) Socket connection made with %s:%d",
+    Log.log( LOG_STARTUP, "(Connection:connection) Socket connection made with %s:%d",
              strHost, port );
   else
-    Log.log( 1, "(Connection:Connection) Could not create connection with %s:%d",
+    Log.log( LOG_STARTUP, "(Connection:Connection) Could not create connection with %s:%d",
              strHost, port );
 }
 

@@ -13,6 +13,7 @@
 #include "Logger.h"
 #include "Parse.h"
 #include "FieldGeometry.h"
+#include "LogLevels.h"
 
 namespace
 {
@@ -78,7 +79,7 @@ void Player::setConsoleMode( bool bConsole )
 
 void *stdin_callback( void *v, std::istream &in )
 {
-  Log.log( 1, "Starting to listen for user input" );
+  Log.log( LOG_STARTUP, "Starting to listen for user input" );
   static_cast<Player *>( v )->handleStdin( in );
   return nullptr;
 }
@@ -276,13 +277,13 @@ void Player::decideForCycle( )
   // the sensing thread must not change the picture while it is used
   auto lock = WM->lockStore( );
 
-  Log.logWithTime( 3, "  start update_all" );
+  Log.logWithTime( LOG_MAIN_LOOP, "  start update_all" );
   Log.setHeader( WM->getCurrentCycle( ) );
   LogDraw.setHeader( WM->getCurrentCycle( ) );
 
   Timing timingAction;
   if( ! WM->updateAll( ) )
-    Log.logWithTime( 3, "  HOLE no action determined; waiting for new info" );
+    Log.logWithTime( LOG_MAIN_LOOP, "  HOLE no action determined; waiting for new info" );
   else
   {
     countHeardBall( );
@@ -335,14 +336,14 @@ void Player::decideForCycle( )
       decideToSay( soc );
     }
 
-    Log.logWithTime( 3, "  determined action; waiting for new info" );
+    Log.logWithTime( LOG_MAIN_LOOP, "  determined action; waiting for new info" );
     bool bSynch = SS->getSynchMode( );
     if( WM->getCurrentTime( ) == WM->getTimeLastSeeMessage( ) ||
         ( bSynch && WM->getRecvThink( ) ) )
     {
-      Log.logWithTime( 3, "  send messages directly" );
+      Log.logWithTime( LOG_MAIN_LOOP, "  send messages directly" );
       ACT->sendCommands( );
-      Log.logWithTime( 3, "  sent messages directly" );
+      Log.logWithTime( LOG_MAIN_LOOP, "  sent messages directly" );
       if( bSynch )
       {
         WM->processRecvThink( false );
@@ -355,15 +356,15 @@ void Player::decideForCycle( )
   int iHalfCycles = SS->getHalfTimeTimesStep( );
   if( iHalfCycles == 0 || WM->getCurrentCycle( ) % iHalfCycles != 0 )
   {
-    if( LogDraw.isInLogLevel( 600 ) )
-      WM->logDrawInfo( 600 );
-    if( LogDraw.isInLogLevel( 601 ) )
-      WM->logDrawBallInfo( 601 );
-    if( LogDraw.isInLogLevel( 700 ) )
-      WM->logCoordInfo( 700 );
+    if( LogDraw.isInLogLevel( DRAW_WORLD ) )
+      WM->logDrawInfo( DRAW_WORLD );
+    if( LogDraw.isInLogLevel( DRAW_BALL ) )
+      WM->logDrawBallInfo( DRAW_BALL );
+    if( LogDraw.isInLogLevel( DRAW_COORDINATES ) )
+      WM->logCoordInfo( DRAW_COORDINATES );
   }
 
-  Log.logWithTime( 604, "time for action: %f",
+  Log.logWithTime( LOG_ACTION_TIME, "time for action: %f",
                    timingAction.getElapsedTime( 1000 ) );
 }
 
@@ -378,7 +379,7 @@ void Player::decideToSay( SoccerCommand socPri )
   else
     sayBallStatus( strMsg );
   if( strMsg[0] != '\0' )
-    Log.log( 600, "send communication string: %s", strMsg );
+    Log.log( LOG_COMMUNICATION, "send communication string: %s", strMsg );
   if( WM->setCommunicationString( strMsg ) && strMsg[0] != '\0' )
     m_iNrSaid++;
 }
@@ -604,7 +605,7 @@ bool Player::amIAgentToSaySomething( SoccerCommand socPri )
   if( posBall.getX( ) < -32 && WM->getConfidence( OBJECT_BALL ) > 0.96 &&
       WM->getPlayerNumber( ) == 6 && WM->getCurrentCycle( ) % 3 == 0 )
   {
-    Log.log( 600, "player 6 is going to communicate attacker info" );
+    Log.log( LOG_COMMUNICATION, "player 6 is going to communicate attacker info" );
     return true;
   }
 
@@ -650,7 +651,7 @@ void Player::sayBallStatus( char *strMsg )
       velBall.setVecPosition( 0, 0 );     // it stays with the agent
   }
 
-  Log.log( 600, "create comm. ball after: (%1.2f,%1.2f)(%1.2f,%1.2f) diff %d",
+  Log.log( LOG_COMMUNICATION, "create comm. ball after: (%1.2f,%1.2f)(%1.2f,%1.2f) diff %d",
            posBall.getX( ), posBall.getY( ), velBall.getX( ), velBall.getY( ),
            iDiff );
   makeBallInfo( posBall, velBall, iDiff, strMsg );
@@ -674,7 +675,7 @@ void Player::makeBallInfo( VecPosition posBall, VecPosition velBall, int iDiff,
   for( int iDigit : iDigits )
     strMsg[iLength++] = (char)( '0' + iDigit );
   strMsg[iLength] = '\0';
-  Log.log( 6560, "say (%d) %s\n", WM->getPlayerNumber( ), strMsg );
+  Log.log( LOG_SAY_TEXT, "say (%d) %s\n", WM->getPlayerNumber( ), strMsg );
 }
 
 // The cycle and offside letters, then the opponent nearest to the own goal
@@ -702,7 +703,7 @@ void Player::sayOppAttackerStatus( char *strMsg )
   // a cut number would tell another place: rather say the letters only
   if( iLength < 0 || iLength + 2 > MAX_COMMUNICATE_STRING - 1 )
   {
-    Log.log( 600, "opponent info does not fit: %s", strOpp );
+    Log.log( LOG_COMMUNICATION, "opponent info does not fit: %s", strOpp );
     return;
   }
   memcpy( strMsg + 2, strOpp, iLength + 1 );

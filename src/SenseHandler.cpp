@@ -7,6 +7,7 @@
 #include "ActHandler.h"
 #include "Logger.h"
 #include "Parse.h"
+#include "LogLevels.h"
 
 // A key of a parameter message, and the key of the server settings under
 // which its value is kept (null: the same).
@@ -296,7 +297,7 @@ SenseHandler::~SenseHandler( )
 
 void *sense_callback( void *v )
 {
-  Log.log( 1, "Starting to listen for server messages" );
+  Log.log( LOG_STARTUP, "Starting to listen for server messages" );
   SenseHandler *s = static_cast<SenseHandler *>( v );
   s->handleMessagesFromServer( );
   return nullptr;
@@ -440,7 +441,7 @@ void SenseHandler::alarmLoop( )
 
 void SenseHandler::alarmHandler( )
 {
-  Log.logFromSignal( 2, "alarm handler!!" );
+  Log.logFromSignal( LOG_TIMING, "alarm handler!!" );
   ActHandler *act = ACT;
   if( act != nullptr )
     act->sendCommands( );
@@ -530,7 +531,7 @@ bool SenseHandler::analyzeMessage( char *strMsg )
 
   // one message is stored completely before the main thread updates
   auto lock = WM->lockStore( );
-  logText( 1, strMsg );
+  logText( LOG_STARTUP, strMsg );
 
   size_t iLen = strlen( strMsg );
   bool isAnswer = isMessageOf( strMsg, "ok" ) || isMessageOf( strMsg, "error" ) ||
@@ -607,7 +608,7 @@ bool SenseHandler::analyzeMessage( char *strMsg )
     case 't':
       if( isMessageOf( strMsg, "think" ) )
       {
-        Log.logWithTime( 2, " incoming think message" );
+        Log.logWithTime( LOG_TIMING, " incoming think message" );
         WM->processRecvThink( true );
         return false;
       }
@@ -629,7 +630,7 @@ bool SenseHandler::analyzeMessage( char *strMsg )
 
 bool SenseHandler::analyzeSenseMessage( char *strMsg )
 {
-  logText( 999, strMsg );
+  logText( LOG_RAW_TEXT, strMsg );
   char *str = strMsg + strlen( "(sense_body" );
   int iCycle;
   if( ! readCycle( &str, "analyzeSenseMessage", strMsg, &iCycle ) )
@@ -641,20 +642,20 @@ bool SenseHandler::analyzeSenseMessage( char *strMsg )
 
   if( ! WM->storeSenseMessage( strMsg ) )
     return false;
-  if( Log.isInLogLevel( 560 ) && isBallNear( ) )
-    Log.logWithTime( 560, "%.*s", MAX_LOGGED_TEXT, strMsg );
+  if( Log.isInLogLevel( LOG_ATTACK ) && isBallNear( ) )
+    Log.logWithTime( LOG_ATTACK, "%.*s", MAX_LOGGED_TEXT, strMsg );
 
   Time timeOld = WM->getCurrentTime( );
   Time timeNew = timeOld;
   timeNew.updateTime( iCycle );
   if( timeNew.getTimeDifference( timeOld ) > 1 )
-    Log.log( 1, "Missed a sense!!" );
+    Log.log( LOG_STARTUP, "Missed a sense!!" );
 
-  Log.logWithTime( 2, "\n\nSENSE (%d, %d)", timeNew.getTime( ),
+  Log.logWithTime( LOG_TIMING, "\n\nSENSE (%d, %d)", timeNew.getTime( ),
                    timeNew.getTimeStopped( ) );
   Log.restartTimer( );
   iSimStep = clampSimStep( SS->getSimulatorStep( ) ) * 1000;
-  Log.logWithTime( 2, " alarm after %d", iTimeSignal );
+  Log.logWithTime( LOG_TIMING, " alarm after %d", iTimeSignal );
 
   WM->setTimeLastSenseMessage( timeNew );
   return true;
@@ -685,7 +686,7 @@ bool SenseHandler::analyzeSeeMessage( char *strMsg )
     m_iSeeCounter = 1;
   if( m_iSeeCounter >= 2 )
   {
-    Log.logWithTime( 4, "second see message in cycle; do nothing " );
+    Log.logWithTime( LOG_MESSAGES, "second see message in cycle; do nothing " );
     return true;
   }
 
@@ -693,10 +694,10 @@ bool SenseHandler::analyzeSeeMessage( char *strMsg )
   // another cycle than its time says
   if( ! WM->storeSeeMessage( strMsg ) )
     return false;
-  if( Log.isInLogLevel( 2 ) )
-    Log.logWithTime( 2, " %.*s", MAX_LOGGED_TEXT, strMsg );
-  if( Log.isInLogLevel( 560 ) && isBallNear( ) )
-    Log.logWithTime( 560, " %.*s", MAX_LOGGED_TEXT, strMsg );
+  if( Log.isInLogLevel( LOG_TIMING ) )
+    Log.logWithTime( LOG_TIMING, " %.*s", MAX_LOGGED_TEXT, strMsg );
+  if( Log.isInLogLevel( LOG_ATTACK ) && isBallNear( ) )
+    Log.logWithTime( LOG_ATTACK, " %.*s", MAX_LOGGED_TEXT, strMsg );
 
   // keep the three-cycle pattern of the alarm in phase with the visual
   // messages
@@ -711,7 +712,7 @@ bool SenseHandler::analyzeSeeMessage( char *strMsg )
 
 bool SenseHandler::analyzeSeeGlobalMessage( char *strMsg )
 {
-  Log.logWithTime( 2, " incoming see global message" );
+  Log.logWithTime( LOG_TIMING, " incoming see global message" );
   char *str = strMsg + strlen( "(see_global" );
   int iCycle;
   if( ! readCycle( &str, "analyzeSeeGlobalMessage", strMsg, &iCycle ) )
@@ -750,9 +751,9 @@ bool SenseHandler::analyzeSeeGlobalMessage( char *strMsg )
       d[i] = UnknownDoubleValue;
     if( o == OBJECT_ILLEGAL )
     {
-      Log.log( 4, "Illegal object" );
-      Log.log( 4, "total messages: %.*s", MAX_LOGGED_TEXT, strMsg );
-      Log.log( 4, "rest of message: %.*s", MAX_LOGGED_TEXT, strObject );
+      Log.log( LOG_MESSAGES, "Illegal object" );
+      Log.log( LOG_MESSAGES, "total messages: %.*s", MAX_LOGGED_TEXT, strMsg );
+      Log.log( LOG_MESSAGES, "rest of message: %.*s", MAX_LOGGED_TEXT, strObject );
     }
     WM->processSeeGlobalInfo( o, time, VecPosition( d[0], d[1] ),
                               VecPosition( d[2], d[3] ), d[4], d[5] );
@@ -764,8 +765,8 @@ bool SenseHandler::analyzeSeeGlobalMessage( char *strMsg )
 bool SenseHandler::analyzeFullStateMessage( char *strMsg )
 {
   Log.restartTimer( );
-  Log.logWithTime( 2, " incoming fullstate message" );
-  Log.log( 4, " fullstate message: %.*s", MAX_LOGGED_TEXT, strMsg );
+  Log.logWithTime( LOG_TIMING, " incoming fullstate message" );
+  Log.log( LOG_MESSAGES, " fullstate message: %.*s", MAX_LOGGED_TEXT, strMsg );
   char *str = strMsg + strlen( "(fullstate" );
   int iCycle;
   if( ! readCycle( &str, "analyzeFullStateMessage", strMsg, &iCycle ) )
@@ -774,13 +775,13 @@ bool SenseHandler::analyzeFullStateMessage( char *strMsg )
     return false;
   Time time = WM->getCurrentTime( );
   time.updateTime( iCycle );
-  Log.log( 4, "fullstate time: %d", time.getTime( ) );
+  Log.log( LOG_MESSAGES, "fullstate time: %d", time.getTime( ) );
 
   // play mode and view mode
   char *strValue = findValue( strMsg, "pmode" );
   if( strValue != nullptr )
   {
-    Log.log( 4, "fullstate parse ref: %.*s", MAX_LOGGED_TEXT, strValue );
+    Log.log( LOG_MESSAGES, "fullstate parse ref: %.*s", MAX_LOGGED_TEXT, strValue );
     PlayModeT pm = SoccerTypes::getPlayModeFromStr( strValue );
     if( pm != PM_ILLEGAL )
       WM->setPlayMode( pm );
@@ -790,11 +791,11 @@ bool SenseHandler::analyzeFullStateMessage( char *strMsg )
   strValue = findValue( strMsg, "vmode" );
   if( strValue != nullptr )
   {
-    Log.log( 4, "fullstate parse qua: %.*s", MAX_LOGGED_TEXT, strValue );
+    Log.log( LOG_MESSAGES, "fullstate parse qua: %.*s", MAX_LOGGED_TEXT, strValue );
     vq = SoccerTypes::getViewQualityFromStr( strValue );
     Parse::gotoFirstSpaceOrClosingBracket( &strValue );
     Parse::gotoFirstNonSpace( &strValue );
-    Log.log( 4, "fullstate parse ang: %.*s", MAX_LOGGED_TEXT, strValue );
+    Log.log( LOG_MESSAGES, "fullstate parse ang: %.*s", MAX_LOGGED_TEXT, strValue );
     va = SoccerTypes::getViewAngleFromStr( strValue );
   }
 
@@ -806,7 +807,7 @@ bool SenseHandler::analyzeFullStateMessage( char *strMsg )
     reportMalformed( "analyzeFullStateMessage", "no command counters", strMsg );
     return false;
   }
-  Log.log( 4, "fullstate parse count: %.*s", MAX_LOGGED_TEXT, strValue );
+  Log.log( LOG_MESSAGES, "fullstate parse count: %.*s", MAX_LOGGED_TEXT, strValue );
   const CommandT commands[8] = { CMD_KICK, CMD_DASH, CMD_TURN, CMD_CATCH,
                                  CMD_MOVE, CMD_TURNNECK, CMD_CHANGEVIEW,
                                  CMD_SAY };
@@ -837,7 +838,7 @@ bool SenseHandler::analyzeFullStateMessage( char *strMsg )
     reportMalformed( "analyzeFullStateMessage", "no ball", strMsg );
     return false;
   }
-  Log.log( 4, "fullstate parse ball: %.*s", MAX_LOGGED_TEXT, str );
+  Log.log( LOG_MESSAGES, "fullstate parse ball: %.*s", MAX_LOGGED_TEXT, str );
   str += strlen( "((b)" );
   if( readNumbers( &str, dBall, 4 ) != 4 || *str != ')' )
   {
@@ -855,7 +856,7 @@ bool SenseHandler::analyzeFullStateMessage( char *strMsg )
   }
   WM->processSeeGlobalInfo( OBJECT_BALL, time, VecPosition( dBall[0], dBall[1] ),
                             VecPosition( dBall[2], dBall[3] ), -1, -1 );
-  Log.log( 4, "fullstate ball: %f %f %f %f", dBall[0], dBall[1], dBall[2],
+  Log.log( LOG_MESSAGES, "fullstate ball: %f %f %f %f", dBall[0], dBall[1], dBall[2],
            dBall[3] );
 
   // the players, named by side: the own side's are teammates
@@ -870,7 +871,7 @@ bool SenseHandler::analyzeFullStateMessage( char *strMsg )
       reportMalformed( "analyzeFullStateMessage", "player expected", strMsg );
       return false;
     }
-    Log.log( 4, "fullstate parse object: %.*s", MAX_LOGGED_TEXT, str );
+    Log.log( LOG_MESSAGES, "fullstate parse object: %.*s", MAX_LOGGED_TEXT, str );
     str++;
     bool bGoalie;
     ObjectT o = SoccerTypes::getObjectFromStr( &str, &bGoalie, strOwnSide );
@@ -898,7 +899,7 @@ bool SenseHandler::analyzeFullStateMessage( char *strMsg )
         d[i] = -d[i];
       d[4] = VecPosition::normalizeAngle( d[4] + 180.0 );
     }
-    Log.log( 1, "fullstate obj %d: %f %f %f %f %f %f", (int)o, d[0], d[1],
+    Log.log( LOG_STARTUP, "fullstate obj %d: %f %f %f %f %f %f", (int)o, d[0], d[1],
              d[2], d[3], d[4], d[5] );
     if( o != OBJECT_ILLEGAL && o == WM->getAgentObjectType( ) )
       WM->processNewAgentInfo( vq, va, dStamina[0], dStamina[1], -1, -1,
@@ -918,7 +919,7 @@ bool SenseHandler::analyzeFullStateMessage( char *strMsg )
 
 bool SenseHandler::analyzeInitMessage( char *strMsg )
 {
-  logText( 999, strMsg );
+  logText( LOG_RAW_TEXT, strMsg );
   char *str = strMsg + strlen( "(init" );
   Parse::gotoFirstNonSpace( &str );
   SideT side = SoccerTypes::getSideFromStr( str );
@@ -963,13 +964,13 @@ bool SenseHandler::analyzeHearMessage( char *strMsg )
   {
     case 'r':                               // referee
     {
-      logText( 999, strMsg );
+      logText( LOG_RAW_TEXT, strMsg );
       WM->setTimeLastRefereeMessage( time );
       Parse::gotoFirstSpaceOrClosingBracket( &str );
       Parse::gotoFirstNonSpace( &str );
       RefereeMessageT rm = SoccerTypes::getRefereeMessageFromStr( str );
       const char *strRef = SoccerTypes::getRefereeMessageStr( rm );
-      Log.logWithTime( 2, " referee message: %s %.*s",
+      Log.logWithTime( LOG_TIMING, " referee message: %s %.*s",
                        strRef != nullptr ? strRef : "", MAX_LOGGED_TEXT, strMsg );
       PlayModeT pm = SoccerTypes::getPlayModeFromRefereeMessage( rm );
       if( pm != PM_ILLEGAL )
@@ -1013,7 +1014,7 @@ bool SenseHandler::analyzeHearMessage( char *strMsg )
       analyzeCoachMessage( strMsg );
       break;
     default:                                // another player
-      Log.logWithTime( 600, "incoming hear: %.*s", MAX_LOGGED_TEXT, strMsg );
+      Log.logWithTime( LOG_COMMUNICATION, "incoming hear: %.*s", MAX_LOGGED_TEXT, strMsg );
       analyzePlayerMessage( iCycle, strAfterCycle );
       break;
   }
@@ -1050,12 +1051,12 @@ bool SenseHandler::analyzePlayerMessage( int iTime, char *strMsg )
 
   if( strlen( str ) <= 3 )
   {
-    Log.log( 600, "communication string too small" );
+    Log.log( LOG_COMMUNICATION, "communication string too small" );
     return false;
   }
   if( str[0] < 'a' || str[0] > 'j' )
   {
-    Log.log( 600, "communication cycle nr out of bounds: %d", str[0] );
+    Log.log( LOG_COMMUNICATION, "communication cycle nr out of bounds: %d", str[0] );
     return false;
   }
   int iDiff = iTime % 10 - ( str[0] - 'a' );
@@ -1063,18 +1064,18 @@ bool SenseHandler::analyzePlayerMessage( int iTime, char *strMsg )
     iDiff += 10;
   if( iDiff >= 3 )
   {
-    Log.log( 600, "communication string too old time %d mod %d diff %d",
+    Log.log( LOG_COMMUNICATION, "communication string too old time %d mod %d diff %d",
              iTime, iTime % 10, iDiff );
     return false;
   }
-  Log.log( 600, "process comm msg, diff %d time %d, %.*s", iDiff, iTime,
+  Log.log( LOG_COMMUNICATION, "process comm msg, diff %d time %d, %.*s", iDiff, iTime,
            MAX_LOGGED_TEXT, str );
   return WM->storePlayerMessage( iSender, str, iTime - iDiff );
 }
 
 bool SenseHandler::analyzeCoachMessage( char *strMsg )
 {
-  Log.log( 605, "received coach messages: %.*s", MAX_LOGGED_TEXT, strMsg );
+  Log.log( LOG_COACH, "received coach messages: %.*s", MAX_LOGGED_TEXT, strMsg );
   return true;
 }
 
@@ -1129,9 +1130,9 @@ bool SenseHandler::analyzeChangePlayerTypeMessage( char *strMsg )
     return false;
   }
   ObjectT obj = SoccerTypes::getTeammateObjectFromIndex( iNr - 1 );
-  Log.log( 605, "change player from message %d -> %d", (int)obj, iType );
+  Log.log( LOG_COACH, "change player from message %d -> %d", (int)obj, iType );
   WM->setHeteroPlayerType( obj, iType );
-  Log.log( 605, "changed player from message %d -> %d", (int)obj,
+  Log.log( LOG_COACH, "changed player from message %d -> %d", (int)obj,
            WM->getHeteroPlayerType( obj ) );
   return true;
 }
@@ -1196,7 +1197,7 @@ void SenseHandler::readServerParams( const char *strOperation,
 
 bool SenseHandler::analyzeServerParamMessage( char *strMsg )
 {
-  Log.log( 4, "%.*s", MAX_LOGGED_TEXT, strMsg );
+  Log.log( LOG_MESSAGES, "%.*s", MAX_LOGGED_TEXT, strMsg );
   readServerParams( "analyzeServerParamMessage", SERVER_PARAM_KEYS,
                     (int)( sizeof( SERVER_PARAM_KEYS ) /
                            sizeof( SERVER_PARAM_KEYS[0] ) ), strMsg );
@@ -1210,7 +1211,7 @@ bool SenseHandler::analyzeServerParamMessage( char *strMsg )
 
 bool SenseHandler::analyzePlayerParamMessage( char *strMsg )
 {
-  logText( 999, strMsg );
+  logText( LOG_RAW_TEXT, strMsg );
   readServerParams( "analyzePlayerParamMessage", PLAYER_PARAM_KEYS,
                     (int)( sizeof( PLAYER_PARAM_KEYS ) /
                            sizeof( PLAYER_PARAM_KEYS[0] ) ), strMsg );
@@ -1222,7 +1223,7 @@ bool SenseHandler::analyzePlayerParamMessage( char *strMsg )
 
 bool SenseHandler::analyzePlayerTypeMessage( char *strMsg )
 {
-  logText( 999, strMsg );
+  logText( LOG_RAW_TEXT, strMsg );
   char *str = findValue( strMsg, "id" );
   if( str == nullptr || ! isDigit( *str ) )
   {

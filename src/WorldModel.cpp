@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Logger.h"
+#include "LogLevels.h"
 
 namespace
 {
@@ -1199,7 +1200,7 @@ bool WorldModel::setHeteroPlayerType( ObjectT o, int iIndex )
   {
     updateSSToHeteroPlayerType( iIndex );
     // what the skills now use, to be checked against the server's table
-    Log.log( 105, "my player type %d, kickable margin %.6f", iIndex,
+    Log.log( LOG_PLAYER_TYPE, "my player type %d, kickable margin %.6f", iIndex,
              SS->getKickableMargin( ) );
   }
   return player->setHeteroPlayerType( iIndex );
@@ -1366,14 +1367,14 @@ bool WorldModel::waitForNewInformation( )
   std::unique_lock<std::mutex> lock( mutex_newInfo );
   bool bReturn = true;
   if( bNewInfo )
-    Log.logWithTime( 2, "already new info waiting" );
+    Log.logWithTime( LOG_TIMING, "already new info waiting" );
   else
   {
     // A steady clock, so that a change of the wall clock cannot stretch or
     // cut the time-out.
     auto deadline = std::chrono::steady_clock::now( ) +
                     std::chrono::seconds( PS->getServerTimeOut( ) );
-    Log.logWithTime( 2, "go into conditional wait" );
+    Log.logWithTime( LOG_TIMING, "go into conditional wait" );
     while( ! bNewInfo )
     {
       if( cond_newInfo.wait_until( lock, deadline ) == std::cv_status::timeout )
@@ -1382,7 +1383,7 @@ bool WorldModel::waitForNewInformation( )
         break;
       }
     }
-    Log.logWithTime( 2, "go out of conditional wait" );
+    Log.logWithTime( LOG_TIMING, "go out of conditional wait" );
   }
   bNewInfo = false;
   return bReturn;

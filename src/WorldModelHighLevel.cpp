@@ -8,6 +8,7 @@
 
 #include "Logger.h"
 #include "FieldGeometry.h"
+#include "LogLevels.h"
 
 namespace
 {
@@ -456,7 +457,7 @@ AngDeg WorldModel::getDirectionOfWidestAngle( VecPosition posOrg,
       getGlobalPosition( objGoalie ).getDistanceTo( posOrg ) < dDist )
   {
     AngDeg angGoalie = ( getGlobalPosition( objGoalie ) - posOrg ).getDirection( );
-    Log.log( 560, "direction_widest_angle: min %f max %f angGoalie %f",
+    Log.log( LOG_ATTACK, "direction_widest_angle: min %f max %f angGoalie %f",
              angMin, angMax, angGoalie );
     if( posOrg.getY( ) > 0 )
       angMax = std::max( angMin, std::min( VecPosition::normalizeAngle(
@@ -464,7 +465,7 @@ AngDeg WorldModel::getDirectionOfWidestAngle( VecPosition posOrg,
     else
       angMin = std::min( angMax, std::max( angMin, VecPosition::normalizeAngle(
                                              angGoalie + 33 ) ) );
-    Log.log( 560, "direction_widest_angle after: %f %f", angMin, angMax );
+    Log.log( LOG_ATTACK, "direction_widest_angle after: %f %f", angMin, angMax );
   }
 
   // Mirror each bound at the nearest opponent direction into a virtual
@@ -595,7 +596,7 @@ bool WorldModel::createInterceptFeatures( )
 
   ObjectT objAgent = getAgentObjectType( );
   auto makeFeature = [&]( FeatureT type, ObjectT obj, int iCycles ) {
-    Log.log( 460, "log feature %d object %d in %d cycles sense %d see %d",
+    Log.log( LOG_PREDICTION, "log feature %d object %d in %d cycles sense %d see %d",
              (int)type, (int)obj, iCycles, timeLastSenseMessage.getTime( ),
              timeLastSeeMessage.getTime( ) );
     setFeature( type, Feature( timeLastSeeMessage, timeLastSenseMessage,
@@ -622,7 +623,7 @@ bool WorldModel::createInterceptFeatures( )
   {
     i++;
     int iMinTeam = CYCLES_NOBODY, iMinOpp = CYCLES_NOBODY;
-    Log.log( 460, "fastest loop: %d", i );
+    Log.log( LOG_PREDICTION, "fastest loop: %d", i );
     VecPosition posBall =
         predictPosAfterNrCycles( OBJECT_BALL, i, 100, nullptr, nullptr, true );
 
@@ -637,7 +638,7 @@ bool WorldModel::createInterceptFeatures( )
         continue;
       if( bOnlyMe && ! SoccerTypes::isOpponent( o ) && o != objAgent )
         continue;
-      Log.log( 460, "call predictNrCyclesToPoint %d %d %d", (int)o, i,
+      Log.log( LOG_PREDICTION, "call predictNrCyclesToPoint %d %d %d", (int)o, i,
                (int)set );
       int n = predictNrCyclesToPoint( o, posBall );
       if( SoccerTypes::isOpponent( o ) )
@@ -721,7 +722,7 @@ bool WorldModel::createInterceptFeatures( )
       bFinished = bFinishedMe && bFinishedOpp && bFinishedPlayer;
     }
   }
-  Log.log( 460, "creatIntercept: team %d me %d opp %d",
+  Log.log( LOG_PREDICTION, "creatIntercept: team %d me %d opp %d",
            iCyclesTeamNoGoalie, iCyclesMe, iCyclesOpp );
   return true;
 }
@@ -758,9 +759,9 @@ ObjectT WorldModel::getFastestInSetTo( ObjectSetT set, ObjectT obj,
     }
     if( ! isFeatureRelevant( type ) )
     {
-      Log.log( 460, "create intercept features" );
+      Log.log( LOG_PREDICTION, "create intercept features" );
       createInterceptFeatures( );
-      Log.log( 460, "call fastest again" );
+      Log.log( LOG_PREDICTION, "call fastest again" );
       // The features were just made: read them without asking again, so that
       // a sweep that stores nothing cannot make this recurse for ever.
     }
@@ -781,7 +782,7 @@ ObjectT WorldModel::getFastestInSetTo( ObjectSetT set, ObjectT obj,
     i++;
     iMin   = CYCLES_NOBODY;
     posObj = predictPosAfterNrCycles( obj, i, 100, nullptr, nullptr, true );
-    Log.log( 460, "fastest loop: %d fastest_opp %d", i, 30 );
+    Log.log( LOG_PREDICTION, "fastest loop: %d fastest_opp %d", i, 30 );
     int iIndex;
     for( ObjectT o = iterateObjectStart( iIndex, set, dConfThr );
          o != OBJECT_ILLEGAL;
@@ -791,7 +792,7 @@ ObjectT WorldModel::getFastestInSetTo( ObjectSetT set, ObjectT obj,
                           dSpeedMax;
       if( dCyclesMin < iMin && dCyclesMin < i + 1 )
       {
-        Log.log( 460, "call predictNrCyclesToPoint %d %d", (int)o, i );
+        Log.log( LOG_PREDICTION, "call predictNrCyclesToPoint %d %d", (int)o, i );
         int n = predictNrCyclesToPoint( o, posObj );
         if( n < iMin )
         {
@@ -828,7 +829,7 @@ ObjectT WorldModel::getFastestInSetTo( ObjectSetT set, VecPosition pos,
   {
     i++;
     iMin = CYCLES_NOBODY;
-    Log.log( 460, "fastest to point: %d", i );
+    Log.log( LOG_PREDICTION, "fastest to point: %d", i );
     int iIndex;
     for( ObjectT o = iterateObjectStart( iIndex, set, dConfThr );
          o != OBJECT_ILLEGAL;
@@ -1100,7 +1101,7 @@ void WorldModel::drawCoordinationGraph( )
 
   auto consider = [&]( ObjectT o ) {
     VecPosition pos = getGlobalPosition( o );
-    Log.log( 701, "fastest %d, check %d, last_x %f, his_x %f dist_old %f "
+    Log.log( LOG_SUPPORT, "fastest %d, check %d, last_x %f, his_x %f dist_old %f "
              "dist_new %f last_rel %f, his_rel  %f", (int)objFastest, (int)o,
              posSupport.getX( ), pos.getX( ),
              posFastest.getDistanceTo( posSupport ),
@@ -1129,17 +1130,17 @@ void WorldModel::drawCoordinationGraph( )
   if( ! bAgentFound && objAgent != OBJECT_ILLEGAL )
     consider( objAgent );
 
-  Log.log( 701, "team %d fastest %d me %d", (int)objSupport, (int)objFastest,
+  Log.log( LOG_SUPPORT, "team %d fastest %d me %d", (int)objSupport, (int)objFastest,
            (int)objAgent );
   // Without a supporter there is no line to draw.
   if( objAgent == OBJECT_ILLEGAL || objSupport == OBJECT_ILLEGAL ||
       ( objAgent != objSupport && objAgent != objFastest ) || isTimeStopped( ) )
     return;
-  Log.log( 701, "create line with me (%d) (%f,%f) and closest team %d (%f,%f)",
+  Log.log( LOG_SUPPORT, "create line with me (%d) (%f,%f) and closest team %d (%f,%f)",
            iPlayerNumber, posFastest.getX( ), posFastest.getY( ),
            SoccerTypes::getIndex( objSupport ) + 1, posSupport.getX( ),
            posSupport.getY( ) );
-  logLine( 701, posFastest, posSupport, true );
+  logLine( DRAW_SUPPORT, posFastest, posSupport, true );
   if( m_osCoordination.is_open( ) )
   {
     char strName[MAX_OBJECT_STRING] = "";

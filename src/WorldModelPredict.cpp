@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Logger.h"
+#include "LogLevels.h"
 
 namespace
 {
@@ -189,11 +190,11 @@ bool WorldModel::predictBallInfoAfterCommand( SoccerCommand soc,
     AngDeg ang   = VecPosition::normalizeAngle( getAgentGlobalBodyAngle( ) +
                                                 iAng );
     double dRate = getActualKickPowerRate( );
-    Log.log( 600, "ang: %f kick_rate %f", ang, dRate );
+    Log.log( LOG_COMMUNICATION, "ang: %f kick_rate %f", ang, dRate );
     velBall += VecPosition::getVecPositionFromPolar( dRate * iPower, ang );
     if( velBall.getMagnitude( ) > SS->getBallSpeedMax( ) )
       velBall.setMagnitude( SS->getBallSpeedMax( ) );
-    Log.log( 600, "update for kick: %f %f", (double)iPower, ang );
+    Log.log( LOG_COMMUNICATION, "update for kick: %f %f", (double)iPower, ang );
   }
 
   posBall += velBall;
@@ -329,7 +330,7 @@ bool WorldModel::isCollisionAfterCommand( SoccerCommand soc ) const
 
   double dDist = posBall.getDistanceTo( posAgent ) - SS->getPlayerSize( ) -
                  SS->getBallSize( );
-  Log.log( 510, "check collision dist %f, noise_ball %f noise_me %f", dDist,
+  Log.log( LOG_COLLISION_CHECK, "check collision dist %f, noise_ball %f noise_me %f", dDist,
            SS->getBallRand( ) * getBallSpeed( ),
            SS->getPlayerRand( ) * velAgent.getMagnitude( ) );
   // Only the ball's noise counts.
@@ -490,7 +491,7 @@ SoccerCommand WorldModel::predictCommandTurnTowards( ObjectT obj,
         ( posTo - posPred ).getDirection( ) + dBackExtra - angBody );
     soc = SoccerCommand( CMD_TURN,
                          getAngleForTurn( ang, vel.getMagnitude( ), obj ) );
-    Log.log( 468, "angTo %f, dDist %f, ang %f %d angBody %f soc %f vel %f %f",
+    Log.log( LOG_TURN_PREDICTION, "angTo %f, dDist %f, ang %f %d angBody %f soc %f vel %f %f",
              angTo, dDist, ang, (int)obj, angBody, soc.dAngle, vel.getX( ),
              vel.getY( ) );
     if( socFirst.isIllegal( ) )
@@ -521,7 +522,7 @@ SoccerCommand WorldModel::predictCommandTurnTowards( ObjectT obj,
     if( Line::makeLineFromPositionAndAngle( posPred, angBody )
             .getDistanceWithPoint( posTo ) < 0.9 * dMaxDist )
     {
-      Log.log( 463, "turn around and intercept with back" );
+      Log.log( LOG_INTERCEPTION, "turn around and intercept with back" );
       return soc;
     }
   }
@@ -595,8 +596,8 @@ int WorldModel::predictNrCyclesToPoint( ObjectT o, VecPosition posTo ) const
   double      dMaxDist  = getMaximalKickDist( o );
   char        strObj[MAX_OBJECT_STRING];
 
-  if( Log.isInLogLevel( 460 ) )
-    Log.log( 460, "predict steps for %s with dist %f (time %d) and body %f "
+  if( Log.isInLogLevel( LOG_PREDICTION ) )
+    Log.log( LOG_PREDICTION, "predict steps for %s with dist %f (time %d) and body %f "
              "(%d)", SoccerTypes::getObjectStr( strObj, o, getTeamName( ) ),
              posGlobal.getDistanceTo( posTo ),
              getTimeGlobalPositionLastSee( o ).getTime( ),
@@ -605,7 +606,7 @@ int WorldModel::predictNrCyclesToPoint( ObjectT o, VecPosition posTo ) const
 
   if( dMaxDist > posTo.getDistanceTo( posGlobal ) )
   {
-    Log.log( 460, "already close: 0" );
+    Log.log( LOG_PREDICTION, "already close: 0" );
     return 0;
   }
 
@@ -638,14 +639,14 @@ int WorldModel::predictNrCyclesToPoint( ObjectT o, VecPosition posTo ) const
     }
     pos = getGlobalPositionLastSee( o );
   }
-  Log.log( 460, "rel. time angle info (des %f,now %f,speed %f): %d (%d-%d)",
+  Log.log( LOG_PREDICTION, "rel. time angle info (des %f,now %f,speed %f): %d (%d-%d)",
            angDes, angBody, vel.getMagnitude( ), iCycles,
            getTimeChangeInformation( o ).getTime( ), getCurrentCycle( ) );
 
   if( o != getAgentObjectType( ) &&
       getTimeGlobalPositionLastSee( o ) > getTimeChangeInformation( o ) )
   {
-    Log.log( 460, "update cycles to global pos. time: %d", iCycles );
+    Log.log( LOG_PREDICTION, "update cycles to global pos. time: %d", iCycles );
     iCycles = std::max( iCycles,
                         getTimeGlobalPositionLastSee( o ).getTime( ) -
                             getCurrentCycle( ) );
@@ -671,7 +672,7 @@ int WorldModel::predictNrCyclesToPoint( ObjectT o, VecPosition posTo ) const
     predictStateAfterCommand( soc, &pos, &vel, &angBody, &angNeck, o );
     if( posTo.getDistanceTo( pos ) < dMaxDist )
     {
-      Log.log( 460, "reached point during turning, vel %f: %d",
+      Log.log( LOG_PREDICTION, "reached point during turning, vel %f: %d",
                vel.getMagnitude( ), iCycles );
       return iCycles;
     }
@@ -680,7 +681,7 @@ int WorldModel::predictNrCyclesToPoint( ObjectT o, VecPosition posTo ) const
     ang = VecPosition::normalizeAngle( angBody - angDes );
   }
 
-  Log.log( 460, "cycles after turning: %d (ang %f, %f) vel %f", iCycles, ang,
+  Log.log( LOG_PREDICTION, "cycles after turning: %d (ang %f, %f) vel %f", iCycles, ang,
            angDes, vel.getMagnitude( ) );
 
   if( o == getAgentObjectType( ) )
@@ -708,7 +709,7 @@ int WorldModel::predictNrCyclesToPoint( ObjectT o, VecPosition posTo ) const
                                            velRel.rotate( -angBody ).getX( ) );
   }
 
-  Log.log( 460, "total cycles: %d", iCycles );
+  Log.log( LOG_PREDICTION, "total cycles: %d", iCycles );
   return iCycles;
 }
 
@@ -736,7 +737,7 @@ SoccerCommand WorldModel::predictCommandToInterceptBall( ObjectT obj,
     if( posIntercept != nullptr )
       *posIntercept = predictPosAfterNrCycles( OBJECT_BALL, iLeft, 100,
                                                nullptr, nullptr, true );
-    Log.log( 463, "intercept, use old info, feature %d: %d", (int)feature,
+    Log.log( LOG_INTERCEPTION, "intercept, use old info, feature %d: %d", (int)feature,
              iLeft );
     return featCached.getCommand( );
   }
@@ -751,7 +752,7 @@ SoccerCommand WorldModel::predictCommandToInterceptBall( ObjectT obj,
   if( getCurrentTime( ) - m_timeLastIntercepted > 2 )
     m_posOldIntercept = VecPosition( UnknownDoubleValue, UnknownDoubleValue );
   m_timeLastIntercepted = getCurrentTime( );
-  Log.log( 468, "old interception point: (%f,%f)", m_posOldIntercept.getX( ),
+  Log.log( LOG_TURN_PREDICTION, "old interception point: (%f,%f)", m_posOldIntercept.getX( ),
            m_posOldIntercept.getY( ) );
 
   VecPosition posPrevBall( 0, 0 );
@@ -791,12 +792,12 @@ SoccerCommand WorldModel::predictCommandToInterceptBall( ObjectT obj,
     double dDist = pos.getDistanceTo( posBall );
     if( dDist >= dMaxDist )
     {
-      Log.log( 463, "cannot intercept ball in %d cycles, dist %f, %f and %f",
+      Log.log( LOG_INTERCEPTION, "cannot intercept ball in %d cycles, dist %f, %f and %f",
                i, dDist, posBall.getX( ), posBall.getY( ) );
       continue;
     }
 
-    Log.log( 463, "can intercept ball in %d cycles, dist %f, old %f obj %d",
+    Log.log( LOG_INTERCEPTION, "can intercept ball in %d cycles, dist %f, old %f obj %d",
              i, dDist, dMinOldIntercept, (int)obj );
     if( iFirstBall == 100 )
     {
@@ -808,7 +809,7 @@ SoccerCommand WorldModel::predictCommandToInterceptBall( ObjectT obj,
     if( dDistOld < std::min( 1.0, dMinOldIntercept ) &&
         dDist < 0.7 * dMaxDist && velBall.getMagnitude( ) > 0.6 )
     {
-      Log.log( 463, "update old interception point %d", i );
+      Log.log( LOG_INTERCEPTION, "update old interception point %d", i );
       iOldIntercept        = i;
       dDistanceOfIntercept = dDist;
       dMinOldIntercept     = dDistOld;
@@ -820,35 +821,35 @@ SoccerCommand WorldModel::predictCommandToInterceptBall( ObjectT obj,
     {
       iMinCyclesBall       = i;
       dDistanceOfIntercept = dDist;
-      Log.log( 463, "safer interception at %d", iMinCyclesBall );
+      Log.log( LOG_INTERCEPTION, "safer interception at %d", iMinCyclesBall );
       if( iMinCyclesBall - 1 == iOldIntercept )
       {
-        Log.log( 463, "old interception point -> safer" );
+        Log.log( LOG_INTERCEPTION, "old interception point -> safer" );
         iOldIntercept = iMinCyclesBall;
       }
     }
   }
 
-  Log.log( 463, "first interception point:        %d cycles", iFirstBall );
-  Log.log( 463, "best interception point:         %d cycles", iMinCyclesBall );
-  Log.log( 463, "old interception point           %d cycles", iOldIntercept );
+  Log.log( LOG_INTERCEPTION, "first interception point:        %d cycles", iFirstBall );
+  Log.log( LOG_INTERCEPTION, "best interception point:         %d cycles", iMinCyclesBall );
+  Log.log( LOG_INTERCEPTION, "old interception point           %d cycles", iOldIntercept );
 
   int iChosen;
   if( iOldIntercept + 2 < iMinCyclesBall || iOldIntercept == UnknownIntValue )
   {
-    Log.log( 463, "move to first intercept" );
+    Log.log( LOG_INTERCEPTION, "move to first intercept" );
     iChosen = iFirstBall;
   }
   else
   {
-    Log.log( 463, "move to old interception point." );
+    Log.log( LOG_INTERCEPTION, "move to old interception point." );
     iChosen = iOldIntercept;
   }
 
   VecPosition posBall = predictPosAfterNrCycles( OBJECT_BALL, iChosen, 100,
                                                  nullptr, nullptr, true );
-  Log.log( 463, "choose %d cycles", iChosen );
-  logCircle( 463, posBall, 1.0 );
+  Log.log( LOG_INTERCEPTION, "choose %d cycles", iChosen );
+  logCircle( DRAW_INTERCEPTION_POINT, posBall, 1.0 );
   if( iCycles != nullptr )
     *iCycles = iChosen;
   m_posOldIntercept   = posBall;
@@ -861,20 +862,20 @@ SoccerCommand WorldModel::predictCommandToInterceptBall( ObjectT obj,
   SoccerCommand soc;
   if( iChosen < 3 && ! socClose.isIllegal( ) )
   {
-    Log.log( 463, "do close intercept" );
+    Log.log( LOG_INTERCEPTION, "do close intercept" );
     soc = socClose;
     iChosen = 1;
   }
   else if( posBall.getDistanceTo( posPred ) < 0.5 )
   {
-    Log.log( 463, "intercept: do not move already close" );
+    Log.log( LOG_INTERCEPTION, "intercept: do not move already close" );
     soc = SoccerCommand( CMD_ILLEGAL );
   }
   else
   {
-    Log.log( 463, "intercept: move to (%f,%f)", posBall.getX( ),
+    Log.log( LOG_INTERCEPTION, "intercept: move to (%f,%f)", posBall.getX( ),
              posBall.getY( ) );
-    Log.log( 560, "intercept: move to (%f,%f) in %d cycles", posBall.getX( ),
+    Log.log( LOG_ATTACK, "intercept: move to (%f,%f) in %d cycles", posBall.getX( ),
              posBall.getY( ), iChosen );
     double dDistBack = ( isDeadBallUs( ) && ! isGoalKickUs( ) ) ? 0.0 : 2.5;
     soc = predictCommandToMoveToPos( obj, posBall, iChosen, dDistBack, false,

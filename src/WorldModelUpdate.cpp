@@ -8,6 +8,7 @@
 #include "Logger.h"
 #include "Parse.h"
 #include "FieldGeometry.h"
+#include "LogLevels.h"
 
 namespace
 {
@@ -100,26 +101,26 @@ bool WorldModel::updateAll( )
   bool bSenseDone   = false;
 
   if( agentObject.getTimeGlobalPosition( ) < getCurrentTime( ) - 1 )
-    Log.log( 3, "(WorldModel::updateAll) missed a sense??" );
+    Log.log( LOG_MAIN_LOOP, "(WorldModel::updateAll) missed a sense??" );
 
   bool bFullState = isFullStateOn( SIDE_ILLEGAL );
   if( bFullState )
   {
-    Log.log( 4, "full state is on" );
+    Log.log( LOG_MESSAGES, "full state is on" );
     updateRelativeFromGlobal( );
     timeLastSenseMessage = timeLastRecvSeeMessage;
     timeLastSeeMessage   = timeLastRecvSeeMessage;
   }
   else
   {
-    Log.log( 4, "full state is off" );
+    Log.log( LOG_MESSAGES, "full state is off" );
 
     // A cycle that went back (a restarted server) must not leave a visual
     // message of the old count pending for ever: it is dropped.
     if( timeLastRecvSenseMessage < m_timeLastSenseUpdate &&
         timeLastRecvSeeMessage > timeLastRecvSenseMessage )
     {
-      Log.log( 2, "(WorldModel::updateAll) time went back; see of %d dropped",
+      Log.log( LOG_TIMING, "(WorldModel::updateAll) time went back; see of %d dropped",
                timeLastRecvSeeMessage.getTime( ) );
       m_timeLastSeeUpdate = timeLastRecvSeeMessage;
     }
@@ -130,13 +131,13 @@ bool WorldModel::updateAll( )
     bool bSensePending = timeLastRecvSenseMessage != m_timeLastSenseUpdate;
 
     auto runSense = [&]( ) {
-      Log.log( 3, "update sense" );
+      Log.log( LOG_MAIN_LOOP, "update sense" );
       timeLastSenseMessage = timeLastRecvSenseMessage;
       bSenseDone = true;
       return updateAfterSenseMessage( );
     };
     auto runSee = [&]( ) {
-      Log.log( 3, "update see" );
+      Log.log( LOG_MAIN_LOOP, "update see" );
       timeLastSeeMessage = timeLastRecvSeeMessage;
       bSeeDone = true;
       return updateAfterSeeMessage( );
@@ -144,8 +145,8 @@ bool WorldModel::updateAll( )
 
     if( bSeePending && bSensePending )
     {
-      Log.log( 3, "!!! Two updates !!! " );
-      Log.log( 3, "see: %d sense: %d", timeLastRecvSeeMessage.getTime( ),
+      Log.log( LOG_MAIN_LOOP, "!!! Two updates !!! " );
+      Log.log( LOG_MAIN_LOOP, "see: %d sense: %d", timeLastRecvSeeMessage.getTime( ),
                timeLastRecvSenseMessage.getTime( ) );
       if( timeLastRecvSeeMessage == timeLastRecvSenseMessage )
       {
@@ -182,7 +183,7 @@ bool WorldModel::updateAll( )
   // Teammate message.
   if( m_timePlayerMsg != m_timeLastSayUpdate && ! bFullState )
   {
-    Log.log( 3, "update hear" );
+    Log.log( LOG_MAIN_LOOP, "update hear" );
     m_timeLastSayUpdate = m_timePlayerMsg;
     processPlayerMessage( );
   }
@@ -191,7 +192,7 @@ bool WorldModel::updateAll( )
   if( ! isQueuedActionPerformed( ) &&
       m_timeLastHoleRecorded != getCurrentTime( ) && ! bFullState )
   {
-    Log.log( 2, "HOLE recorded" );
+    Log.log( LOG_TIMING, "HOLE recorded" );
     m_timeLastHoleRecorded = getCurrentTime( );
     iNrHoles++;
   }
@@ -231,49 +232,49 @@ bool WorldModel::updateAll( )
   }
 
   // Debug output.
-  if( Log.isInLogLevel( 456 ) )
-    logObjectInformation( 456, getAgentObjectType( ) );
+  if( Log.isInLogLevel( LOG_OBJECTS ) )
+    logObjectInformation( LOG_OBJECTS, getAgentObjectType( ) );
   if( bSeeDone )
-    Log.logWithTime( 3, "  finished update_all see; start determining action" );
+    Log.logWithTime( LOG_MAIN_LOOP, "  finished update_all see; start determining action" );
   if( bSenseDone )
-    Log.logWithTime( 3, "  finished update_all sense;start determining action" );
-  if( Log.isInLogLevel( 459 ) )
+    Log.logWithTime( LOG_MAIN_LOOP, "  finished update_all sense;start determining action" );
+  if( Log.isInLogLevel( LOG_PLAYER_RECORDS ) )
   {
-    Log.log( 459, "%s%s", strLastSeeMessage, strLastSenseMessage );
+    Log.log( LOG_PLAYER_RECORDS, "%s%s", strLastSeeMessage, strLastSenseMessage );
     show( OBJECT_BALL, Log.getOutputStream( ) );
     show( OBJECT_SET_PLAYERS, Log.getOutputStream( ) );
   }
-  if( Log.isInLogLevel( 101 ) && getRelativeDistance( OBJECT_BALL ) < 2.0 )
+  if( Log.isInLogLevel( LOG_KICKING ) && getRelativeDistance( OBJECT_BALL ) < 2.0 )
     show( OBJECT_BALL, Log.getOutputStream( ) );
-  if( Log.isInLogLevel( 556 ) &&
+  if( Log.isInLogLevel( LOG_OUT_OF_VIEW ) &&
       getRelativeDistance( OBJECT_BALL ) < SS->getVisibleDistance( ) )
   {
-    Log.log( 556, "%s", strLastSeeMessage );
+    Log.log( LOG_OUT_OF_VIEW, "%s", strLastSeeMessage );
     show( OBJECT_SET_PLAYERS, Log.getOutputStream( ) );
     show( OBJECT_BALL, Log.getOutputStream( ) );
   }
   // The fastest opponent and teammate to the ball, and where they get it.
-  if( LogDraw.isInLogLevel( 460 ) )
+  if( LogDraw.isInLogLevel( DRAW_FASTEST ) )
   {
     int     iCycles = 0;
     ObjectT objOpp  = getFastestInSetTo( OBJECT_SET_OPPONENTS, OBJECT_BALL,
                                          &iCycles );
-    logCircle( 460, getGlobalPosition( objOpp ), 1.5, false );
-    logCircle( 460, predictPosAfterNrCycles( OBJECT_BALL, iCycles, 100 ), 0.5,
+    logCircle( DRAW_FASTEST, getGlobalPosition( objOpp ), 1.5, false );
+    logCircle( DRAW_FASTEST, predictPosAfterNrCycles( OBJECT_BALL, iCycles, 100 ), 0.5,
                false );
     ObjectT objTeam = getFastestInSetTo( OBJECT_SET_TEAMMATES_NO_GOALIE,
                                          OBJECT_BALL, &iCycles );
-    logCircle( 460, getGlobalPosition( objTeam ), 1.5, false );
-    logCircle( 460, predictPosAfterNrCycles( OBJECT_BALL, iCycles, 100 ), 0.75,
+    logCircle( DRAW_FASTEST, getGlobalPosition( objTeam ), 1.5, false );
+    logCircle( DRAW_FASTEST, predictPosAfterNrCycles( OBJECT_BALL, iCycles, 100 ), 0.75,
                false );
   }
-  if( LogDraw.isInLogLevel( 701 ) )
+  if( LogDraw.isInLogLevel( DRAW_SUPPORT ) )
     drawCoordinationGraph( );
   // The offside line across the field.
-  if( LogDraw.isInLogLevel( 602 ) )
+  if( LogDraw.isInLogLevel( DRAW_OFFSIDE_LINE ) )
   {
     double dOffsideX = getOffsideX( true );
-    logLine( 602, VecPosition( dOffsideX, -PITCH_HALF_WIDTH ),
+    logLine( DRAW_OFFSIDE_LINE, VecPosition( dOffsideX, -PITCH_HALF_WIDTH ),
              VecPosition( dOffsideX, PITCH_HALF_WIDTH ),
              false );
   }
@@ -308,10 +309,10 @@ bool WorldModel::updateAfterSeeMessage( )
   else
     updateObjectRelativeFromGlobal( OBJECT_BALL );
 
-  if( Log.isInLogLevel( 2 ) )
+  if( Log.isInLogLevel( LOG_TIMING ) )
     show( OBJECT_BALL, Log.getOutputStream( ) );
   removeGhosts( );
-  if( Log.isInLogLevel( 2 ) )
+  if( Log.isInLogLevel( LOG_TIMING ) )
     show( OBJECT_BALL, Log.getOutputStream( ) );
   return true;
 }
@@ -411,7 +412,7 @@ bool WorldModel::updateAfterSenseMessage( )
       player->setGlobalPositionLastSee( pos, timeLastSenseMessage );
       player->setTimeLastSeen( timeLastSenseMessage - 2 );
       updateObjectRelativeFromGlobal( o );
-      Log.log( 459, "set info %d (%f,%f)", iPlayer, pos.getX( ), pos.getY( ) );
+      Log.log( LOG_PLAYER_RECORDS, "set info %d (%f,%f)", iPlayer, pos.getX( ), pos.getY( ) );
     }
     iterateObjectDone( iIndex );
     Ball.setGlobalPosition( VecPosition( 0, 0 ), timeLastSenseMessage );
@@ -478,7 +479,7 @@ void WorldModel::placePlayersForKickOff( )
                : VecPosition( bOwn ? -( dClear + dSize ) : dClear + dSize, 0 );
     if( posNew == pos )
       continue;
-    Log.log( 459, "kick-off: %d from (%f,%f) to (%f,%f)", o, pos.getX( ),
+    Log.log( LOG_PLAYER_RECORDS, "kick-off: %d from (%f,%f) to (%f,%f)", o, pos.getX( ),
              pos.getY( ), posNew.getX( ), posNew.getY( ) );
     if( i == 0 )
     {
@@ -700,8 +701,8 @@ void WorldModel::processLastSeeMessage( )
                           ! SoccerTypes::isKnownPlayer( o );
     if( o == OBJECT_ILLEGAL )
     {
-      Log.log( 4, "Illegal object in: %s", strLastSeeMessage );
-      Log.log( 4, "rest of message: %s", strMsg );
+      Log.log( LOG_MESSAGES, "Illegal object in: %s", strLastSeeMessage );
+      Log.log( LOG_MESSAGES, "rest of message: %s", strMsg );
     }
     else if( SoccerTypes::isKnownPlayer( o ) )
       objMin = o;
@@ -769,7 +770,7 @@ void WorldModel::processLastSeeMessage( )
 
     if( iNrValues > 0 && ! isSeenPlace( dDist, dDir ) )
     {
-      Log.log( 4, "(WorldModel::processLastSeeMessage) object %d at distance "
+      Log.log( LOG_MESSAGES, "(WorldModel::processLastSeeMessage) object %d at distance "
                "%g, direction %g left out", (int)o, dDist, dDir );
       continue;
     }
@@ -780,7 +781,7 @@ void WorldModel::processLastSeeMessage( )
     {
       if( objMin == objMax )
       {
-        Log.log( 459, "range, only %d left", objMin );
+        Log.log( LOG_PLAYER_RECORDS, "range, only %d left", objMin );
         o = objMin;
       }
       else if( SoccerTypes::isTeammate( objMin ) &&
@@ -824,7 +825,7 @@ ObjectT WorldModel::getMaxRangeUnknownPlayer( ObjectT obj, char *strMsg )
     if( *str != '\0' )
       str++;
   }
-  Log.log( 459, "list size %d", iNrPlayers );
+  Log.log( LOG_PLAYER_RECORDS, "list size %d", iNrPlayers );
 
   for( int i = iNrPlayers - 1; i >= 0; i-- )
   {
@@ -839,7 +840,7 @@ ObjectT WorldModel::getMaxRangeUnknownPlayer( ObjectT obj, char *strMsg )
     if( objMax == getAgentObjectType( ) )
       objMax = getPredecessorPlayer( objMax );
     objMax = getPredecessorPlayer( objMax );
-    Log.log( 459, "processs %d new obj_max: %d", o, objMax );
+    Log.log( LOG_PLAYER_RECORDS, "processs %d new obj_max: %d", o, objMax );
   }
   // The agent never appears in its own visual message.
   if( objMax == getAgentObjectType( ) )
@@ -883,7 +884,7 @@ void WorldModel::processNewObjectInfo( ObjectT o, Time time, double dDist,
   {
     if( iNrUnknownPlayers >= MAX_UNKNOWN_PLAYERS )
     {
-      Log.log( 4, "(WorldModel::processNewObjectInfo) more than %d players "
+      Log.log( LOG_MESSAGES, "(WorldModel::processNewObjectInfo) more than %d players "
                "of unknown number; dropped", MAX_UNKNOWN_PLAYERS );
       return;
     }
@@ -958,12 +959,12 @@ void WorldModel::processNewObjectInfo( ObjectT o, Time time, double dDist,
       dMinDist < PS->getPlayerDistTolerance( ) &&
       dMinDist < getMaxTraveledDistance( objClosest ) )
   {
-    Log.log( 464, "set time objMin %d to -1 mapped to  player %d %f %f",
+    Log.log( LOG_PLAYER_MAPPING, "set time objMin %d to -1 mapped to  player %d %f %f",
              objClosest, o, dMinDist, getMaxTraveledDistance( objClosest ) );
     setTimeLastSeen( objClosest, TIME_NEVER );
   }
   else
-    Log.log( 464, "don't set time objMin %d to -1  player %d dist %f",
+    Log.log( LOG_PLAYER_MAPPING, "don't set time objMin %d to -1  player %d dist %f",
              objClosest, o, dMinDist );
 }
 
@@ -1009,10 +1010,10 @@ void WorldModel::processLastSenseMessage( )
   if( strMsg - strStart >= iBack )
   {
     char cTeam = *( strMsg - iBack );
-    Log.log( 602, "focus %d |%c|", n, cTeam );
+    Log.log( LOG_FOCUS, "focus %d |%c|", n, cTeam );
     if( cTeam == 'l' || cTeam == 'r' )
     {
-      Log.log( 602, "set focus: %d", n );
+      Log.log( LOG_FOCUS, "set focus: %d", n );
       if( n >= 1 && n <= MAX_TEAMMATES )
         setObjectFocus( SoccerTypes::getTeammateObjectFromIndex( n - 1 ) );
       n = Parse::parseFirstInt( &strMsg );
@@ -1160,7 +1161,7 @@ bool WorldModel::calculateStateAgent( VecPosition *posGlobal,
   AngDeg  angNeck = getAgentGlobalNeckAngle( );
   ObjectT objLine = getFurthestRelativeInSet( OBJECT_SET_LINES );
   if( objLine == OBJECT_ILLEGAL )
-    Log.log( 21, "(WorldModel::calculateStateAgent) no line in last see "
+    Log.log( LOG_NOT_AS_EXPECTED, "(WorldModel::calculateStateAgent) no line in last see "
              "message" );
   else
     angNeck = VecPosition::normalizeAngle( getGlobalAngle( objLine ) -
@@ -1213,7 +1214,7 @@ void WorldModel::initParticlesAgent( AngDeg angGlobal )
   ObjectT objFlag = getClosestRelativeInSet( OBJECT_SET_FLAGS );
   if( objFlag == OBJECT_ILLEGAL )
   {
-    Log.log( 21, "(WorldModel::%s) no flag in last see message",
+    Log.log( LOG_NOT_AS_EXPECTED, "(WorldModel::%s) no flag in last see message",
              "initParticlesAgent" );
     return;
   }
@@ -1472,7 +1473,7 @@ bool WorldModel::calculateStateBall( VecPosition *posGlobal,
   if( Ball.getTimeChangeInformation( ) == Ball.getTimeLastSeen( ) )
   {
     vel = calculateVelocityDynamicObject( OBJECT_BALL );
-    Log.log( 458, "vel based on change info: (%f,%f)", vel.getX( ),
+    Log.log( LOG_BALL_VELOCITY, "vel based on change info: (%f,%f)", vel.getX( ),
              vel.getY( ) );
     // When the seen change agrees with the prediction within the noise,
     // both are worth the same.
@@ -1481,7 +1482,7 @@ bool WorldModel::calculateStateBall( VecPosition *posGlobal,
         fabs( vel.getY( ) - velPredicted.getY( ) ) <= dTolerance )
     {
       vel = ( vel + velPredicted ) / 2.0;
-      Log.log( 458, "average ball vel to (%f,%f)", vel.getX( ), vel.getY( ) );
+      Log.log( LOG_BALL_VELOCITY, "average ball vel to (%f,%f)", vel.getX( ), vel.getY( ) );
     }
   }
   else if( Ball.getRelativeDistance( ) < SS->getVisibleDistance( ) )
@@ -1494,14 +1495,14 @@ bool WorldModel::calculateStateBall( VecPosition *posGlobal,
       VecPosition posPrev = Ball.getGlobalPositionLastSee( );
       VecPosition posDiff = agentObject.getPositionDifference( );
       VecPosition velDiff = pos - posPrev - posDiff;
-      Log.log( 101, "2 pos: ball(%f,%f), ball_prev(%f,%f), agentdiff(%f,%f)",
+      Log.log( LOG_KICKING, "2 pos: ball(%f,%f), ball_prev(%f,%f), agentdiff(%f,%f)",
                pos.getX( ), pos.getY( ), posPrev.getX( ), posPrev.getY( ),
                posDiff.getX( ), posDiff.getY( ) );
       if( iCyclesBetween == 1 && ! m_bWasCollision )
       {
         vel = velDiff * dBallDecay;
-        Log.log( 458, "vel based on 2 pos: (%f,%f)", vel.getX( ), vel.getY( ) );
-        Log.log( 101, "vel based on 2 pos: (%f,%f)", vel.getX( ), vel.getY( ) );
+        Log.log( LOG_BALL_VELOCITY, "vel based on 2 pos: (%f,%f)", vel.getX( ), vel.getY( ) );
+        Log.log( LOG_KICKING, "vel based on 2 pos: (%f,%f)", vel.getX( ), vel.getY( ) );
       }
       else if( iCyclesBetween == 2 && ! m_bWasCollision )
       {
@@ -1515,14 +1516,14 @@ bool WorldModel::calculateStateBall( VecPosition *posGlobal,
             getCurrentTime( ) - m_timeLastCollision >= 4 )
         {
           vel = velSecond * dBallDecay;
-          Log.log( 458, "vel based on 3 pos: (%f,%f)", vel.getX( ),
+          Log.log( LOG_BALL_VELOCITY, "vel based on 3 pos: (%f,%f)", vel.getX( ),
                    vel.getY( ) );
         }
       }
     }
   }
   else
-    Log.log( 458, "vel ball not updated" );
+    Log.log( LOG_BALL_VELOCITY, "vel ball not updated" );
 
   // The rules of the game and the server's limits.
   double dKickDist = SS->getMaximalKickDist( );
@@ -1549,9 +1550,9 @@ bool WorldModel::calculateStateBall( VecPosition *posGlobal,
     // the ball, only not inside the goal area
     pos.setX( sign( pos.getX( ) ) * ( PITCH_HALF_LENGTH - GOAL_AREA_LENGTH ) );
 
-  Log.log( 458, "final ball vel: (%f,%f)", vel.getX( ), vel.getY( ) );
+  Log.log( LOG_BALL_VELOCITY, "final ball vel: (%f,%f)", vel.getX( ), vel.getY( ) );
   if( Ball.getRelativeDistance( ) < SS->getVisibleDistance( ) )
-    Log.log( 101, "direction old: %f, new: %f",
+    Log.log( LOG_KICKING, "direction old: %f, new: %f",
              ( Ball.getGlobalPositionLastSee( ) - posAgent ).getDirection( ),
              ( pos - posAgent ).getDirection( ) );
 
@@ -1599,7 +1600,7 @@ void WorldModel::mapUnknownPlayers( Time time )
     VecPosition pos = posAgent + VecPosition::getVecPositionFromPolar(
         unknown.getRelativeDistance( ),
         VecPosition::normalizeAngle( unknown.getRelativeAngle( ) + angNeck ) );
-    Log.log( 464, "map unknown player: %d %f %f (%f,%f) neck %f", objKind,
+    Log.log( LOG_PLAYER_MAPPING, "map unknown player: %d %f %f (%f,%f) neck %f", objKind,
              unknown.getRelativeDistance( ), unknown.getRelativeAngle( ),
              pos.getX( ), pos.getY( ), angNeck );
 
@@ -1625,7 +1626,7 @@ void WorldModel::mapUnknownPlayers( Time time )
                                  unknown.getMaxRange( ) ) )
         {
           if( o != getAgentObjectType( ) )
-            Log.log( 464, "not possible: distance with %d (%f,%f) conf %d  "
+            Log.log( LOG_PLAYER_MAPPING, "not possible: distance with %d (%f,%f) conf %d  "
                      "                         last_seen (%d,%d), now (%d,%d)",
                      o, posObj.getX( ), posObj.getY( ),
                      (int)isConfidenceGood( o ),
@@ -1635,7 +1636,7 @@ void WorldModel::mapUnknownPlayers( Time time )
           continue;
         }
         double dDist = posObj.getDistanceTo( pos );
-        Log.log( 464, "distance with %d %f (%f,%f)", o, dDist, posObj.getX( ),
+        Log.log( LOG_PLAYER_MAPPING, "distance with %d %f (%f,%f)", o, dDist, posObj.getX( ),
                  posObj.getY( ) );
         if( dDist < dNearest )
         {
@@ -1646,7 +1647,7 @@ void WorldModel::mapUnknownPlayers( Time time )
       iterateObjectDone( iIndex );
     }
     double dMaxMove = getMaxTraveledDistance( objNearest );
-    Log.log( 464, "closest obj %d, found %f, max_move %f rel_dist %f type %d",
+    Log.log( LOG_PLAYER_MAPPING, "closest obj %d, found %f, max_move %f rel_dist %f type %d",
              objNearest, dNearest, dMaxMove, unknown.getRelativeDistance( ),
              objKind );
 
@@ -1656,7 +1657,7 @@ void WorldModel::mapUnknownPlayers( Time time )
     if( objNearest == OBJECT_ILLEGAL || dNearest >= dTolerance ||
         dNearest >= dMaxMove + 2.0 )
     {
-      Log.log( 464, "keep unknown player %d apart", objKind );
+      Log.log( LOG_PLAYER_MAPPING, "keep unknown player %d apart", objKind );
       if( m_iNrUnmatchedPlayers < MAX_UNKNOWN_PLAYERS )
       {
         unknown.setGlobalPosition( pos, time );
@@ -1666,10 +1667,10 @@ void WorldModel::mapUnknownPlayers( Time time )
     }
     ObjectT objSlot = objNearest;
     if( SoccerTypes::isTeammate( objSlot ) )
-      Log.log( 464, "map to known teammate %d (%f,%f) conf %f", objSlot,
+      Log.log( LOG_PLAYER_MAPPING, "map to known teammate %d (%f,%f) conf %f", objSlot,
                pos.getX( ), pos.getY( ), getConfidence( objSlot ) );
     else
-      Log.log( 464, "map to known opponent %d (time %d)", objSlot,
+      Log.log( LOG_PLAYER_MAPPING, "map to known opponent %d (time %d)", objSlot,
                getTimeLastSeen( objSlot ).getTime( ) );
 
     PlayerObject *slot =
@@ -1680,7 +1681,7 @@ void WorldModel::mapUnknownPlayers( Time time )
     unknown.setType( objSlot );
     *slot = unknown;
   }
-  Log.log( 464, "end map unknown player" );
+  Log.log( LOG_PLAYER_MAPPING, "end map unknown player" );
   iNrUnknownPlayers = 0;
 }
 
@@ -1715,12 +1716,12 @@ void WorldModel::removeGhosts( )
     {
       Ball.setGlobalPosition( getGlobalPosition( objOpp ),
                               Ball.getTimeGlobalPosition( ) );
-      Log.log( 556, "ball not seen, but opp close, set ball to that pos" );
+      Log.log( LOG_OUT_OF_VIEW, "ball not seen, but opp close, set ball to that pos" );
     }
     else
     {
       Ball.setTimeLastSeen( TIME_NEVER );
-      Log.log( 556, bInCone ? "ball not in cone: set time ball at -1 %f %f"
+      Log.log( LOG_OUT_OF_VIEW, bInCone ? "ball not in cone: set time ball at -1 %f %f"
                             : "ball not in vis. dist: set time ball at -1 %f %f",
                getRelativeDistance( OBJECT_BALL ),
                getRelativeAngle( OBJECT_BALL ) );
@@ -1743,7 +1744,7 @@ void WorldModel::removeGhosts( )
     AngDeg angRel = getRelativeAngle( o );
     if( fabs( angRel ) < angCone && ! bSeen && o != objOppGoalie )
     {
-      Log.log( 556, "opponent %d not in cone: (angle %f>%f) see (%d,%d)", o,
+      Log.log( LOG_OUT_OF_VIEW, "opponent %d not in cone: (angle %f>%f) see (%d,%d)", o,
                angRel, angCone, timeLastSeeMessage.getTime( ),
                timeLastSeeMessage.getTimeStopped( ) );
       VecPosition posOpp = getGlobalPosition( o );
@@ -1758,7 +1759,7 @@ void WorldModel::removeGhosts( )
       if( fabs( angRel ) + 20.0 <= angCone )
       {
         object->setTimeLastSeen( TIME_NEVER );
-        Log.log( 556, "remove opponent not in cone at angle %f %f %f", angRel,
+        Log.log( LOG_OUT_OF_VIEW, "remove opponent not in cone at angle %f %f %f", angRel,
                  angCone, angEdge );
       }
       else
@@ -1770,10 +1771,10 @@ void WorldModel::removeGhosts( )
         {
           object->setGlobalPosition( posNew, timeNow );
           updateObjectRelativeFromGlobal( o );
-          Log.log( 556, "set opp at angle %f", angEdge );
+          Log.log( LOG_OUT_OF_VIEW, "set opp at angle %f", angEdge );
         }
         else
-          Log.log( 556, "do not reposition opp too far dist %f", dMove );
+          Log.log( LOG_OUT_OF_VIEW, "do not reposition opp too far dist %f", dMove );
       }
     }
     if( getRelativeDistance( o ) < dVisible && ! bSeen )
@@ -1782,7 +1783,7 @@ void WorldModel::removeGhosts( )
       object->setGlobalPosition( posAgent +
           VecPosition::getVecPositionFromPolar( dVisible, angOpp ), timeNow );
       updateObjectRelativeFromGlobal( o );
-      Log.log( 556, "opp %d not felt, place him outside vis. dist", o );
+      Log.log( LOG_OUT_OF_VIEW, "opp %d not felt, place him outside vis. dist", o );
     }
   }
   iterateObjectDone( iIndex );
@@ -1798,7 +1799,7 @@ void WorldModel::removeGhosts( )
     AngDeg angRel = getRelativeAngle( o );
     if( fabs( angRel ) < angCone )
     {
-      Log.log( 556, "teammate %d not in cone: (angle %f>%f) see (%d,%d)", o,
+      Log.log( LOG_OUT_OF_VIEW, "teammate %d not in cone: (angle %f>%f) see (%d,%d)", o,
                angRel, angCone, timeLastSeeMessage.getTime( ),
                timeLastSeeMessage.getTimeStopped( ) );
       setTimeLastSeen( o, TIME_NEVER );
@@ -1841,7 +1842,7 @@ double WorldModel::getProbTackleSucceeds( ObjectT o, int iExtraCycles,
         dDist - dExtra < SS->getVisibleDistance( ) )
     {
       dExtra = dDist - SS->getVisibleDistance( );   // it would have been felt
-      Log.log( 560, "prob tackle succeeds: opp not seen raise dExtra" );
+      Log.log( LOG_ATTACK, "prob tackle succeeds: opp not seen raise dExtra" );
     }
     posObj += VecPosition::getVecPositionFromPolar(
                 std::min( 4.0, std::min( dDist - 0.2, dExtra ) ), angBall );
@@ -1861,7 +1862,7 @@ double WorldModel::getProbTackleSucceeds( ObjectT o, int iExtraCycles,
                 ? pow( fabs( posRel.getY( ) ) / SS->getTackleWidth( ), dExp )
                 : HUGE_VAL;
   double dProb  = std::max( 0.0, 1.0 - ( dPartX + dPartY ) );
-  Log.log( 556, "tackle relpos o %d: (%f,%f) dist %f body %f extra %d %d: "
+  Log.log( LOG_OUT_OF_VIEW, "tackle relpos o %d: (%f,%f) dist %f body %f extra %d %d: "
            "prob %f", o, posRel.getX( ), posRel.getY( ), dDist, angBody,
            iExtra, iExtraCycles, dProb );
   return dProb;
@@ -1940,7 +1941,7 @@ bool WorldModel::updateAgentAndBallAfterSense( )
   double dSpeed     = vel.getMagnitude( );
 
   if( dSpeedNeck < 0.0001 && dSpeed > 0.01 && dDistBall < 0.6 )
-    Log.log( 102, "I assume collision after kick" );
+    Log.log( LOG_COLLISIONS, "I assume collision after kick" );
 
   // The server stopped an agent that was expected to move next to the ball,
   // or moves it much slower than and against the expected motion.
@@ -1966,12 +1967,12 @@ bool WorldModel::updateAgentAndBallAfterSense( )
     ObjectT objPlayer = getClosestInSetTo( OBJECT_SET_PLAYERS, objAgent,
                                            &dDistPlayer );
     if( objPlayer != OBJECT_ILLEGAL && dDistPlayer <= dDistBall )
-      Log.log( 102, "COLLISION WITH PLAYER vel(%f,%f) velNeck(%f,%f)",
+      Log.log( LOG_COLLISIONS, "COLLISION WITH PLAYER vel(%f,%f) velNeck(%f,%f)",
                vel.getX( ), vel.getY( ), velNeck.getX( ), velNeck.getY( ) );
     else
     {
       updateBallForCollision( pos );
-      Log.log( 102, "COLLISION WITH BALL %f, vel(%f,%f) velNeck(%f,%f)",
+      Log.log( LOG_COLLISIONS, "COLLISION WITH BALL %f, vel(%f,%f) velNeck(%f,%f)",
                dDistBall, vel.getX( ), vel.getY( ), velNeck.getX( ),
                velNeck.getY( ) );
     }
@@ -1981,7 +1982,7 @@ bool WorldModel::updateAgentAndBallAfterSense( )
   else
   {
     if( dDistBall < SS->getVisibleDistance( ) )
-      Log.log( 102, "No collision: dist: %f, velNeck (%f,%f), vel (%f,%f)",
+      Log.log( LOG_COLLISIONS, "No collision: dist: %f, velNeck (%f,%f), vel (%f,%f)",
                dDistBall, velNeck.getX( ), velNeck.getY( ), vel.getX( ),
                vel.getY( ) );
     m_bWasCollision = false;
@@ -2047,7 +2048,7 @@ bool WorldModel::updateBallAfterKick( SoccerCommand soc )
   if( ! ( dDist < SS->getMaximalKickDist( ) ) )
   {
     updateDynamicObjectForNextCycle( OBJECT_BALL, 1 );
-    Log.log( 21, "(WorldModel::%s) KICK command, but ball not kickable (%f)",
+    Log.log( LOG_NOT_AS_EXPECTED, "(WorldModel::%s) KICK command, but ball not kickable (%f)",
              "updateBallAfterKick", dDist );
     return true;
   }
@@ -2067,7 +2068,7 @@ bool WorldModel::updateBallForCollision( VecPosition posAgent )
                             0.2, ( posBall - posAgent ).getDirection( ) ),
                           getCurrentTime( ) );
   Ball.setGlobalVelocity( velNew, getCurrentTime( ) );
-  Log.log( 102, "updateBallForCollision; vel from (%f,%f) to (%f,%f)",
+  Log.log( LOG_COLLISIONS, "updateBallForCollision; vel from (%f,%f) to (%f,%f)",
            velOld.getX( ), velOld.getY( ), velNew.getX( ), velNew.getY( ) );
   return true;
 }
@@ -2094,7 +2095,7 @@ bool WorldModel::updateDynamicObjectForNextCycle( ObjectT obj, int iCycles )
     if( objOpp != OBJECT_ILLEGAL && dDistOpp < getMaximalKickDist( objOpp ) )
     {
       vel = VecPosition( 0, 0 );
-      Log.log( 556, "update dyn. obj; set ball velocity to 0, opp has it" );
+      Log.log( LOG_OUT_OF_VIEW, "update dyn. obj; set ball velocity to 0, opp has it" );
     }
   }
   else if( SoccerTypes::isTeammate( obj ) && obj != OBJECT_TEAMMATE_1 &&
@@ -2121,7 +2122,7 @@ bool WorldModel::updateDynamicObjectForNextCycle( ObjectT obj, int iCycles )
       {
         pos += VecPosition::getVecPositionFromPolar( 0.3,
                  ( posBall - object->getGlobalPosition( ) ).getDirection( ) );
-        Log.log( 556, "update fastest opp to (%f,%f) cyc %d", pos.getX( ),
+        Log.log( LOG_OUT_OF_VIEW, "update fastest opp to (%f,%f) cyc %d", pos.getX( ),
                  pos.getY( ), i );
       }
       else if( velBall.getX( ) > 0 && ! bDeadBall && fabs( pos.getX( ) ) <= 41 )
@@ -2275,7 +2276,7 @@ bool WorldModel::processPlayerMessage( )
   int iDiff = getCurrentCycle( ) - m_iCycleInMsg;
   if( iDiff < 0 || iDiff >= COMM_MAX_AGE )
   {
-    Log.log( 600, "drop comm msg of cycle %d at %d", m_iCycleInMsg,
+    Log.log( LOG_COMMUNICATION, "drop comm msg of cycle %d at %d", m_iCycleInMsg,
              getCurrentCycle( ) );
     return false;
   }
@@ -2306,7 +2307,7 @@ void WorldModel::processHeardBall( VecPosition pos, VecPosition vel, int iDiff,
   if( ! isInField( pos, -COMM_FIELD_MARGIN ) ||
       vel.getMagnitude( ) > SS->getBallSpeedMax( ) + COMM_SPEED_MARGIN )
   {
-    Log.log( 600, "drop comm ball (%1.2f,%1.2f)(%1.2f,%1.2f)", pos.getX( ),
+    Log.log( LOG_COMMUNICATION, "drop comm ball (%1.2f,%1.2f)(%1.2f,%1.2f)", pos.getX( ),
              pos.getY( ), vel.getX( ), vel.getY( ) );
     return;
   }
@@ -2327,15 +2328,15 @@ void WorldModel::processHeardBall( VecPosition pos, VecPosition vel, int iDiff,
       ( iSinceChange > 3 && bFar ) ||
       ( iSinceChange > iDiff && dVelDiff > 0.3 && bFar ) )
   {
-    Log.log( 600, "update ball comm. (%1.2f,%1.2f)(%1.2f,%1.2f) diff %d, last %d",
+    Log.log( LOG_COMMUNICATION, "update ball comm. (%1.2f,%1.2f)(%1.2f,%1.2f) diff %d, last %d",
              pos.getX( ), pos.getY( ), vel.getX( ), vel.getY( ), iDiff,
              iLastSeen );
-    Log.log( 601, "update ball from comm (%1.2f,%1.2f)(%1.2f,%1.2f) diff %d",
+    Log.log( LOG_HEARD_BALL, "update ball from comm (%1.2f,%1.2f)(%1.2f,%1.2f) diff %d",
              pos.getX( ), pos.getY( ), vel.getX( ), vel.getY( ), iDiff );
     processPerfectHearInfoBall( pos, vel, 1.0 - dAge - 0.01 );
   }
   else
-    Log.log( 600, "do not update ball time_change %d, now %d, diff %d, d %f",
+    Log.log( LOG_COMMUNICATION, "do not update ball time_change %d, now %d, diff %d, d %f",
              iTimeChange, getCurrentCycle( ), iDiff, dVelDiff );
 }
 
@@ -2344,7 +2345,7 @@ bool WorldModel::processPerfectHearInfoBall( VecPosition posGlobal,
 {
   if( ! isInField( posGlobal, -COMM_FIELD_MARGIN ) || dConf > 1.0 )
     return false;
-  Log.log( 501, "ball conf: %f %d", getConfidence( OBJECT_BALL ),
+  Log.log( LOG_INTERCEPT_STEPS, "ball conf: %f %d", getConfidence( OBJECT_BALL ),
            getTimeLastSeen( OBJECT_BALL ).getTime( ) );
   if( getConfidence( OBJECT_BALL ) >= dConf &&
       ( vel - getGlobalVelocity( OBJECT_BALL ) ).getMagnitude( ) <= 0.3 )

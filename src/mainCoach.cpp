@@ -15,6 +15,7 @@
 #include "ServerSettings.h"
 #include "SoccerTypes.h"
 #include "WorldModel.h"
+#include "LogLevels.h"
 
 namespace
 {
@@ -70,7 +71,7 @@ int runCoach( ServerSettings *ss, PlayerSettings *cs, Formations *fs,
     // the console ends with q or the end of its input
     std::thread threadConsole( [coach]( )
     {
-      Log.log( 1, "Starting to listen for user input" );
+      Log.log( LOG_STARTUP, "Starting to listen for user input" );
       coach->handleStdin( );
     } );
     threadConsole.join( );
