@@ -8,8 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -478,4 +480,75 @@ TEST( HostileServer, CoachSurvivesMutatedRecordingsAndCraftedExtremes )
   {
     EXPECT_EQ( 0, strangerPort.nrReceived( ) );
   }
+}
+
+namespace
+{
+int countLines( const std::string &str )
+{
+  return (int) std::count( str.begin( ), str.end( ), '\n' );
+}
+
+// Datagrams that are each reported or dropped: not text, unbalanced,
+// of an unknown kind, of another cycle than the body message, answers.
+std::string garbage( int i )
+{
+  switch( i % 6 )
+  {
+    case 0:  return std::string( "\x01\xfe(see " ) + std::to_string( i ) + "\x7f";
+    case 1:  return "(see 1 ((b) 1 2)";
+    case 2:  return "(nonsense " + std::to_string( i ) + ")";
+    case 3:  return "(see " + std::to_string( 1000 + i ) + " ((b) 1 2))";
+    case 4:  return "(error illegal_command_form)";
+    default: return "(hear 1 -30 our 3 \"zz\")";
+  }
+}
+} // namespace
+
+// A burst of 10000 garbage datagrams from the server and as many from a
+// stranger: the player neither crashes nor writes a line for each; its
+// reports are limited to a few a second, and afterwards it still serves its
+// server and ends cleanly.
+TEST( HostileServer, GarbageBurstLeavesBoundedOutputAndAWorkingPlayer )
+{
+  const int iNrGarbage = 10000;
+  Stranger stranger( "127.0.0.1" );
+  ASSERT_TRUE( stranger.usable( ) );
+  FakeServer server;
+  Program program( PLAYER_BIN, programArgs( server, { "-n", "2" } ), GUARD_MS );
+  ASSERT_EQ( "(init Quellor (version 9.300000))", server.join( ) );
+  server.send( "(init l 2 before_kick_off)" );
+  server.send( senseBody( 1 ) );
+  std::string strMsg;
+  ASSERT_TRUE( server.receive( &strMsg, 3000 ) );   // the player is up
+
+  Clock::time_point tpBurst = Clock::now( );
+  for( int i = 0; i < iNrGarbage; i++ )
+  {
+    server.send( garbage( i ) );
+    stranger.sendTo( garbage( i ), server.client( ) );
+    if( i % 20 == 0 )
+      pauseMs( 1 );   // paced, so that the kernel drops few of them
+  }
+  const double dBurstSec = msSince( tpBurst ) / 1000.0;
+
+  // still listening: a body message of a new cycle is answered
+  server.drain( );
+  server.send( senseBody( 2 ) );
+  server.send( "(hear 2 referee play_on)" );
+  server.send( senseBody( 3 ) );
+  EXPECT_TRUE( server.receive( &strMsg, 3000 ) )
+    << "the player no longer answers after the burst";
+  RunResult result = finishAfterSilence( program, Clock::now( ) );
+  EXPECT_NE( std::string::npos, result.strOut.find( "Shutting down player 2" ) );
+
+  // one report a second per reporter (the link, the parsers), and the
+  // server's answers on the console the same way
+  const int iBound = 10 + 4 * (int) ( dBurstSec + 1 );
+  const int iErr = countLines( result.strErr ), iOut = countLines( result.strOut );
+  std::printf( "[ burst    ] %d + %d garbage datagrams in %.1f s: %d lines on "
+               "the error stream, %d on the console\n", iNrGarbage, iNrGarbage,
+               dBurstSec, iErr, iOut );
+  EXPECT_LE( iErr, iBound ) << result.strErr.substr( 0, 4000 );
+  EXPECT_LE( iOut, iBound ) << result.strOut.substr( 0, 4000 );
 }
