@@ -517,7 +517,8 @@ TEST( HostileServer, GarbageBurstLeavesBoundedOutputAndAWorkingPlayer )
   FakeServer server;
   Program program( PLAYER_BIN, programArgs( server, { "-n", "2" } ), GUARD_MS );
   ASSERT_EQ( "(init Quellor (version 9.300000))", server.join( ) );
-  server.send( "(init l 2 before_kick_off)" );
+  for( const std::string &str : initBurst( recordedFor( "walk.msgs", "P2" ) ) )
+    server.send( str );
   server.send( senseBody( 1 ) );
   std::string strMsg;
   ASSERT_TRUE( server.receive( &strMsg, 3000 ) );   // the player is up
@@ -532,23 +533,29 @@ TEST( HostileServer, GarbageBurstLeavesBoundedOutputAndAWorkingPlayer )
   }
   const double dBurstSec = msSince( tpBurst ) / 1000.0;
 
-  // still listening: a body message of a new cycle is answered
+  // still listening: in play with the ball in sight, it acts
   server.drain( );
-  server.send( senseBody( 2 ) );
   server.send( "(hear 2 referee play_on)" );
-  server.send( senseBody( 3 ) );
-  EXPECT_TRUE( server.receive( &strMsg, 3000 ) )
-    << "the player no longer answers after the burst";
+  bool bAnswered = false;
+  for( int iCycle = 2; iCycle < 12 && ! bAnswered; iCycle++ )
+  {
+    server.send( senseBody( iCycle ) );
+    server.send( "(see " + std::to_string( iCycle ) + " ((f c) 10 0) "
+                 "((f c t) 35 -70) ((g r) 60 0) ((b) 5 0))" );
+    bAnswered = server.receive( &strMsg, 100 );
+  }
+  EXPECT_TRUE( bAnswered ) << "the player no longer acts after the burst";
   RunResult result = finishAfterSilence( program, Clock::now( ) );
   EXPECT_NE( std::string::npos, result.strOut.find( "Shutting down player 2" ) );
 
-  // one report a second per reporter (the link, the parsers), and the
-  // server's answers on the console the same way
-  const int iBound = 10 + 4 * (int) ( dBurstSec + 1 );
+  // on the error stream one report a second from the link and one from the
+  // parsers; on the console one of the server's errors a cycle and the
+  // statistics (with a second more for the datagrams still queued)
+  const int iSeconds = 2 + (int) dBurstSec;
   const int iErr = countLines( result.strErr ), iOut = countLines( result.strOut );
   std::printf( "[ burst    ] %d + %d garbage datagrams in %.1f s: %d lines on "
                "the error stream, %d on the console\n", iNrGarbage, iNrGarbage,
                dBurstSec, iErr, iOut );
-  EXPECT_LE( iErr, iBound ) << result.strErr.substr( 0, 4000 );
-  EXPECT_LE( iOut, iBound ) << result.strOut.substr( 0, 4000 );
+  EXPECT_LE( iErr, 2 * iSeconds ) << result.strErr.substr( 0, 4000 );
+  EXPECT_LE( iOut, 4 + 10 * iSeconds ) << result.strOut.substr( 0, 4000 );
 }
