@@ -171,8 +171,9 @@ void expectCleanEnd( const FaultOutcome &outcome )
   for( const char *strLine : { "   Number of holes: ", "   Teammates seen: ",
                                "   Opponents seen: " } )
     EXPECT_NE( std::string::npos, result.strOut.find( strLine ) ) << strLine;
-  // it was in the middle of a match when the server went
-  EXPECT_NE( std::string::npos, outcome.strLog.find( "referee kick_off_l" ) )
+  // it was in the middle of a match when the server went (the real server
+  // may have kicked off before the player joined)
+  EXPECT_NE( std::string::npos, outcome.strLog.find( " kick_off_l" ) )
     << outcome.strLog.substr( 0, 3000 );
 }
 
