@@ -50,7 +50,8 @@ inline void toMessage( const uint8_t *data, size_t size, char *strBuf,
                        size_t iSize )
 {
   size_t iLen = size < iSize - 1 ? size : iSize - 1;
-  memcpy( strBuf, data, iLen );
+  if( iLen > 0 )
+    memcpy( strBuf, data, iLen );
   strBuf[iLen] = '\0';
 }
 
