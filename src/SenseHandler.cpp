@@ -278,7 +278,7 @@ SenseHandler::SenseHandler( Connection *c, WorldModel *wm, ServerSettings *ss,
     m_bAlarmArmed( false ), m_bAlarmStop( false ),
     m_tpReceived( std::chrono::steady_clock::now( ) ),
     m_bStopListening( false ), m_iNrIgnored( 0 ), m_iNrMalformed( 0 ),
-    m_limiterReports( 1.0 )
+    m_limiterReports( 1.0 ), m_limiterErrors( 0.1 )
 {
   iSimStep    = clampSimStep( SS->getSimulatorStep( ) ) * 1000;
   iTimeSignal = (int)( iSimStep * 0.85 );
@@ -483,6 +483,22 @@ void SenseHandler::reportIgnored( const char *strMsg )
   std::cerr << std::endl;
 }
 
+// The server's error answers go to the console, at most one a cycle: a
+// server that answers every datagram with an error must not flood it.
+void SenseHandler::reportServerError( const char *strMsg )
+{
+  int iSuppressed = 0;
+  if( ! m_limiterErrors.allow( secondsNow( ), &iSuppressed ) )
+    return;
+  char strExcerpt[MAX_EXCERPT + 1];
+  makeExcerpt( strMsg, strExcerpt, sizeof( strExcerpt ) );
+  std::cout << "(" << WM->getCurrentCycle( ) << "," << WM->getPlayerNumber( )
+            << ") " << strExcerpt;
+  if( iSuppressed > 0 )
+    std::cout << " (" << iSuppressed << " more errors since the last one shown)";
+  std::cout << "\n";
+}
+
 // Reads the cycle number that must follow the message's keyword.
 bool SenseHandler::readCycle( char **strCursor, const char *strOperation,
                               const char *strMsg, int *piCycle )
@@ -547,8 +563,7 @@ bool SenseHandler::analyzeMessage( char *strMsg )
         return analyzeChangePlayerTypeMessage( strMsg );
       break;
     case 'e':
-      std::cout << "(" << WM->getCurrentCycle( ) << ","
-                << WM->getPlayerNumber( ) << ") " << strMsg << "\n";
+      reportServerError( strMsg );
       return false;
     case 'f':
       if( isMessageOf( strMsg, "fullstate" ) )

@@ -64,6 +64,7 @@ class SenseHandler
   std::atomic<int>  m_iNrIgnored;     // messages of an unknown kind
   std::atomic<int>  m_iNrMalformed;   // messages dropped as unreadable
   ReportLimiter     m_limiterReports; // keeps a flood off the error stream
+  ReportLimiter     m_limiterErrors;  // and the server's errors off the console
   // the server's answers to commands outside the cycle (ok, error, warning)
   std::function<void( const char * )> m_answerHandler;
 
@@ -73,6 +74,7 @@ class SenseHandler
   void reportMalformed     ( const char *strOperation, const char *strWhy,
                              const char *strMsg                         );
   void reportIgnored       ( const char *strMsg                         );
+  void reportServerError   ( const char *strMsg                         );
   bool readCycle           ( char **strCursor, const char *strOperation,
                              const char *strMsg, int *piCycle           );
   // Reads every key of the list from a parameter message; the keys that

@@ -8,8 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -478,4 +480,82 @@ TEST( HostileServer, CoachSurvivesMutatedRecordingsAndCraftedExtremes )
   {
     EXPECT_EQ( 0, strangerPort.nrReceived( ) );
   }
+}
+
+namespace
+{
+int countLines( const std::string &str )
+{
+  return (int) std::count( str.begin( ), str.end( ), '\n' );
+}
+
+// Datagrams that are each reported or dropped: not text, unbalanced,
+// of an unknown kind, of another cycle than the body message, answers.
+std::string garbage( int i )
+{
+  switch( i % 6 )
+  {
+    case 0:  return std::string( "\x01\xfe(see " ) + std::to_string( i ) + "\x7f";
+    case 1:  return "(see 1 ((b) 1 2)";
+    case 2:  return "(nonsense " + std::to_string( i ) + ")";
+    case 3:  return "(see " + std::to_string( 1000 + i ) + " ((b) 1 2))";
+    case 4:  return "(error illegal_command_form)";
+    default: return "(hear 1 -30 our 3 \"zz\")";
+  }
+}
+} // namespace
+
+// A burst of 10000 garbage datagrams from the server and as many from a
+// stranger: the player neither crashes nor writes a line for each; its
+// reports are limited to a few a second, and afterwards it still serves its
+// server and ends cleanly.
+TEST( HostileServer, GarbageBurstLeavesBoundedOutputAndAWorkingPlayer )
+{
+  const int iNrGarbage = 10000;
+  Stranger stranger( "127.0.0.1" );
+  ASSERT_TRUE( stranger.usable( ) );
+  FakeServer server;
+  Program program( PLAYER_BIN, programArgs( server, { "-n", "2" } ), GUARD_MS );
+  ASSERT_EQ( "(init Quellor (version 9.300000))", server.join( ) );
+  for( const std::string &str : initBurst( recordedFor( "walk.msgs", "P2" ) ) )
+    server.send( str );
+  server.send( senseBody( 1 ) );
+  std::string strMsg;
+  ASSERT_TRUE( server.receive( &strMsg, 3000 ) );   // the player is up
+
+  Clock::time_point tpBurst = Clock::now( );
+  for( int i = 0; i < iNrGarbage; i++ )
+  {
+    server.send( garbage( i ) );
+    stranger.sendTo( garbage( i ), server.client( ) );
+    if( i % 20 == 0 )
+      pauseMs( 1 );   // paced, so that the kernel drops few of them
+  }
+  const double dBurstSec = msSince( tpBurst ) / 1000.0;
+
+  // still listening: in play with the ball in sight, it acts
+  server.drain( );
+  server.send( "(hear 2 referee play_on)" );
+  bool bAnswered = false;
+  for( int iCycle = 2; iCycle < 12 && ! bAnswered; iCycle++ )
+  {
+    server.send( senseBody( iCycle ) );
+    server.send( "(see " + std::to_string( iCycle ) + " ((f c) 10 0) "
+                 "((f c t) 35 -70) ((g r) 60 0) ((b) 5 0))" );
+    bAnswered = server.receive( &strMsg, 100 );
+  }
+  EXPECT_TRUE( bAnswered ) << "the player no longer acts after the burst";
+  RunResult result = finishAfterSilence( program, Clock::now( ) );
+  EXPECT_NE( std::string::npos, result.strOut.find( "Shutting down player 2" ) );
+
+  // on the error stream one report a second from the link and one from the
+  // parsers; on the console one of the server's errors a cycle and the
+  // statistics (with a second more for the datagrams still queued)
+  const int iSeconds = 2 + (int) dBurstSec;
+  const int iErr = countLines( result.strErr ), iOut = countLines( result.strOut );
+  std::printf( "[ burst    ] %d + %d garbage datagrams in %.1f s: %d lines on "
+               "the error stream, %d on the console\n", iNrGarbage, iNrGarbage,
+               dBurstSec, iErr, iOut );
+  EXPECT_LE( iErr, 2 * iSeconds ) << result.strErr.substr( 0, 4000 );
+  EXPECT_LE( iOut, 4 + 10 * iSeconds ) << result.strOut.substr( 0, 4000 );
 }

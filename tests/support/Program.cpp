@@ -96,6 +96,12 @@ RunResult Program::finish( )
   return result;
 }
 
+void Program::signal( int iSignal )
+{
+  if( m_pid > 0 )
+    kill( m_pid, iSignal );
+}
+
 void expectNoSanitizerReport( const RunResult &result )
 {
   for( const char *strReport : { "runtime error:", "ERROR: AddressSanitizer",

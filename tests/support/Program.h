@@ -34,6 +34,8 @@ public:
 
   // Reads both streams to their end and waits for the exit.
   RunResult finish( );
+  // Sends the running program a signal (SIGKILL: it dies on the spot).
+  void signal( int iSignal );
 };
 
 #endif
