@@ -16,6 +16,7 @@
 #include <string>
 
 #include "Logger.h"
+#include "LogLevels.h"
 
 // A stream buffer that accepts everything and keeps nothing.
 class DiscardBuffer : public std::streambuf
@@ -39,9 +40,11 @@ inline void discardAllOutput( )
   std::cerr.rdbuf( &buffer );
   std::cout.rdbuf( &buffer );
   Log.setOutputStream( os );
-  for( int iLevel : { 1, 2, 4, 21, 459, 460, 556, 560, 999 } )
+  for( int iLevel : { LOG_STARTUP, LOG_TIMING, LOG_MESSAGES, LOG_NOT_AS_EXPECTED,
+                      LOG_PLAYER_RECORDS, LOG_PREDICTION, LOG_OUT_OF_VIEW,
+                      LOG_ATTACK, LOG_RAW_TEXT } )
     Log.addLogLevel( iLevel );
-  Log.addLogRange( 600, 605 );
+  Log.addLogRange( LOG_COMMUNICATION, LOG_COACH );
 }
 
 // The bytes as one datagram's text: what the link keeps of it (at most
