@@ -263,3 +263,58 @@ void Logger::showLogLevels( std::ostream &os ) const
     os << iLevel << " ";
   os << std::endl;
 }
+
+/*****************************************************************************/
+/**************************** DurationHistogram ******************************/
+/*****************************************************************************/
+
+DurationHistogram::DurationHistogram( )
+  : m_iCount( 0 ), m_dSumMs( 0.0 ), m_dMaxMs( 0.0 )
+{
+  for( int &iCount : m_iCounts )
+    iCount = 0;
+}
+
+void DurationHistogram::add( double dMs )
+{
+  if( ! ( dMs >= 0.0 ) )           // a clock step back, or not a number
+    dMs = 0.0;
+  double dBucket = dMs * 1000.0 / BUCKET_US;
+  int iBucket = ( dBucket < NR_BUCKETS ) ? (int)dBucket : NR_BUCKETS;
+  m_iCounts[iBucket]++;
+  m_iCount++;
+  m_dSumMs += dMs;
+  if( dMs > m_dMaxMs )
+    m_dMaxMs = dMs;
+}
+
+int DurationHistogram::getCount( ) const
+{
+  return m_iCount;
+}
+
+double DurationHistogram::getMean( ) const
+{
+  return ( m_iCount > 0 ) ? m_dSumMs / m_iCount : 0.0;
+}
+
+double DurationHistogram::getMax( ) const
+{
+  return m_dMaxMs;
+}
+
+double DurationHistogram::getPercentile( double dFraction ) const
+{
+  if( m_iCount == 0 )
+    return 0.0;
+  // the smallest bucket below whose upper edge at least that many lie
+  double dWanted = dFraction * m_iCount;
+  long long iSeen = 0;
+  for( int i = 0; i < NR_BUCKETS; i++ )
+  {
+    iSeen += m_iCounts[i];
+    if( iSeen >= dWanted && iSeen > 0 )
+      return ( i + 1 ) * BUCKET_US / 1000.0;
+  }
+  return m_dMaxMs;                  // in the open last bucket
+}

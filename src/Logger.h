@@ -75,6 +75,33 @@ public:
   void   showLogLevels      ( std::ostream &os                         ) const;
 };
 
+// How long the cycles' work took, counted in buckets of 10 microseconds up to
+// 20 ms (longer ones share the last bucket): cheap enough to add every cycle,
+// and it gives percentiles at shutdown without keeping every duration.
+class DurationHistogram
+{
+public:
+  static const int NR_BUCKETS = 2000;
+  static const int BUCKET_US  = 10;
+
+private:
+  int    m_iCounts[NR_BUCKETS + 1];
+  int    m_iCount;
+  double m_dSumMs;
+  double m_dMaxMs;
+
+public:
+  DurationHistogram( );
+
+  void   add           ( double dMs                               );
+  int    getCount      (                                          ) const;
+  double getMean       (                                          ) const;
+  double getMax        (                                          ) const;
+  // The upper edge of the bucket that holds the given fraction (0..1) of
+  // the durations, in ms; 0 when nothing was added.
+  double getPercentile ( double dFraction                         ) const;
+};
+
 extern Logger Log;      // text log
 extern Logger LogDraw;  // drawing commands for a field viewer
 

@@ -1,5 +1,7 @@
 #include "Player.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -82,6 +84,7 @@ void Player::decideForCycle( )
 {
   // the sensing thread must not change the picture while it is used
   auto lock = WM->lockStore( );
+  auto tpStart = std::chrono::steady_clock::now( );
 
   Log.logWithTime( 3, "  start update_all" );
   Log.setHeader( WM->getCurrentCycle( ) );
@@ -179,6 +182,8 @@ void Player::decideForCycle( )
 
   Log.logWithTime( 604, "time for action: %f",
                    timingAction.getElapsedTime( 1000 ) );
+  m_histCycleWork.add( std::chrono::duration<double, std::milli>(
+                         std::chrono::steady_clock::now( ) - tpStart ).count( ) );
 }
 
 void Player::printStatistics( ) const
@@ -204,6 +209,33 @@ void Player::printStatistics( ) const
   std::cout << strLine;
   snprintf( strLine, sizeof( strLine ), "   Opponents seen: %d (%f)\n",
             iNrOpponents, iNrOpponents / dCycles );
+  std::cout << strLine << std::flush;
+  if( iCycle > 0 )
+    printResourceUse( iCycle );
+}
+
+// What the run cost: processor time per cycle, the time one pass of update
+// and decision took, and the largest resident memory of the process.
+void Player::printResourceUse( int iCycles ) const
+{
+  struct rusage usage;
+  if( getrusage( RUSAGE_SELF, &usage ) != 0 )
+    return;
+  double dUser = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6;
+  double dSys  = usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+  char strLine[256];
+  snprintf( strLine, sizeof( strLine ),
+            "   CPU time: %.3f s user, %.3f s system, %.4f ms per cycle\n",
+            dUser, dSys, ( dUser + dSys ) * 1000.0 / iCycles );
+  std::cout << strLine;
+  snprintf( strLine, sizeof( strLine ),
+            "   Update and decision: %d passes, mean %.4f ms, p99 %.3f ms, "
+            "max %.3f ms\n", m_histCycleWork.getCount( ),
+            m_histCycleWork.getMean( ), m_histCycleWork.getPercentile( 0.99 ),
+            m_histCycleWork.getMax( ) );
+  std::cout << strLine;
+  snprintf( strLine, sizeof( strLine ), "   Peak resident memory: %ld kB\n",
+            usage.ru_maxrss );
   std::cout << strLine << std::flush;
 }
 

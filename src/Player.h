@@ -9,6 +9,7 @@
 #include "BasicPlayer.h"
 #include "Connection.h"
 #include "Formations.h"
+#include "Logger.h"
 #include "PlayerSettings.h"
 #include "SenseHandler.h"
 #include "ServerSettings.h"
@@ -32,9 +33,11 @@ class Player : public BasicPlayer
   int               m_iPenaltyNr;
   ActionT           m_actionPrev;
   std::function<SoccerCommand( BasicPlayer & )> m_decision;
+  DurationHistogram m_histCycleWork;  // update and decision of each pass
 
   void          decideForCycle       (                                   );
   void          printStatistics      (                                   ) const;
+  void          printResourceUse     ( int iCycles                       ) const;
 
   // ---- the role behaviours (PlayerTeams.cpp) -----------------------------
   enum FieldRoleT { ROLE_ATTACKER, ROLE_MIDFIELDER, ROLE_DEFENDER };
