@@ -35,7 +35,6 @@ class Player : public BasicPlayer
   std::function<SoccerCommand( BasicPlayer & )> m_decision;
   DurationHistogram m_histCycleWork;  // update and decision of each pass
 
-  void          decideForCycle       (                                   );
   void          printStatistics      (                                   ) const;
   void          printResourceUse     ( int iCycles                       ) const;
 
@@ -60,6 +59,10 @@ public:
   // Runs until the server has been silent for server_time_out seconds.
   void          mainLoop             (                                   );
   void          stopLoop             (                                   );
+  // One pass of the main loop: update the world model, decide, and send
+  // when the cycle's visual message was used. Tests and benchmarks drive
+  // it directly with messages handed to the sense handler.
+  void          decideForCycle       (                                   );
   // Scenes and tests put one decision in place of the role behaviours: it
   // is called once per decision, on the main loop's thread, and the command
   // it returns is queued. Set it before the main loop starts.

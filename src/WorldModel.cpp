@@ -564,6 +564,41 @@ Object *WorldModel::getObjectPtrFromType( ObjectT o )
       static_cast<const WorldModel *>( this )->getObjectPtrFromType( o ) );
 }
 
+const PlayerObject *WorldModel::getPlayerPtrFromType( ObjectT o ) const
+{
+  if( o == OBJECT_OPPONENT_GOALIE )
+    o = getOppGoalieType( );
+  else if( o == OBJECT_TEAMMATE_GOALIE )
+    o = getOwnGoalieType( );
+  if( ! SoccerTypes::isKnownPlayer( o ) )
+    return nullptr;
+  if( o == agentObject.getType( ) )
+    return &agentObject;
+  int iIndex = SoccerTypes::getIndex( o );
+  if( iIndex < 0 || iIndex >= MAX_TEAMMATES )
+    return nullptr;
+  return SoccerTypes::isTeammate( o ) ? &Teammates[iIndex] : &Opponents[iIndex];
+}
+
+PlayerObject *WorldModel::getPlayerPtrFromType( ObjectT o )
+{
+  return const_cast<PlayerObject *>(
+      static_cast<const WorldModel *>( this )->getPlayerPtrFromType( o ) );
+}
+
+const DynamicObject *WorldModel::getDynamicPtrFromType( ObjectT o ) const
+{
+  if( SoccerTypes::isBall( o ) )
+    return &Ball;
+  return getPlayerPtrFromType( o );
+}
+
+DynamicObject *WorldModel::getDynamicPtrFromType( ObjectT o )
+{
+  return const_cast<DynamicObject *>(
+      static_cast<const WorldModel *>( this )->getDynamicPtrFromType( o ) );
+}
+
 VecPosition WorldModel::getGlobalPosition( ObjectT o ) const
 {
   if( SoccerTypes::isFlag( o ) )
@@ -575,8 +610,7 @@ VecPosition WorldModel::getGlobalPosition( ObjectT o ) const
 
 VecPosition WorldModel::getGlobalVelocity( ObjectT o ) const
 {
-  const DynamicObject *object =
-      dynamic_cast<const DynamicObject *>( getObjectPtrFromType( o ) );
+  const DynamicObject *object = getDynamicPtrFromType( o );
   return object != nullptr ? object->getGlobalVelocity( ) : POS_UNKNOWN;
 }
 
@@ -595,8 +629,7 @@ VecPosition WorldModel::getGlobalPositionLastSee( ObjectT o ) const
 
 VecPosition WorldModel::getGlobalVelocityLastSee( ObjectT o ) const
 {
-  const DynamicObject *object =
-      dynamic_cast<const DynamicObject *>( getObjectPtrFromType( o ) );
+  const DynamicObject *object = getDynamicPtrFromType( o );
   return object != nullptr ? object->getGlobalVelocityLastSee( )
                            : POS_UNKNOWN;
 }
@@ -621,32 +654,28 @@ AngDeg WorldModel::getRelativeAngle( ObjectT o, bool bWithBody ) const
 
 AngDeg WorldModel::getGlobalBodyAngle( ObjectT o ) const
 {
-  const PlayerObject *object =
-      dynamic_cast<const PlayerObject *>( getObjectPtrFromType( o ) );
+  const PlayerObject *object = getPlayerPtrFromType( o );
   return object != nullptr ? object->getGlobalBodyAngle( )
                            : UnknownAngleValue;
 }
 
 AngDeg WorldModel::getGlobalNeckAngle( ObjectT o ) const
 {
-  const PlayerObject *object =
-      dynamic_cast<const PlayerObject *>( getObjectPtrFromType( o ) );
+  const PlayerObject *object = getPlayerPtrFromType( o );
   return object != nullptr ? object->getGlobalNeckAngle( )
                            : UnknownAngleValue;
 }
 
 AngDeg WorldModel::getGlobalBodyAngleLastSee( ObjectT o ) const
 {
-  const PlayerObject *object =
-      dynamic_cast<const PlayerObject *>( getObjectPtrFromType( o ) );
+  const PlayerObject *object = getPlayerPtrFromType( o );
   return object != nullptr ? object->getGlobalBodyAngleLastSee( )
                            : UnknownAngleValue;
 }
 
 AngDeg WorldModel::getGlobalArmDirection( ObjectT o ) const
 {
-  const PlayerObject *object =
-      dynamic_cast<const PlayerObject *>( getObjectPtrFromType( o ) );
+  const PlayerObject *object = getPlayerPtrFromType( o );
   return object != nullptr ? object->getGlobalArm( ) : UnknownAngleValue;
 }
 
@@ -665,8 +694,7 @@ Time WorldModel::getTimeGlobalPosition( ObjectT o ) const
 
 Time WorldModel::getTimeGlobalVelocity( ObjectT o ) const
 {
-  const DynamicObject *object =
-      dynamic_cast<const DynamicObject *>( getObjectPtrFromType( o ) );
+  const DynamicObject *object = getDynamicPtrFromType( o );
   return object != nullptr ? object->getTimeGlobalVelocity( ) : TIME_UNKNOWN;
 }
 
@@ -685,22 +713,19 @@ Time WorldModel::getTimeLastSeen( ObjectT o ) const
 
 Time WorldModel::getTimeChangeInformation( ObjectT o ) const
 {
-  const DynamicObject *object =
-      dynamic_cast<const DynamicObject *>( getObjectPtrFromType( o ) );
+  const DynamicObject *object = getDynamicPtrFromType( o );
   return object != nullptr ? object->getTimeChangeInformation( ) : TIME_NEVER;
 }
 
 Time WorldModel::getTimeGlobalAngles( ObjectT o ) const
 {
-  const PlayerObject *object =
-      dynamic_cast<const PlayerObject *>( getObjectPtrFromType( o ) );
+  const PlayerObject *object = getPlayerPtrFromType( o );
   return object != nullptr ? object->getTimeGlobalAngles( ) : TIME_NEVER;
 }
 
 Time WorldModel::getTimeGlobalArmDirection( ObjectT o ) const
 {
-  const PlayerObject *object =
-      dynamic_cast<const PlayerObject *>( getObjectPtrFromType( o ) );
+  const PlayerObject *object = getPlayerPtrFromType( o );
   return object != nullptr ? object->getTimeGlobalArm( ) : TIME_NEVER;
 }
 
@@ -712,14 +737,13 @@ double WorldModel::getConfidence( ObjectT o ) const
 
 bool WorldModel::isKnownPlayer( ObjectT o ) const
 {
-  const PlayerObject *object =
-      dynamic_cast<const PlayerObject *>( getObjectPtrFromType( o ) );
+  const PlayerObject *object = getPlayerPtrFromType( o );
   return object != nullptr && object->getIsKnownPlayer( );
 }
 
 bool WorldModel::setIsKnownPlayer( ObjectT o, bool b )
 {
-  PlayerObject *object = dynamic_cast<PlayerObject *>( getObjectPtrFromType( o ) );
+  PlayerObject *object = getPlayerPtrFromType( o );
   return object != nullptr && object->setIsKnownPlayer( b );
 }
 
@@ -1161,8 +1185,7 @@ HeteroPlayerSettings WorldModel::getHeteroInfoPlayer( ObjectT o ) const
 {
   if( ! SoccerTypes::isKnownPlayer( o ) )
     o = getAgentObjectType( );
-  const PlayerObject *player =
-      dynamic_cast<const PlayerObject *>( getObjectPtrFromType( o ) );
+  const PlayerObject *player = getPlayerPtrFromType( o );
   // Before the init answer the agent has no record: its type is the default.
   int iType = player != nullptr ? player->getHeteroPlayerType( )
                                 : agentObject.getHeteroPlayerType( );
@@ -1178,8 +1201,7 @@ bool WorldModel::setHeteroPlayerType( ObjectT o, int iIndex )
     return false;
   }
   auto lock = lockStore( );
-  PlayerObject *player =
-      dynamic_cast<PlayerObject *>( getObjectPtrFromType( o ) );
+  PlayerObject *player = getPlayerPtrFromType( o );
   if( player == nullptr )
     return false;
   if( o == getAgentObjectType( ) )
@@ -1217,8 +1239,7 @@ bool WorldModel::updateSSToHeteroPlayerType( int iIndex )
 
 int WorldModel::getHeteroPlayerType( ObjectT o ) const
 {
-  const PlayerObject *player =
-      dynamic_cast<const PlayerObject *>( getObjectPtrFromType( o ) );
+  const PlayerObject *player = getPlayerPtrFromType( o );
   return player != nullptr ? player->getHeteroPlayerType( )
                            : UnknownIntValue;
 }
@@ -1323,8 +1344,7 @@ ObjectT WorldModel::getOwnGoalieType( ) const
     ObjectT o = SoccerTypes::getTeammateObjectFromIndex( i );
     if( ! isConfidenceGood( o ) )
       continue;
-    const PlayerObject *player =
-        dynamic_cast<const PlayerObject *>( getObjectPtrFromType( o ) );
+    const PlayerObject *player = getPlayerPtrFromType( o );
     if( player == nullptr )
       continue;
     if( player->getIsGoalie( ) )

@@ -241,6 +241,13 @@ public:
   // ---- object access -----------------------------------------------------
   Object       *getObjectPtrFromType  ( ObjectT o                          );
   const Object *getObjectPtrFromType  ( ObjectT o                          ) const;
+  // The same record when it is a player (or, for the dynamic form, a
+  // player or the ball), else null; found from the kind of o, without a
+  // run-time type check.
+  PlayerObject *getPlayerPtrFromType  ( ObjectT o                          );
+  const PlayerObject *getPlayerPtrFromType( ObjectT o                      ) const;
+  DynamicObject *getDynamicPtrFromType( ObjectT o                          );
+  const DynamicObject *getDynamicPtrFromType( ObjectT o                    ) const;
   VecPosition   getGlobalPosition     ( ObjectT o                          ) const;
   VecPosition   getGlobalVelocity     ( ObjectT o                          ) const;
   VecPosition   getRelativePosition   ( ObjectT o                          ) const;

@@ -322,8 +322,7 @@ bool WorldModel::updateDynamicObjectAfterSee( ObjectT o )
   }
   if( ! SoccerTypes::isKnownPlayer( o ) )
     return false;
-  PlayerObject *player =
-      dynamic_cast<PlayerObject *>( getObjectPtrFromType( o ) );
+  PlayerObject *player = getPlayerPtrFromType( o );
   if( player == nullptr )
     return false;
 
@@ -377,8 +376,7 @@ bool WorldModel::updateAfterSenseMessage( )
       VecPosition pos = getStrategicPosition( iPlayer, FT_ILLEGAL );
       if( pos.getX( ) == UnknownDoubleValue )
         continue;   // no formation to take the position from
-      PlayerObject *player =
-          dynamic_cast<PlayerObject *>( getObjectPtrFromType( o ) );
+      PlayerObject *player = getPlayerPtrFromType( o );
       if( player == nullptr )
         continue;
       player->setGlobalVelocity( VecPosition( 0, 0 ), timeLastSenseMessage );
@@ -475,8 +473,7 @@ void WorldModel::processSeeGlobalInfo( ObjectT o, Time time, VecPosition pos,
   auto lock = lockStore( );
   if( SoccerTypes::isKnownPlayer( o ) )
   {
-    PlayerObject *player =
-        dynamic_cast<PlayerObject *>( getObjectPtrFromType( o ) );
+    PlayerObject *player = getPlayerPtrFromType( o );
     if( player == nullptr )
       return;
     player->setTimeLastSeen( time );
@@ -755,8 +752,8 @@ void WorldModel::processNewObjectInfo( ObjectT o, Time time, double dDist,
   }
   else
   {
-    object = dynamic_cast<DynamicObject *>( getObjectPtrFromType( o ) );
-    player = dynamic_cast<PlayerObject *>( object );
+    object = getDynamicPtrFromType( o );
+    player = getPlayerPtrFromType( o );
     if( object == nullptr )
       return;
     if( player != nullptr )
@@ -1289,8 +1286,7 @@ AngDeg WorldModel::calculateAngleAgentWithPos( VecPosition pos ) const
 
 VecPosition WorldModel::calculateVelocityDynamicObject( ObjectT o ) const
 {
-  const DynamicObject *object =
-      dynamic_cast<const DynamicObject *>( getObjectPtrFromType( o ) );
+  const DynamicObject *object = getDynamicPtrFromType( o );
   if( object == nullptr )
     return VecPosition( UnknownDoubleValue, UnknownDoubleValue );
 
@@ -1430,8 +1426,7 @@ bool WorldModel::calculateStateBall( VecPosition *posGlobal,
 bool WorldModel::calculateStatePlayer( ObjectT o, VecPosition *posGlobal,
                                        VecPosition *velGlobal )
 {
-  const PlayerObject *player =
-      dynamic_cast<const PlayerObject *>( getObjectPtrFromType( o ) );
+  const PlayerObject *player = getPlayerPtrFromType( o );
   if( player == nullptr || posGlobal == nullptr || velGlobal == nullptr )
     return false;
 
@@ -1550,8 +1545,7 @@ void WorldModel::mapUnknownPlayers( Time time )
       Log.log( 464, "map to unknown close opponent %d", objSlot );
     }
 
-    PlayerObject *slot =
-        dynamic_cast<PlayerObject *>( getObjectPtrFromType( objSlot ) );
+    PlayerObject *slot = getPlayerPtrFromType( objSlot );
     if( slot == nullptr || objSlot == getAgentObjectType( ) )
       continue;
     unknown.setHeteroPlayerType( slot->getHeteroPlayerType( ) );
@@ -1952,8 +1946,7 @@ bool WorldModel::updateBallForCollision( VecPosition posAgent )
 
 bool WorldModel::updateDynamicObjectForNextCycle( ObjectT obj, int iCycles )
 {
-  DynamicObject *object =
-      dynamic_cast<DynamicObject *>( getObjectPtrFromType( obj ) );
+  DynamicObject *object = getDynamicPtrFromType( obj );
   if( object == nullptr )
     return false;
   VecPosition pos = object->getGlobalPosition( );
