@@ -2,9 +2,11 @@
 // recordings in tests/data/traces): parsing and decoding the body and visual
 // messages, updateAll, the role decision, and the whole cycle. The replayed
 // benchmarks run once through a recording, one iteration per cycle, and time
-// only the part they name.
+// only the part they name, in processor time of the thread: the machine is
+// shared, and time spent preempted is not the player's work.
 
-#include <chrono>
+#include <time.h>
+
 #include <cstring>
 #include <string>
 
@@ -26,11 +28,12 @@ struct Recording
 };
 const Recording RECORDINGS[] = { { "walk.msgs", "P2" }, { "walk.P4.msgs", "P4" } };
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince( Clock::time_point tp )
+// Processor time of the calling thread, in seconds.
+double threadSeconds( )
 {
-  return std::chrono::duration<double>( Clock::now( ) - tp ).count( );
+  struct timespec ts;
+  clock_gettime( CLOCK_THREAD_CPUTIME_ID, &ts );
+  return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
 bool isBodyOrVisual( const std::string &str )
@@ -63,7 +66,7 @@ void replayCycles( benchmark::State &state, PartT part )
     }
     const CycleReplay::Cycle &cycle = replay.getCycle( replay.getNextCycle( ) );
     double dSeconds = 0.0;
-    Clock::time_point tpCycle = Clock::now( );
+    double dCycleStart = threadSeconds( );
     for( const std::string &strMsg : cycle.messages )
     {
       replay.analyze( strMsg );
@@ -71,18 +74,18 @@ void replayCycles( benchmark::State &state, PartT part )
         continue;
       // updateAll on its own first: the pass's own update then finds
       // nothing pending, and what remains of the pass is the decision
-      Clock::time_point tp = Clock::now( );
+      double dStart = threadSeconds( );
       benchmark::DoNotOptimize( replay.wm( ).updateAll( ) );
       if( part == PART_UPDATE )
-        dSeconds += secondsSince( tp );
-      tp = Clock::now( );
+        dSeconds += threadSeconds( ) - dStart;
+      dStart = threadSeconds( );
       replay.player( ).decideForCycle( );
       if( part == PART_DECISION )
-        dSeconds += secondsSince( tp );
+        dSeconds += threadSeconds( ) - dStart;
     }
     replay.actHandler( ).sendCommands( );
     if( part == PART_WHOLE_CYCLE )
-      dSeconds = secondsSince( tpCycle );
+      dSeconds = threadSeconds( ) - dCycleStart;
     replay.advance( );
     state.SetIterationTime( dSeconds );
   }

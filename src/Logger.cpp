@@ -77,6 +77,8 @@ void Timing::printTimeDiffWithText( std::ostream &os, const char *str,
 Logger::Logger( std::ostream &o, int iMinLogLevel, int iMaxLogLevel )
   : m_os( &o )
 {
+  for( std::atomic<uint64_t> &iBits : m_iLevelBits )
+    iBits.store( 0, std::memory_order_relaxed );
   m_strHeader[0] = '\0';
   m_strSignal.reserve( MAX_PENDING + 2 * MAX_LOG_LINE );
   addLogRange( iMinLogLevel, iMaxLogLevel );
@@ -85,6 +87,9 @@ Logger::Logger( std::ostream &o, int iMinLogLevel, int iMaxLogLevel )
 
 bool Logger::log( int iLevel, const char *str, ... )
 {
+  bool bOn;
+  if( isInLogLevelFast( iLevel, &bOn ) && ! bOn )
+    return false;
   std::lock_guard<std::mutex> lock( mutex_stream );
   if( !isInLogLevelLocked( iLevel ) )
     return false;
@@ -102,6 +107,9 @@ bool Logger::log( int iLevel, const char *str, ... )
 
 bool Logger::logWithTime( int iLevel, const char *str, ... )
 {
+  bool bOn;
+  if( isInLogLevelFast( iLevel, &bOn ) && ! bOn )
+    return false;
   std::lock_guard<std::mutex> lock( mutex_stream );
   if( !isInLogLevelLocked( iLevel ) )
     return false;
@@ -121,6 +129,9 @@ bool Logger::logWithTime( int iLevel, const char *str, ... )
 
 bool Logger::logFromSignal( int iLevel, const char *str, ... )
 {
+  bool bOn;
+  if( isInLogLevelFast( iLevel, &bOn ) && ! bOn )
+    return false;
   std::lock_guard<std::mutex> lock( mutex_stream );
   if( !isInLogLevelLocked( iLevel ) )
     return false;
@@ -146,6 +157,9 @@ bool Logger::logFromSignal( int iLevel, const char *str, ... )
 
 bool Logger::log( int iLevel, std::string str )
 {
+  bool bOn;
+  if( isInLogLevelFast( iLevel, &bOn ) && ! bOn )
+    return false;
   std::lock_guard<std::mutex> lock( mutex_stream );
   if( !isInLogLevelLocked( iLevel ) )
     return false;
@@ -182,6 +196,9 @@ Timing Logger::getTiming( ) const
 
 bool Logger::isInLogLevel( int iLevel ) const
 {
+  bool bOn;
+  if( isInLogLevelFast( iLevel, &bOn ) )
+    return bOn;
   std::lock_guard<std::mutex> lock( mutex_stream );
   return isInLogLevelLocked( iLevel );
 }
@@ -191,10 +208,29 @@ bool Logger::isInLogLevelLocked( int iLevel ) const
   return m_setLogLevels.find( iLevel ) != m_setLogLevels.end( );
 }
 
+// Whether the level's bit answers without the lock; *pbOn then says
+// whether it is on.
+bool Logger::isInLogLevelFast( int iLevel, bool *pbOn ) const
+{
+  if( iLevel < 0 || iLevel >= NR_LEVEL_BITS )
+    return false;
+  uint64_t iBits = m_iLevelBits[iLevel / 64].load( std::memory_order_acquire );
+  *pbOn = ( iBits >> ( iLevel % 64 ) ) & 1;
+  return true;
+}
+
+void Logger::switchLevelOnLocked( int iLevel )
+{
+  m_setLogLevels.insert( iLevel );
+  if( iLevel >= 0 && iLevel < NR_LEVEL_BITS )
+    m_iLevelBits[iLevel / 64].fetch_or( uint64_t( 1 ) << ( iLevel % 64 ),
+                                        std::memory_order_release );
+}
+
 bool Logger::addLogLevel( int iLevel )
 {
   std::lock_guard<std::mutex> lock( mutex_stream );
-  m_setLogLevels.insert( iLevel );
+  switchLevelOnLocked( iLevel );
   return true;
 }
 
@@ -211,7 +247,7 @@ bool Logger::addLogRange( int iMin, int iMax )
   std::lock_guard<std::mutex> lock( mutex_stream );
   // Counting in a wider type keeps iMax == INT_MAX from overflowing.
   for( long long i = iMin; i <= iMax; i++ )
-    m_setLogLevels.insert( (int)i );
+    switchLevelOnLocked( (int)i );
   return true;
 }
 

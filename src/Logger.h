@@ -3,6 +3,8 @@
 
 #include <sys/time.h>
 
+#include <atomic>
+#include <cstdint>
 #include <iostream>
 #include <mutex>
 #include <set>
@@ -26,7 +28,9 @@ public:
 
 // Writes debugging output selectively by numeric level. Every operation may
 // be called from several threads: the stream, the pending text and the
-// level set are guarded by mutex_stream.
+// level set are guarded by mutex_stream. The low levels are also kept as
+// bits that are read without the lock: most calls are for levels that are
+// off, and they return after one load. Levels are only ever switched on.
 class Logger
 {
 public:
@@ -36,12 +40,16 @@ public:
 private:
   Timing             m_timing;
   std::set<int>      m_setLogLevels;
+  static const int   NR_LEVEL_BITS = 1024;
+  std::atomic<uint64_t> m_iLevelBits[NR_LEVEL_BITS / 64];
   mutable std::mutex mutex_stream;
   char               m_strHeader[MAX_HEADER];
   std::ostream      *m_os;
   std::string        m_strSignal;     // deferred lines, written by logSignal
 
   bool   isInLogLevelLocked ( int iLevel                               ) const;
+  bool   isInLogLevelFast   ( int iLevel, bool *pbOn                  ) const;
+  void   switchLevelOnLocked( int iLevel                               );
   void   logSignalLocked    (                                          );
 
 public:
