@@ -1183,13 +1183,27 @@ HeteroPlayerSettings WorldModel::getInfoHeteroPlayer( int iIndex ) const
 
 HeteroPlayerSettings WorldModel::getHeteroInfoPlayer( ObjectT o ) const
 {
+  return heteroInfoOf( o );
+}
+
+// The type of o without a copy: the predictions ask for one value of it
+// many times a cycle.
+const HeteroPlayerSettings &WorldModel::heteroInfoOf( ObjectT o ) const
+{
   if( ! SoccerTypes::isKnownPlayer( o ) )
     o = getAgentObjectType( );
   const PlayerObject *player = getPlayerPtrFromType( o );
   // Before the init answer the agent has no record: its type is the default.
   int iType = player != nullptr ? player->getHeteroPlayerType( )
                                 : agentObject.getHeteroPlayerType( );
-  return getInfoHeteroPlayer( iType );
+  if( ! isValidHeteroType( iType ) )
+  {
+    std::cerr << "(WorldModel::getInfoHeteroPlayer) illegal player type "
+              << iType << "\n";
+    static const HeteroPlayerSettings unknownType;
+    return unknownType;
+  }
+  return pt[iType];
 }
 
 bool WorldModel::setHeteroPlayerType( ObjectT o, int iIndex )
@@ -1246,42 +1260,42 @@ int WorldModel::getHeteroPlayerType( ObjectT o ) const
 
 double WorldModel::getDashPowerRate( ObjectT o ) const
 {
-  return getHeteroInfoPlayer( o ).dDashPowerRate;
+  return heteroInfoOf( o ).dDashPowerRate;
 }
 
 double WorldModel::getPlayerSpeedMax( ObjectT o ) const
 {
-  return getHeteroInfoPlayer( o ).dPlayerSpeedMax;
+  return heteroInfoOf( o ).dPlayerSpeedMax;
 }
 
 double WorldModel::getPlayerDecay( ObjectT o ) const
 {
-  return getHeteroInfoPlayer( o ).dPlayerDecay;
+  return heteroInfoOf( o ).dPlayerDecay;
 }
 
 double WorldModel::getMaximalKickDist( ObjectT o ) const
 {
-  return getHeteroInfoPlayer( o ).dMaximalKickDist;
+  return heteroInfoOf( o ).dMaximalKickDist;
 }
 
 double WorldModel::getStaminaIncMax( ObjectT o ) const
 {
-  return getHeteroInfoPlayer( o ).dStaminaIncMax;
+  return heteroInfoOf( o ).dStaminaIncMax;
 }
 
 double WorldModel::getPlayerSize( ObjectT o ) const
 {
-  return getHeteroInfoPlayer( o ).dPlayerSize;
+  return heteroInfoOf( o ).dPlayerSize;
 }
 
 double WorldModel::getInertiaMoment( ObjectT o ) const
 {
-  return getHeteroInfoPlayer( o ).dInertiaMoment;
+  return heteroInfoOf( o ).dInertiaMoment;
 }
 
 double WorldModel::getEffortMax( ObjectT o ) const
 {
-  return getHeteroInfoPlayer( o ).dEffortMax;
+  return heteroInfoOf( o ).dEffortMax;
 }
 
 bool WorldModel::setSubstitutedOpp( ObjectT obj )

@@ -622,6 +622,7 @@ public:
   bool          logCoordInfo          ( int iLogLevel                      ) const;
 
 private:
+  const HeteroPlayerSettings &heteroInfoOf( ObjectT o                  ) const;
   // ---- state of the features and the debug output ------------------------
   // Sense time of the first relevance query after a body message, so that
   // the kick test is made once per cycle only.

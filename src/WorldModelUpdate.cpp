@@ -1122,10 +1122,12 @@ int WorldModel::checkParticlesAgent( AngDeg angGlobalNeck )
     {
       VecPosition posDiff = posFlag - particlesPosAgent[i];
       double      dDist   = posDiff.getMagnitude( );
+      // the direction (an arc tangent) only for particles at the distance
+      if( ! ( dDist > dMin && dDist < dMax ) )
+        continue;
       AngDeg      angDiff = VecPosition::normalizeAngle(
                               posDiff.getDirection( ) - angFlag );
-      if( dDist > dMin && dDist < dMax &&
-          fabs( angDiff ) <= PARTICLE_MAX_ANGLE_DIFF )
+      if( fabs( angDiff ) <= PARTICLE_MAX_ANGLE_DIFF )
         particlesPosAgent[iNrKept++] = particlesPosAgent[i];
     }
     iNrLeft = iNrKept;
