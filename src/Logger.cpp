@@ -1,5 +1,6 @@
 #include "Logger.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <iomanip>
@@ -350,7 +351,7 @@ double DurationHistogram::getPercentile( double dFraction ) const
   {
     iSeen += m_iCounts[i];
     if( iSeen >= dWanted && iSeen > 0 )
-      return ( i + 1 ) * BUCKET_US / 1000.0;
+      return std::min( ( i + 1 ) * BUCKET_US / 1000.0, m_dMaxMs );
   }
   return m_dMaxMs;                  // in the open last bucket
 }

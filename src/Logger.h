@@ -106,7 +106,8 @@ public:
   double getMean       (                                          ) const;
   double getMax        (                                          ) const;
   // The upper edge of the bucket that holds the given fraction (0..1) of
-  // the durations, in ms; 0 when nothing was added.
+  // the durations (at most the longest one), in ms; 0 when nothing was
+  // added.
   double getPercentile ( double dFraction                         ) const;
 };
 
