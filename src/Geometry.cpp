@@ -107,139 +107,6 @@ AngDeg getBisectorTwoAngles( AngDeg angMin, AngDeg angMax )
 /******************************* VecPosition *********************************/
 /*****************************************************************************/
 
-VecPosition::VecPosition( double vx, double vy, CoordSystemT cs )
-{
-  setVecPosition( vx, vy, cs );
-}
-
-VecPosition VecPosition::operator - ( ) const
-{
-  return VecPosition( -m_x, -m_y );
-}
-
-VecPosition VecPosition::operator + ( const double &d ) const
-{
-  return VecPosition( m_x + d, m_y + d );
-}
-
-VecPosition VecPosition::operator + ( const VecPosition &p ) const
-{
-  return VecPosition( m_x + p.m_x, m_y + p.m_y );
-}
-
-VecPosition VecPosition::operator - ( const double &d ) const
-{
-  return VecPosition( m_x - d, m_y - d );
-}
-
-VecPosition VecPosition::operator - ( const VecPosition &p ) const
-{
-  return VecPosition( m_x - p.m_x, m_y - p.m_y );
-}
-
-VecPosition VecPosition::operator * ( const double &d ) const
-{
-  return VecPosition( m_x * d, m_y * d );
-}
-
-VecPosition VecPosition::operator * ( const VecPosition &p ) const
-{
-  return VecPosition( m_x * p.m_x, m_y * p.m_y );
-}
-
-VecPosition VecPosition::operator / ( const double &d ) const
-{
-  return VecPosition( m_x / d, m_y / d );
-}
-
-VecPosition VecPosition::operator / ( const VecPosition &p ) const
-{
-  return VecPosition( m_x / p.m_x, m_y / p.m_y );
-}
-
-VecPosition& VecPosition::operator = ( const double &d )
-{
-  m_x = d;
-  m_y = d;
-  return *this;
-}
-
-VecPosition& VecPosition::operator += ( const VecPosition &p )
-{
-  m_x += p.m_x;
-  m_y += p.m_y;
-  return *this;
-}
-
-VecPosition& VecPosition::operator += ( const double &d )
-{
-  m_x += d;
-  m_y += d;
-  return *this;
-}
-
-VecPosition& VecPosition::operator -= ( const VecPosition &p )
-{
-  m_x -= p.m_x;
-  m_y -= p.m_y;
-  return *this;
-}
-
-VecPosition& VecPosition::operator -= ( const double &d )
-{
-  m_x -= d;
-  m_y -= d;
-  return *this;
-}
-
-VecPosition& VecPosition::operator *= ( const VecPosition &p )
-{
-  m_x *= p.m_x;
-  m_y *= p.m_y;
-  return *this;
-}
-
-VecPosition& VecPosition::operator *= ( const double &d )
-{
-  m_x *= d;
-  m_y *= d;
-  return *this;
-}
-
-VecPosition& VecPosition::operator /= ( const VecPosition &p )
-{
-  m_x /= p.m_x;
-  m_y /= p.m_y;
-  return *this;
-}
-
-VecPosition& VecPosition::operator /= ( const double &d )
-{
-  m_x /= d;
-  m_y /= d;
-  return *this;
-}
-
-bool VecPosition::operator != ( const VecPosition &p ) const
-{
-  return !( *this == p );
-}
-
-bool VecPosition::operator != ( const double &d ) const
-{
-  return !( *this == d );
-}
-
-bool VecPosition::operator == ( const VecPosition &p ) const
-{
-  return m_x == p.m_x && m_y == p.m_y;
-}
-
-bool VecPosition::operator == ( const double &d ) const
-{
-  return m_x == d && m_y == d;
-}
-
 std::ostream& operator << ( std::ostream &os, VecPosition p )
 {
   return os << "( " << p.m_x << ", " << p.m_y << " )";
@@ -265,55 +132,12 @@ std::string VecPosition::str( CoordSystemT cs ) const
   return std::string( buf );
 }
 
-bool VecPosition::setX( double dX )
-{
-  m_x = dX;
-  return true;
-}
-
-double VecPosition::getX( ) const
-{
-  return m_x;
-}
-
-bool VecPosition::setY( double dY )
-{
-  m_y = dY;
-  return true;
-}
-
-double VecPosition::getY( ) const
-{
-  return m_y;
-}
-
-void VecPosition::setVecPosition( double dX, double dY, CoordSystemT cs )
-{
-  if( cs == CARTESIAN )
-  {
-    m_x = dX;
-    m_y = dY;
-  }
-  else
-    *this = getVecPositionFromPolar( dX, dY );
-}
-
-double VecPosition::getDistanceTo( const VecPosition &p ) const
-{
-  return ( *this - p ).getMagnitude( );
-}
-
 VecPosition VecPosition::setMagnitude( double d )
 {
   double dMag = getMagnitude( );
   if( dMag > EPSILON )
     ( *this ) *= ( d / dMag );
   return *this;
-}
-
-double VecPosition::getMagnitude( ) const
-{
-  return sqrt( m_x * m_x + m_y * m_y );
 }
 
 AngDeg VecPosition::getDirection( ) const

@@ -1,6 +1,7 @@
 #ifndef GEOMETRY_H
 #define GEOMETRY_H
 
+#include <cmath>
 #include <iostream>
 #include <string>
 
@@ -108,6 +109,186 @@ public:
   static VecPosition getVecPositionFromPolar( double dMag, AngDeg ang );
   static AngDeg      normalizeAngle         ( AngDeg angle            );
 };
+
+// The small vector operations are defined here, so that the compiler can
+// inline them in the prediction loops that call them thousands of times a
+// cycle.
+
+inline VecPosition::VecPosition( double vx, double vy, CoordSystemT cs )
+{
+  setVecPosition( vx, vy, cs );
+}
+
+inline VecPosition VecPosition::operator - ( ) const
+{
+  return VecPosition( -m_x, -m_y );
+}
+
+inline VecPosition VecPosition::operator + ( const double &d ) const
+{
+  return VecPosition( m_x + d, m_y + d );
+}
+
+inline VecPosition VecPosition::operator + ( const VecPosition &p ) const
+{
+  return VecPosition( m_x + p.m_x, m_y + p.m_y );
+}
+
+inline VecPosition VecPosition::operator - ( const double &d ) const
+{
+  return VecPosition( m_x - d, m_y - d );
+}
+
+inline VecPosition VecPosition::operator - ( const VecPosition &p ) const
+{
+  return VecPosition( m_x - p.m_x, m_y - p.m_y );
+}
+
+inline VecPosition VecPosition::operator * ( const double &d ) const
+{
+  return VecPosition( m_x * d, m_y * d );
+}
+
+inline VecPosition VecPosition::operator * ( const VecPosition &p ) const
+{
+  return VecPosition( m_x * p.m_x, m_y * p.m_y );
+}
+
+inline VecPosition VecPosition::operator / ( const double &d ) const
+{
+  return VecPosition( m_x / d, m_y / d );
+}
+
+inline VecPosition VecPosition::operator / ( const VecPosition &p ) const
+{
+  return VecPosition( m_x / p.m_x, m_y / p.m_y );
+}
+
+inline VecPosition& VecPosition::operator = ( const double &d )
+{
+  m_x = d;
+  m_y = d;
+  return *this;
+}
+
+inline VecPosition& VecPosition::operator += ( const VecPosition &p )
+{
+  m_x += p.m_x;
+  m_y += p.m_y;
+  return *this;
+}
+
+inline VecPosition& VecPosition::operator += ( const double &d )
+{
+  m_x += d;
+  m_y += d;
+  return *this;
+}
+
+inline VecPosition& VecPosition::operator -= ( const VecPosition &p )
+{
+  m_x -= p.m_x;
+  m_y -= p.m_y;
+  return *this;
+}
+
+inline VecPosition& VecPosition::operator -= ( const double &d )
+{
+  m_x -= d;
+  m_y -= d;
+  return *this;
+}
+
+inline VecPosition& VecPosition::operator *= ( const VecPosition &p )
+{
+  m_x *= p.m_x;
+  m_y *= p.m_y;
+  return *this;
+}
+
+inline VecPosition& VecPosition::operator *= ( const double &d )
+{
+  m_x *= d;
+  m_y *= d;
+  return *this;
+}
+
+inline VecPosition& VecPosition::operator /= ( const VecPosition &p )
+{
+  m_x /= p.m_x;
+  m_y /= p.m_y;
+  return *this;
+}
+
+inline VecPosition& VecPosition::operator /= ( const double &d )
+{
+  m_x /= d;
+  m_y /= d;
+  return *this;
+}
+
+inline bool VecPosition::operator != ( const VecPosition &p ) const
+{
+  return !( *this == p );
+}
+
+inline bool VecPosition::operator != ( const double &d ) const
+{
+  return !( *this == d );
+}
+
+inline bool VecPosition::operator == ( const VecPosition &p ) const
+{
+  return m_x == p.m_x && m_y == p.m_y;
+}
+
+inline bool VecPosition::operator == ( const double &d ) const
+{
+  return m_x == d && m_y == d;
+}
+
+inline bool VecPosition::setX( double dX )
+{
+  m_x = dX;
+  return true;
+}
+
+inline double VecPosition::getX( ) const
+{
+  return m_x;
+}
+
+inline bool VecPosition::setY( double dY )
+{
+  m_y = dY;
+  return true;
+}
+
+inline double VecPosition::getY( ) const
+{
+  return m_y;
+}
+
+inline void VecPosition::setVecPosition( double dX, double dY, CoordSystemT cs )
+{
+  if( cs == CARTESIAN )
+  {
+    m_x = dX;
+    m_y = dY;
+  }
+  else
+    *this = getVecPositionFromPolar( dX, dY );
+}
+
+inline double VecPosition::getDistanceTo( const VecPosition &p ) const
+{
+  return ( *this - p ).getMagnitude( );
+}
+
+inline double VecPosition::getMagnitude( ) const
+{
+  return sqrt( m_x * m_x + m_y * m_y );
+}
 
 // A circle; the radius is never negative.
 class Circle

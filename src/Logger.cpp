@@ -1,5 +1,6 @@
 #include "Logger.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <iomanip>
@@ -77,6 +78,8 @@ void Timing::printTimeDiffWithText( std::ostream &os, const char *str,
 Logger::Logger( std::ostream &o, int iMinLogLevel, int iMaxLogLevel )
   : m_os( &o )
 {
+  for( std::atomic<uint64_t> &iBits : m_iLevelBits )
+    iBits.store( 0, std::memory_order_relaxed );
   m_strHeader[0] = '\0';
   m_strSignal.reserve( MAX_PENDING + 2 * MAX_LOG_LINE );
   addLogRange( iMinLogLevel, iMaxLogLevel );
@@ -85,6 +88,9 @@ Logger::Logger( std::ostream &o, int iMinLogLevel, int iMaxLogLevel )
 
 bool Logger::log( int iLevel, const char *str, ... )
 {
+  bool bOn;
+  if( isInLogLevelFast( iLevel, &bOn ) && ! bOn )
+    return false;
   std::lock_guard<std::mutex> lock( mutex_stream );
   if( !isInLogLevelLocked( iLevel ) )
     return false;
@@ -102,6 +108,9 @@ bool Logger::log( int iLevel, const char *str, ... )
 
 bool Logger::logWithTime( int iLevel, const char *str, ... )
 {
+  bool bOn;
+  if( isInLogLevelFast( iLevel, &bOn ) && ! bOn )
+    return false;
   std::lock_guard<std::mutex> lock( mutex_stream );
   if( !isInLogLevelLocked( iLevel ) )
     return false;
@@ -121,6 +130,9 @@ bool Logger::logWithTime( int iLevel, const char *str, ... )
 
 bool Logger::logFromSignal( int iLevel, const char *str, ... )
 {
+  bool bOn;
+  if( isInLogLevelFast( iLevel, &bOn ) && ! bOn )
+    return false;
   std::lock_guard<std::mutex> lock( mutex_stream );
   if( !isInLogLevelLocked( iLevel ) )
     return false;
@@ -146,6 +158,9 @@ bool Logger::logFromSignal( int iLevel, const char *str, ... )
 
 bool Logger::log( int iLevel, std::string str )
 {
+  bool bOn;
+  if( isInLogLevelFast( iLevel, &bOn ) && ! bOn )
+    return false;
   std::lock_guard<std::mutex> lock( mutex_stream );
   if( !isInLogLevelLocked( iLevel ) )
     return false;
@@ -182,6 +197,9 @@ Timing Logger::getTiming( ) const
 
 bool Logger::isInLogLevel( int iLevel ) const
 {
+  bool bOn;
+  if( isInLogLevelFast( iLevel, &bOn ) )
+    return bOn;
   std::lock_guard<std::mutex> lock( mutex_stream );
   return isInLogLevelLocked( iLevel );
 }
@@ -191,10 +209,29 @@ bool Logger::isInLogLevelLocked( int iLevel ) const
   return m_setLogLevels.find( iLevel ) != m_setLogLevels.end( );
 }
 
+// Whether the level's bit answers without the lock; *pbOn then says
+// whether it is on.
+bool Logger::isInLogLevelFast( int iLevel, bool *pbOn ) const
+{
+  if( iLevel < 0 || iLevel >= NR_LEVEL_BITS )
+    return false;
+  uint64_t iBits = m_iLevelBits[iLevel / 64].load( std::memory_order_acquire );
+  *pbOn = ( iBits >> ( iLevel % 64 ) ) & 1;
+  return true;
+}
+
+void Logger::switchLevelOnLocked( int iLevel )
+{
+  m_setLogLevels.insert( iLevel );
+  if( iLevel >= 0 && iLevel < NR_LEVEL_BITS )
+    m_iLevelBits[iLevel / 64].fetch_or( uint64_t( 1 ) << ( iLevel % 64 ),
+                                        std::memory_order_release );
+}
+
 bool Logger::addLogLevel( int iLevel )
 {
   std::lock_guard<std::mutex> lock( mutex_stream );
-  m_setLogLevels.insert( iLevel );
+  switchLevelOnLocked( iLevel );
   return true;
 }
 
@@ -211,7 +248,7 @@ bool Logger::addLogRange( int iMin, int iMax )
   std::lock_guard<std::mutex> lock( mutex_stream );
   // Counting in a wider type keeps iMax == INT_MAX from overflowing.
   for( long long i = iMin; i <= iMax; i++ )
-    m_setLogLevels.insert( (int)i );
+    switchLevelOnLocked( (int)i );
   return true;
 }
 
@@ -262,4 +299,59 @@ void Logger::showLogLevels( std::ostream &os ) const
   for( int iLevel : m_setLogLevels )
     os << iLevel << " ";
   os << std::endl;
+}
+
+/*****************************************************************************/
+/**************************** DurationHistogram ******************************/
+/*****************************************************************************/
+
+DurationHistogram::DurationHistogram( )
+  : m_iCount( 0 ), m_dSumMs( 0.0 ), m_dMaxMs( 0.0 )
+{
+  for( int &iCount : m_iCounts )
+    iCount = 0;
+}
+
+void DurationHistogram::add( double dMs )
+{
+  if( ! ( dMs >= 0.0 ) )           // a clock step back, or not a number
+    dMs = 0.0;
+  double dBucket = dMs * 1000.0 / BUCKET_US;
+  int iBucket = ( dBucket < NR_BUCKETS ) ? (int)dBucket : NR_BUCKETS;
+  m_iCounts[iBucket]++;
+  m_iCount++;
+  m_dSumMs += dMs;
+  if( dMs > m_dMaxMs )
+    m_dMaxMs = dMs;
+}
+
+int DurationHistogram::getCount( ) const
+{
+  return m_iCount;
+}
+
+double DurationHistogram::getMean( ) const
+{
+  return ( m_iCount > 0 ) ? m_dSumMs / m_iCount : 0.0;
+}
+
+double DurationHistogram::getMax( ) const
+{
+  return m_dMaxMs;
+}
+
+double DurationHistogram::getPercentile( double dFraction ) const
+{
+  if( m_iCount == 0 )
+    return 0.0;
+  // the smallest bucket below whose upper edge at least that many lie
+  double dWanted = dFraction * m_iCount;
+  long long iSeen = 0;
+  for( int i = 0; i < NR_BUCKETS; i++ )
+  {
+    iSeen += m_iCounts[i];
+    if( iSeen >= dWanted && iSeen > 0 )
+      return std::min( ( i + 1 ) * BUCKET_US / 1000.0, m_dMaxMs );
+  }
+  return m_dMaxMs;                  // in the open last bucket
 }

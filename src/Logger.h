@@ -3,6 +3,8 @@
 
 #include <sys/time.h>
 
+#include <atomic>
+#include <cstdint>
 #include <iostream>
 #include <mutex>
 #include <set>
@@ -26,7 +28,9 @@ public:
 
 // Writes debugging output selectively by numeric level. Every operation may
 // be called from several threads: the stream, the pending text and the
-// level set are guarded by mutex_stream.
+// level set are guarded by mutex_stream. The low levels are also kept as
+// bits that are read without the lock: most calls are for levels that are
+// off, and they return after one load. Levels are only ever switched on.
 class Logger
 {
 public:
@@ -36,12 +40,16 @@ public:
 private:
   Timing             m_timing;
   std::set<int>      m_setLogLevels;
+  static const int   NR_LEVEL_BITS = 1024;
+  std::atomic<uint64_t> m_iLevelBits[NR_LEVEL_BITS / 64];
   mutable std::mutex mutex_stream;
   char               m_strHeader[MAX_HEADER];
   std::ostream      *m_os;
   std::string        m_strSignal;     // deferred lines, written by logSignal
 
   bool   isInLogLevelLocked ( int iLevel                               ) const;
+  bool   isInLogLevelFast   ( int iLevel, bool *pbOn                  ) const;
+  void   switchLevelOnLocked( int iLevel                               );
   void   logSignalLocked    (                                          );
 
 public:
@@ -73,6 +81,34 @@ public:
   std::ostream& getOutputStream(                                       );
 
   void   showLogLevels      ( std::ostream &os                         ) const;
+};
+
+// How long the cycles' work took, counted in buckets of 10 microseconds up to
+// 20 ms (longer ones share the last bucket): cheap enough to add every cycle,
+// and it gives percentiles at shutdown without keeping every duration.
+class DurationHistogram
+{
+public:
+  static const int NR_BUCKETS = 2000;
+  static const int BUCKET_US  = 10;
+
+private:
+  int    m_iCounts[NR_BUCKETS + 1];
+  int    m_iCount;
+  double m_dSumMs;
+  double m_dMaxMs;
+
+public:
+  DurationHistogram( );
+
+  void   add           ( double dMs                               );
+  int    getCount      (                                          ) const;
+  double getMean       (                                          ) const;
+  double getMax        (                                          ) const;
+  // The upper edge of the bucket that holds the given fraction (0..1) of
+  // the durations (at most the longest one), in ms; 0 when nothing was
+  // added.
+  double getPercentile ( double dFraction                         ) const;
 };
 
 extern Logger Log;      // text log

@@ -1,5 +1,7 @@
 #include "Player.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -276,6 +278,7 @@ void Player::decideForCycle( )
 {
   // the sensing thread must not change the picture while it is used
   auto lock = WM->lockStore( );
+  auto tpStart = std::chrono::steady_clock::now( );
 
   Log.logWithTime( LOG_MAIN_LOOP, "  start update_all" );
   Log.setHeader( WM->getCurrentCycle( ) );
@@ -366,6 +369,8 @@ void Player::decideForCycle( )
 
   Log.logWithTime( LOG_ACTION_TIME, "time for action: %f",
                    timingAction.getElapsedTime( 1000 ) );
+  m_histCycleWork.add( std::chrono::duration<double, std::milli>(
+                         std::chrono::steady_clock::now( ) - tpStart ).count( ) );
 }
 
 void Player::decideToSay( SoccerCommand socPri )
@@ -414,6 +419,33 @@ void Player::printStatistics( ) const
   snprintf( strLine, sizeof( strLine ),
             "   Ball out of view: %d cycles, heard estimate in %d\n",
             m_iNrBallOutOfView, m_iNrBallHeardOutOfView );
+  std::cout << strLine << std::flush;
+  if( iCycle > 0 )
+    printResourceUse( iCycle );
+}
+
+// What the run cost: processor time per cycle, the time one pass of update
+// and decision took, and the largest resident memory of the process.
+void Player::printResourceUse( int iCycles ) const
+{
+  struct rusage usage;
+  if( getrusage( RUSAGE_SELF, &usage ) != 0 )
+    return;
+  double dUser = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6;
+  double dSys  = usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+  char strLine[256];
+  snprintf( strLine, sizeof( strLine ),
+            "   CPU time: %.3f s user, %.3f s system, %.4f ms per cycle\n",
+            dUser, dSys, ( dUser + dSys ) * 1000.0 / iCycles );
+  std::cout << strLine;
+  snprintf( strLine, sizeof( strLine ),
+            "   Update and decision: %d passes, mean %.4f ms, p99 %.3f ms, "
+            "max %.3f ms\n", m_histCycleWork.getCount( ),
+            m_histCycleWork.getMean( ), m_histCycleWork.getPercentile( 0.99 ),
+            m_histCycleWork.getMax( ) );
+  std::cout << strLine;
+  snprintf( strLine, sizeof( strLine ), "   Peak resident memory: %ld kB\n",
+            usage.ru_maxrss );
   std::cout << strLine << std::flush;
 }
 

@@ -11,6 +11,7 @@
 #include "BasicPlayer.h"
 #include "Connection.h"
 #include "Formations.h"
+#include "Logger.h"
 #include "MessageRecorder.h"
 #include "PlayerSettings.h"
 #include "SenseHandler.h"
@@ -38,11 +39,12 @@ class Player : public BasicPlayer
   std::atomic<bool> m_bConsole;         // the console commands, nothing decides
   std::function<SoccerCommand( BasicPlayer & )> m_decision;
   bool              m_bDecisionSpeaks;
+  DurationHistogram m_histCycleWork;  // update and decision of each pass
 
-  void          decideForCycle       (                                   );
   void          printStatistics      (                                   ) const;
   void          countHeardBall       (                                   );
   void          decideToSay          ( SoccerCommand socPri              );
+  void          printResourceUse     ( int iCycles                       ) const;
 
   // ---- the role behaviours (PlayerTeams.cpp) -----------------------------
   enum FieldRoleT { ROLE_ATTACKER, ROLE_MIDFIELDER, ROLE_DEFENDER };
@@ -65,6 +67,10 @@ public:
   // Runs until the server has been silent for server_time_out seconds.
   void          mainLoop             (                                   );
   void          stopLoop             (                                   );
+  // One pass of the main loop: update the world model, decide, and send
+  // when the cycle's visual message was used. Tests and benchmarks drive
+  // it directly with messages handed to the sense handler.
+  void          decideForCycle       (                                   );
   // Scenes and tests put one decision in place of the role behaviours: it
   // is called once per decision, on the main loop's thread, and the command
   // it returns is queued. Set it before the main loop starts. With bSpeak

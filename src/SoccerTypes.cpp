@@ -1005,20 +1005,6 @@ ObjectT SoccerTypes::getObjectFromStr(char **str, bool *isGoalie,
   return o;
 }
 
-int SoccerTypes::getIndex(ObjectT o) {
-  if (o >= OBJECT_TEAMMATE_1 && o <= OBJECT_TEAMMATE_11)
-    return o - OBJECT_TEAMMATE_1;
-  if (o >= OBJECT_OPPONENT_1 && o <= OBJECT_OPPONENT_11)
-    return o - OBJECT_OPPONENT_1;
-  if (o == OBJECT_GOAL_L || o == OBJECT_GOAL_R)
-    return o - OBJECT_GOAL_L;
-  if (o >= OBJECT_FLAG_L_T && o <= OBJECT_FLAG_C)
-    return o - OBJECT_FLAG_L_T + 2;
-  if (isLine(o))
-    return o - OBJECT_LINE_L;
-  return -1;
-}
-
 ObjectT SoccerTypes::getTeammateObjectFromIndex(int iIndex) {
   return static_cast<ObjectT>(OBJECT_TEAMMATE_1 + iIndex);
 }
@@ -1027,45 +1013,8 @@ ObjectT SoccerTypes::getOpponentObjectFromIndex(int iIndex) {
   return static_cast<ObjectT>(OBJECT_OPPONENT_1 + iIndex);
 }
 
-bool SoccerTypes::isInSet(ObjectT o, ObjectSetT o_g, ObjectT objGoalie) {
-  switch (o_g) {
-    case OBJECT_SET_TEAMMATES: return isKnownPlayer(o) && isTeammate(o);
-    case OBJECT_SET_OPPONENTS: return isKnownPlayer(o) && isOpponent(o);
-    case OBJECT_SET_PLAYERS: return isKnownPlayer(o);
-    case OBJECT_SET_TEAMMATES_NO_GOALIE:
-      return isKnownPlayer(o) && isTeammate(o) && o != objGoalie;
-    case OBJECT_SET_FLAGS: return isFlag(o);
-    case OBJECT_SET_LINES: return isLine(o);
-    default: return false;
-  }
-}
-
-bool SoccerTypes::isFlag(ObjectT o) {
-  return (o >= OBJECT_FLAG_L_T && o <= OBJECT_FLAG_C) || o == OBJECT_GOAL_L ||
-         o == OBJECT_GOAL_R;
-}
-
-bool SoccerTypes::isLine(ObjectT o) {
-  return o >= OBJECT_LINE_L && o <= OBJECT_LINE_T;
-}
-
 bool SoccerTypes::isGoal(ObjectT o) {
   return o == OBJECT_GOAL_L || o == OBJECT_GOAL_R;
-}
-
-bool SoccerTypes::isBall(ObjectT o) { return o == OBJECT_BALL; }
-
-bool SoccerTypes::isTeammate(ObjectT o) {
-  return o >= OBJECT_TEAMMATE_1 && o <= OBJECT_TEAMMATE_UNKNOWN;
-}
-
-bool SoccerTypes::isOpponent(ObjectT o) {
-  return o >= OBJECT_OPPONENT_1 && o <= OBJECT_OPPONENT_UNKNOWN;
-}
-
-bool SoccerTypes::isKnownPlayer(ObjectT o) {
-  return (o >= OBJECT_TEAMMATE_1 && o <= OBJECT_TEAMMATE_11) ||
-         (o >= OBJECT_OPPONENT_1 && o <= OBJECT_OPPONENT_11);
 }
 
 bool SoccerTypes::isPlayer(ObjectT o) {

@@ -578,6 +578,41 @@ Object *WorldModel::getObjectPtrFromType( ObjectT o )
       static_cast<const WorldModel *>( this )->getObjectPtrFromType( o ) );
 }
 
+const PlayerObject *WorldModel::getPlayerPtrFromType( ObjectT o ) const
+{
+  if( o == OBJECT_OPPONENT_GOALIE )
+    o = getOppGoalieType( );
+  else if( o == OBJECT_TEAMMATE_GOALIE )
+    o = getOwnGoalieType( );
+  if( ! SoccerTypes::isKnownPlayer( o ) )
+    return nullptr;
+  if( o == agentObject.getType( ) )
+    return &agentObject;
+  int iIndex = SoccerTypes::getIndex( o );
+  if( iIndex < 0 || iIndex >= MAX_TEAMMATES )
+    return nullptr;
+  return SoccerTypes::isTeammate( o ) ? &Teammates[iIndex] : &Opponents[iIndex];
+}
+
+PlayerObject *WorldModel::getPlayerPtrFromType( ObjectT o )
+{
+  return const_cast<PlayerObject *>(
+      static_cast<const WorldModel *>( this )->getPlayerPtrFromType( o ) );
+}
+
+const DynamicObject *WorldModel::getDynamicPtrFromType( ObjectT o ) const
+{
+  if( SoccerTypes::isBall( o ) )
+    return &Ball;
+  return getPlayerPtrFromType( o );
+}
+
+DynamicObject *WorldModel::getDynamicPtrFromType( ObjectT o )
+{
+  return const_cast<DynamicObject *>(
+      static_cast<const WorldModel *>( this )->getDynamicPtrFromType( o ) );
+}
+
 VecPosition WorldModel::getGlobalPosition( ObjectT o ) const
 {
   if( SoccerTypes::isFlag( o ) )
@@ -589,8 +624,7 @@ VecPosition WorldModel::getGlobalPosition( ObjectT o ) const
 
 VecPosition WorldModel::getGlobalVelocity( ObjectT o ) const
 {
-  const DynamicObject *object =
-      dynamic_cast<const DynamicObject *>( getObjectPtrFromType( o ) );
+  const DynamicObject *object = getDynamicPtrFromType( o );
   return object != nullptr ? object->getGlobalVelocity( ) : POS_UNKNOWN;
 }
 
@@ -609,8 +643,7 @@ VecPosition WorldModel::getGlobalPositionLastSee( ObjectT o ) const
 
 VecPosition WorldModel::getGlobalVelocityLastSee( ObjectT o ) const
 {
-  const DynamicObject *object =
-      dynamic_cast<const DynamicObject *>( getObjectPtrFromType( o ) );
+  const DynamicObject *object = getDynamicPtrFromType( o );
   return object != nullptr ? object->getGlobalVelocityLastSee( )
                            : POS_UNKNOWN;
 }
@@ -635,32 +668,28 @@ AngDeg WorldModel::getRelativeAngle( ObjectT o, bool bWithBody ) const
 
 AngDeg WorldModel::getGlobalBodyAngle( ObjectT o ) const
 {
-  const PlayerObject *object =
-      dynamic_cast<const PlayerObject *>( getObjectPtrFromType( o ) );
+  const PlayerObject *object = getPlayerPtrFromType( o );
   return object != nullptr ? object->getGlobalBodyAngle( )
                            : UnknownAngleValue;
 }
 
 AngDeg WorldModel::getGlobalNeckAngle( ObjectT o ) const
 {
-  const PlayerObject *object =
-      dynamic_cast<const PlayerObject *>( getObjectPtrFromType( o ) );
+  const PlayerObject *object = getPlayerPtrFromType( o );
   return object != nullptr ? object->getGlobalNeckAngle( )
                            : UnknownAngleValue;
 }
 
 AngDeg WorldModel::getGlobalBodyAngleLastSee( ObjectT o ) const
 {
-  const PlayerObject *object =
-      dynamic_cast<const PlayerObject *>( getObjectPtrFromType( o ) );
+  const PlayerObject *object = getPlayerPtrFromType( o );
   return object != nullptr ? object->getGlobalBodyAngleLastSee( )
                            : UnknownAngleValue;
 }
 
 AngDeg WorldModel::getGlobalArmDirection( ObjectT o ) const
 {
-  const PlayerObject *object =
-      dynamic_cast<const PlayerObject *>( getObjectPtrFromType( o ) );
+  const PlayerObject *object = getPlayerPtrFromType( o );
   return object != nullptr ? object->getGlobalArm( ) : UnknownAngleValue;
 }
 
@@ -679,8 +708,7 @@ Time WorldModel::getTimeGlobalPosition( ObjectT o ) const
 
 Time WorldModel::getTimeGlobalVelocity( ObjectT o ) const
 {
-  const DynamicObject *object =
-      dynamic_cast<const DynamicObject *>( getObjectPtrFromType( o ) );
+  const DynamicObject *object = getDynamicPtrFromType( o );
   return object != nullptr ? object->getTimeGlobalVelocity( ) : TIME_UNKNOWN;
 }
 
@@ -699,22 +727,19 @@ Time WorldModel::getTimeLastSeen( ObjectT o ) const
 
 Time WorldModel::getTimeChangeInformation( ObjectT o ) const
 {
-  const DynamicObject *object =
-      dynamic_cast<const DynamicObject *>( getObjectPtrFromType( o ) );
+  const DynamicObject *object = getDynamicPtrFromType( o );
   return object != nullptr ? object->getTimeChangeInformation( ) : TIME_NEVER;
 }
 
 Time WorldModel::getTimeGlobalAngles( ObjectT o ) const
 {
-  const PlayerObject *object =
-      dynamic_cast<const PlayerObject *>( getObjectPtrFromType( o ) );
+  const PlayerObject *object = getPlayerPtrFromType( o );
   return object != nullptr ? object->getTimeGlobalAngles( ) : TIME_NEVER;
 }
 
 Time WorldModel::getTimeGlobalArmDirection( ObjectT o ) const
 {
-  const PlayerObject *object =
-      dynamic_cast<const PlayerObject *>( getObjectPtrFromType( o ) );
+  const PlayerObject *object = getPlayerPtrFromType( o );
   return object != nullptr ? object->getTimeGlobalArm( ) : TIME_NEVER;
 }
 
@@ -726,14 +751,13 @@ double WorldModel::getConfidence( ObjectT o ) const
 
 bool WorldModel::isKnownPlayer( ObjectT o ) const
 {
-  const PlayerObject *object =
-      dynamic_cast<const PlayerObject *>( getObjectPtrFromType( o ) );
+  const PlayerObject *object = getPlayerPtrFromType( o );
   return object != nullptr && object->getIsKnownPlayer( );
 }
 
 bool WorldModel::setIsKnownPlayer( ObjectT o, bool b )
 {
-  PlayerObject *object = dynamic_cast<PlayerObject *>( getObjectPtrFromType( o ) );
+  PlayerObject *object = getPlayerPtrFromType( o );
   return object != nullptr && object->setIsKnownPlayer( b );
 }
 
@@ -1173,14 +1197,27 @@ HeteroPlayerSettings WorldModel::getInfoHeteroPlayer( int iIndex ) const
 
 HeteroPlayerSettings WorldModel::getHeteroInfoPlayer( ObjectT o ) const
 {
+  return heteroInfoOf( o );
+}
+
+// The type of o without a copy: the predictions ask for one value of it
+// many times a cycle.
+const HeteroPlayerSettings &WorldModel::heteroInfoOf( ObjectT o ) const
+{
   if( ! SoccerTypes::isKnownPlayer( o ) )
     o = getAgentObjectType( );
-  const PlayerObject *player =
-      dynamic_cast<const PlayerObject *>( getObjectPtrFromType( o ) );
+  const PlayerObject *player = getPlayerPtrFromType( o );
   // Before the init answer the agent has no record: its type is the default.
   int iType = player != nullptr ? player->getHeteroPlayerType( )
                                 : agentObject.getHeteroPlayerType( );
-  return getInfoHeteroPlayer( iType );
+  if( ! isValidHeteroType( iType ) )
+  {
+    std::cerr << "(WorldModel::getInfoHeteroPlayer) illegal player type "
+              << iType << "\n";
+    static const HeteroPlayerSettings unknownType;
+    return unknownType;
+  }
+  return pt[iType];
 }
 
 bool WorldModel::setHeteroPlayerType( ObjectT o, int iIndex )
@@ -1192,8 +1229,7 @@ bool WorldModel::setHeteroPlayerType( ObjectT o, int iIndex )
     return false;
   }
   auto lock = lockStore( );
-  PlayerObject *player =
-      dynamic_cast<PlayerObject *>( getObjectPtrFromType( o ) );
+  PlayerObject *player = getPlayerPtrFromType( o );
   if( player == nullptr )
     return false;
   if( o == getAgentObjectType( ) )
@@ -1231,50 +1267,49 @@ bool WorldModel::updateSSToHeteroPlayerType( int iIndex )
 
 int WorldModel::getHeteroPlayerType( ObjectT o ) const
 {
-  const PlayerObject *player =
-      dynamic_cast<const PlayerObject *>( getObjectPtrFromType( o ) );
+  const PlayerObject *player = getPlayerPtrFromType( o );
   return player != nullptr ? player->getHeteroPlayerType( )
                            : UnknownIntValue;
 }
 
 double WorldModel::getDashPowerRate( ObjectT o ) const
 {
-  return getHeteroInfoPlayer( o ).dDashPowerRate;
+  return heteroInfoOf( o ).dDashPowerRate;
 }
 
 double WorldModel::getPlayerSpeedMax( ObjectT o ) const
 {
-  return getHeteroInfoPlayer( o ).dPlayerSpeedMax;
+  return heteroInfoOf( o ).dPlayerSpeedMax;
 }
 
 double WorldModel::getPlayerDecay( ObjectT o ) const
 {
-  return getHeteroInfoPlayer( o ).dPlayerDecay;
+  return heteroInfoOf( o ).dPlayerDecay;
 }
 
 double WorldModel::getMaximalKickDist( ObjectT o ) const
 {
-  return getHeteroInfoPlayer( o ).dMaximalKickDist;
+  return heteroInfoOf( o ).dMaximalKickDist;
 }
 
 double WorldModel::getStaminaIncMax( ObjectT o ) const
 {
-  return getHeteroInfoPlayer( o ).dStaminaIncMax;
+  return heteroInfoOf( o ).dStaminaIncMax;
 }
 
 double WorldModel::getPlayerSize( ObjectT o ) const
 {
-  return getHeteroInfoPlayer( o ).dPlayerSize;
+  return heteroInfoOf( o ).dPlayerSize;
 }
 
 double WorldModel::getInertiaMoment( ObjectT o ) const
 {
-  return getHeteroInfoPlayer( o ).dInertiaMoment;
+  return heteroInfoOf( o ).dInertiaMoment;
 }
 
 double WorldModel::getEffortMax( ObjectT o ) const
 {
-  return getHeteroInfoPlayer( o ).dEffortMax;
+  return heteroInfoOf( o ).dEffortMax;
 }
 
 bool WorldModel::setSubstitutedOpp( ObjectT obj )
@@ -1337,8 +1372,7 @@ ObjectT WorldModel::getOwnGoalieType( ) const
     ObjectT o = SoccerTypes::getTeammateObjectFromIndex( i );
     if( ! isConfidenceGood( o ) )
       continue;
-    const PlayerObject *player =
-        dynamic_cast<const PlayerObject *>( getObjectPtrFromType( o ) );
+    const PlayerObject *player = getPlayerPtrFromType( o );
     if( player == nullptr )
       continue;
     if( player->getIsGoalie( ) )

@@ -250,6 +250,13 @@ public:
   // ---- object access -----------------------------------------------------
   Object       *getObjectPtrFromType  ( ObjectT o                          );
   const Object *getObjectPtrFromType  ( ObjectT o                          ) const;
+  // The same record when it is a player (or, for the dynamic form, a
+  // player or the ball), else null; found from the kind of o, without a
+  // run-time type check.
+  PlayerObject *getPlayerPtrFromType  ( ObjectT o                          );
+  const PlayerObject *getPlayerPtrFromType( ObjectT o                      ) const;
+  DynamicObject *getDynamicPtrFromType( ObjectT o                          );
+  const DynamicObject *getDynamicPtrFromType( ObjectT o                    ) const;
   VecPosition   getGlobalPosition     ( ObjectT o                          ) const;
   VecPosition   getGlobalVelocity     ( ObjectT o                          ) const;
   VecPosition   getRelativePosition   ( ObjectT o                          ) const;
@@ -644,6 +651,7 @@ public:
   bool          logCoordInfo          ( int iLogLevel                      ) const;
 
 private:
+  const HeteroPlayerSettings &heteroInfoOf( ObjectT o                  ) const;
   // ---- state of the features and the debug output ------------------------
   // Sense time of the first relevance query after a body message, so that
   // the kick test is made once per cycle only.

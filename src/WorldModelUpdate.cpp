@@ -345,8 +345,7 @@ bool WorldModel::updateDynamicObjectAfterSee( ObjectT o )
   }
   if( ! SoccerTypes::isKnownPlayer( o ) )
     return false;
-  PlayerObject *player =
-      dynamic_cast<PlayerObject *>( getObjectPtrFromType( o ) );
+  PlayerObject *player = getPlayerPtrFromType( o );
   if( player == nullptr )
     return false;
 
@@ -403,8 +402,7 @@ bool WorldModel::updateAfterSenseMessage( )
       VecPosition pos = getStrategicPosition( iPlayer, FT_ILLEGAL );
       if( pos.getX( ) == UnknownDoubleValue )
         continue;   // no formation to take the position from
-      PlayerObject *player =
-          dynamic_cast<PlayerObject *>( getObjectPtrFromType( o ) );
+      PlayerObject *player = getPlayerPtrFromType( o );
       if( player == nullptr )
         continue;
       player->setGlobalVelocity( VecPosition( 0, 0 ), timeLastSenseMessage );
@@ -613,8 +611,7 @@ void WorldModel::processSeeGlobalInfo( ObjectT o, Time time, VecPosition pos,
   auto lock = lockStore( );
   if( SoccerTypes::isKnownPlayer( o ) )
   {
-    PlayerObject *player =
-        dynamic_cast<PlayerObject *>( getObjectPtrFromType( o ) );
+    PlayerObject *player = getPlayerPtrFromType( o );
     if( player == nullptr )
       return;
     player->setTimeLastSeen( time );
@@ -895,8 +892,8 @@ void WorldModel::processNewObjectInfo( ObjectT o, Time time, double dDist,
   }
   else
   {
-    object = dynamic_cast<DynamicObject *>( getObjectPtrFromType( o ) );
-    player = dynamic_cast<PlayerObject *>( object );
+    object = getDynamicPtrFromType( o );
+    player = getPlayerPtrFromType( o );
     if( object == nullptr )
       return;
     if( player != nullptr )
@@ -1259,10 +1256,12 @@ int WorldModel::checkParticlesAgent( AngDeg angGlobalNeck )
     {
       VecPosition posDiff = posFlag - particlesPosAgent[i];
       double      dDist   = posDiff.getMagnitude( );
+      // the direction (an arc tangent) only for particles at the distance
+      if( ! ( dDist > dMin && dDist < dMax ) )
+        continue;
       AngDeg      angDiff = VecPosition::normalizeAngle(
                               posDiff.getDirection( ) - angFlag );
-      if( dDist > dMin && dDist < dMax &&
-          fabs( angDiff ) <= PARTICLE_MAX_ANGLE_DIFF )
+      if( fabs( angDiff ) <= PARTICLE_MAX_ANGLE_DIFF )
         particlesPosAgent[iNrKept++] = particlesPosAgent[i];
     }
     iNrLeft = iNrKept;
@@ -1423,8 +1422,7 @@ AngDeg WorldModel::calculateAngleAgentWithPos( VecPosition pos ) const
 
 VecPosition WorldModel::calculateVelocityDynamicObject( ObjectT o ) const
 {
-  const DynamicObject *object =
-      dynamic_cast<const DynamicObject *>( getObjectPtrFromType( o ) );
+  const DynamicObject *object = getDynamicPtrFromType( o );
   if( object == nullptr )
     return VecPosition( UnknownDoubleValue, UnknownDoubleValue );
 
@@ -1568,8 +1566,7 @@ bool WorldModel::calculateStateBall( VecPosition *posGlobal,
 bool WorldModel::calculateStatePlayer( ObjectT o, VecPosition *posGlobal,
                                        VecPosition *velGlobal )
 {
-  const PlayerObject *player =
-      dynamic_cast<const PlayerObject *>( getObjectPtrFromType( o ) );
+  const PlayerObject *player = getPlayerPtrFromType( o );
   if( player == nullptr || posGlobal == nullptr || velGlobal == nullptr )
     return false;
 
@@ -1673,8 +1670,7 @@ void WorldModel::mapUnknownPlayers( Time time )
       Log.log( LOG_PLAYER_MAPPING, "map to known opponent %d (time %d)", objSlot,
                getTimeLastSeen( objSlot ).getTime( ) );
 
-    PlayerObject *slot =
-        dynamic_cast<PlayerObject *>( getObjectPtrFromType( objSlot ) );
+    PlayerObject *slot = getPlayerPtrFromType( objSlot );
     if( slot == nullptr || objSlot == getAgentObjectType( ) )
       continue;
     unknown.setHeteroPlayerType( slot->getHeteroPlayerType( ) );
@@ -2075,8 +2071,7 @@ bool WorldModel::updateBallForCollision( VecPosition posAgent )
 
 bool WorldModel::updateDynamicObjectForNextCycle( ObjectT obj, int iCycles )
 {
-  DynamicObject *object =
-      dynamic_cast<DynamicObject *>( getObjectPtrFromType( obj ) );
+  DynamicObject *object = getDynamicPtrFromType( obj );
   if( object == nullptr )
     return false;
   VecPosition pos = object->getGlobalPosition( );

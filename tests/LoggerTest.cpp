@@ -5,6 +5,7 @@
 #include "CaptureStream.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -294,6 +295,59 @@ TEST( Logger, globalsStartOnStandardOutputAtLevelZero )
   std::ostringstream os;
   Log.showLogLevels( os );
   EXPECT_EQ( "0 \n", os.str( ) );
+}
+
+// Low levels are answered from bits, the others from the set: a range
+// across the border and levels far beyond it must be seen by both ways.
+TEST( Logger, levelsOnEitherSideOfTheFastBitsAreSeen )
+{
+  std::ostringstream os;
+  Logger logger( os, 0, 0 );
+  logger.addLogRange( 1020, 1030 );
+  logger.addLogLevel( 5000 );
+  logger.addLogLevel( -7 );
+  const struct { int iLevel; bool bOn; } cases[] = {
+    { 0, true },     { 1, false },    { 1019, false }, { 1020, true },
+    { 1023, true },  { 1024, true },  { 1030, true },  { 1031, false },
+    { 5000, true },  { 4999, false }, { -7, true },    { -1, false },
+    { INT_MAX, false }, { INT_MIN, false } };
+  for( const auto &c : cases )
+  {
+    EXPECT_EQ( c.bOn, logger.isInLogLevel( c.iLevel ) ) << c.iLevel;
+    EXPECT_EQ( c.bOn, logger.log( c.iLevel, "level %d", c.iLevel ) ) << c.iLevel;
+  }
+  EXPECT_EQ( "level 0\nlevel 1020\nlevel 1023\nlevel 1024\nlevel 1030\n"
+             "level 5000\nlevel -7\n", os.str( ) );
+}
+
+// The cycle-time histogram: percentiles are the upper edges of 10 us
+// buckets, never above the longest duration; what lies beyond the last bucket, or is not a duration, still
+// counts.
+TEST( DurationHistogram, givesPercentilesMeanAndMaximum )
+{
+  DurationHistogram empty;
+  EXPECT_EQ( 0, empty.getCount( ) );
+  EXPECT_EQ( 0.0, empty.getPercentile( 0.99 ) );
+  EXPECT_EQ( 0.0, empty.getMean( ) );
+
+  DurationHistogram hist;
+  for( int i = 0; i < 99; i++ )
+    hist.add( 0.055 );            // in the bucket up to 0.06 ms
+  hist.add( 3.0 );
+  EXPECT_EQ( 100, hist.getCount( ) );
+  EXPECT_NEAR( 0.06, hist.getPercentile( 0.99 ), 1e-9 );
+  EXPECT_NEAR( 3.0, hist.getPercentile( 1.0 ), 1e-9 );
+  EXPECT_NEAR( ( 99 * 0.055 + 3.0 ) / 100, hist.getMean( ), 1e-9 );
+  EXPECT_DOUBLE_EQ( 3.0, hist.getMax( ) );
+
+  DurationHistogram odd;
+  odd.add( 50.0 );                // beyond the last bucket
+  odd.add( -1.0 );                // a clock that stepped back
+  odd.add( std::nan( "" ) );
+  EXPECT_EQ( 3, odd.getCount( ) );
+  EXPECT_NEAR( 0.01, odd.getPercentile( 0.5 ), 1e-9 );
+  EXPECT_DOUBLE_EQ( 50.0, odd.getPercentile( 1.0 ) );
+  EXPECT_DOUBLE_EQ( 50.0, odd.getMax( ) );
 }
 
 } // namespace
