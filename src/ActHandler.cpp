@@ -69,8 +69,7 @@ bool ActHandler::putCommandInQueue( SoccerCommand command )
   // the last place is kept for the primary command when the queue is sent
   if( m_iMultipleCommands >= CMD_MAX_COMMANDS - 1 )
   {
-    std::cerr << "(ActHandler::putCommandInQueue) too many commands"
-              << std::endl;
+    ERROR_LINE << "too many commands";
     return false;
   }
   m_queueMultipleCommands[m_iMultipleCommands++] = command;
@@ -104,8 +103,8 @@ bool ActHandler::appendCommandText( char *strMsg, int iSize,
   size_t iAdd = strlen( strCommand );
   if( iLen + iAdd >= (size_t)iSize )
   {
-    std::cerr << "(ActHandler::sendCommands) datagram full, left out "
-              << strCommand << std::endl;
+    ERROR_LINE << "datagram full, left out "
+               << strCommand;
     return false;
   }
   memcpy( strMsg + iLen, strCommand, iAdd + 1 );

@@ -157,8 +157,7 @@ void BasicCoach::handleAnswer( const char *strMsg )
     return;
   }
   m_iNrRefused++;
-  std::cerr << "(BasicCoach::handleAnswer) the server refused: " << strMsg
-            << std::endl;
+  ERROR_LINE << "the server refused: " << strMsg;
 }
 
 int BasicCoach::getNrRefused( ) const
@@ -178,8 +177,8 @@ void BasicCoach::handleStdin( std::istream &in )
       // a line that does not fit is refused whole, not sent in pieces
       in.clear( );
       in.ignore( std::numeric_limits<std::streamsize>::max( ), '\n' );
-      std::cerr << "(BasicCoach::handleStdin) line longer than "
-                << MAX_MSG - 1 << " characters refused" << std::endl;
+      ERROR_LINE << "line longer than "
+                 << MAX_MSG - 1 << " characters refused";
       continue;
     }
     std::cout << "after fgets: " << strLine << "\n";

@@ -114,31 +114,6 @@ bool isLoopback( struct in_addr addr )
 }
 
 /*****************************************************************************/
-/***************************** ReportLimiter *********************************/
-/*****************************************************************************/
-
-ReportLimiter::ReportLimiter( double dIntervalSec ) :
-  m_dIntervalSec( dIntervalSec ), m_dLastReport( 0.0 ), m_bReported( false ),
-  m_iSuppressed( 0 )
-{
-}
-
-bool ReportLimiter::allow( double dNow, int *piSuppressed )
-{
-  if( m_bReported && dNow - m_dLastReport < m_dIntervalSec )
-  {
-    if( m_iSuppressed < INT_MAX )
-      m_iSuppressed++;
-    return false;
-  }
-  if( piSuppressed != nullptr )
-    *piSuppressed = m_iSuppressed;
-  m_iSuppressed = 0;
-  m_dLastReport = dNow;
-  m_bReported   = true;
-  return true;
-}
-
 /*****************************************************************************/
 /******************************* Connection **********************************/
 /*****************************************************************************/
@@ -175,14 +150,14 @@ bool Connection::lookUpServer( const char *strHost, int iPort,
 {
   if( ! lookUpHost( strHost, addr ) )
   {
-    std::cerr << "(Connection::connect) Cannot find host " << strHost << "\n";
+    ERROR_LINE << "Cannot find host " << strHost;
     return false;
   }
   // htons would silently turn 70000 into some other port
   if( iPort < 1 || iPort > 65535 )
   {
-    std::cerr << "(Connection::connect) Port out of range " << iPort
-              << " for host " << strHost << "\n";
+    ERROR_LINE << "Port out of range " << iPort
+               << " for host " << strHost;
     return false;
   }
   return true;
@@ -206,7 +181,7 @@ bool Connection::connect( const char *host, int port )
   int fd = socket( AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0 );
   if( fd < 0 )
   {
-    std::cerr << "(Connection::connect) Cannot create socket " << strHost << "\n";
+    ERROR_LINE << "Cannot create socket " << strHost;
     return false;
   }
 
@@ -217,8 +192,7 @@ bool Connection::connect( const char *host, int port )
   cli_addr.sin_port        = htons( 0 );
   if( bind( fd, (struct sockaddr *) &cli_addr, sizeof( cli_addr ) ) < 0 )
   {
-    std::cerr << "(Connection::connect) Cannot bind local address " << strHost
-              << "\n";
+    ERROR_LINE << "Cannot bind local address " << strHost;
     close( fd );
     return false;
   }
@@ -292,7 +266,7 @@ int Connection::receiveMessage( char *msg, int maxsize )
 {
   if( msg == nullptr || maxsize < 1 )
   {
-    std::cerr << "(Connection::receiveMessage) no buffer to receive into\n";
+    ERROR_LINE << "no buffer to receive into";
     return -1;
   }
   msg[0] = '\0';

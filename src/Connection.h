@@ -7,6 +7,8 @@
 
 #include <iostream>
 
+#include "Logger.h"
+
 class MessageRecorder;
 
 // The UDP endpoint of the link: the descriptor (-1 when not connected) and
@@ -16,24 +18,6 @@ struct Socket
 {
   int                socketfd;
   struct sockaddr_in serv_addr;
-};
-
-// Lets through at most one report per interval and counts the ones held
-// back, so that a flood of bad datagrams cannot fill the error stream.
-class ReportLimiter
-{
-  double m_dIntervalSec;
-  double m_dLastReport;     // time of the last report let through
-  bool   m_bReported;       // whether any report was let through yet
-  int    m_iSuppressed;     // reports held back since then
-
-public:
-  explicit ReportLimiter( double dIntervalSec = 1.0 );
-
-  // Whether a report may be written at time dNow (seconds, any fixed
-  // origin). When it may, *piSuppressed gets the number of reports held
-  // back since the previous one and the count starts again.
-  bool allow( double dNow, int *piSuppressed );
 };
 
 // The agent's single link to the simulation server: one UDP socket, the

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Parse.h"
+#include "Logger.h"
 
 namespace
 {
@@ -140,8 +141,8 @@ bool FormationTypeInfo::setPosHome( VecPosition pos, int iPlayer )
 {
   if( ! isValidPlace( iPlayer ) )
   {
-    std::cerr << "(FormationTypeInfo::setPosHome) illegal player index "
-              << iPlayer << std::endl;
+    ERROR_LINE << "illegal player index "
+               << iPlayer;
     return false;
   }
   posHome[iPlayer] = pos;
@@ -152,8 +153,8 @@ bool FormationTypeInfo::setXPosHome( double dX, int iPlayer )
 {
   if( ! isValidPlace( iPlayer ) )
   {
-    std::cerr << "(FormationTypeInfo::setXPosHome) illegal player index "
-              << iPlayer << std::endl;
+    ERROR_LINE << "illegal player index "
+               << iPlayer;
     return false;
   }
   posHome[iPlayer].setX( dX );
@@ -164,8 +165,8 @@ bool FormationTypeInfo::setYPosHome( double dY, int iPlayer )
 {
   if( ! isValidPlace( iPlayer ) )
   {
-    std::cerr << "(FormationTypeInfo::setYPosHome) illegal player index "
-              << iPlayer << std::endl;
+    ERROR_LINE << "illegal player index "
+               << iPlayer;
     return false;
   }
   posHome[iPlayer].setY( dY );
@@ -176,8 +177,8 @@ VecPosition FormationTypeInfo::getPosHome( int iPlayer ) const
 {
   if( ! isValidPlace( iPlayer ) )
   {
-    std::cerr << "(FormationTypeInfo::getPosHome) illegal player index "
-              << iPlayer << std::endl;
+    ERROR_LINE << "illegal player index "
+               << iPlayer;
     return posUnknown;
   }
   return posHome[iPlayer];
@@ -187,8 +188,8 @@ bool FormationTypeInfo::setPlayerType( PlayerT type, int iPlayer )
 {
   if( ! isValidPlace( iPlayer ) || ! isValidPlayerType( type ) )
   {
-    std::cerr << "(FormationTypeInfo::setPlayerType) illegal player index "
-              << iPlayer << " or type " << type << std::endl;
+    ERROR_LINE << "illegal player index "
+               << iPlayer << " or type " << type;
     return false;
   }
   playerType[iPlayer] = type;
@@ -199,8 +200,8 @@ PlayerT FormationTypeInfo::getPlayerType( int iPlayer ) const
 {
   if( ! isValidPlace( iPlayer ) )
   {
-    std::cerr << "(FormationTypeInfo::getPlayerType) illegal player index "
-              << iPlayer << std::endl;
+    ERROR_LINE << "illegal player index "
+               << iPlayer;
     return PT_ILLEGAL;
   }
   return playerType[iPlayer];
@@ -211,8 +212,8 @@ bool FormationTypeInfo::setPlayerTypeInfo( PlayerTypeInfo info,
 {
   if( ! isValidPlayerType( iPlayerType ) )
   {
-    std::cerr << "(FormationTypeInfo::setPlayerTypeInfo) illegal player type "
-              << iPlayerType << std::endl;
+    ERROR_LINE << "illegal player type "
+               << iPlayerType;
     return false;
   }
   playerTypeInfo[iPlayerType] = info;
@@ -230,8 +231,8 @@ const PlayerTypeInfo *FormationTypeInfo::getPlayerTypeInfo(
 {
   if( ! isValidPlayerType( iPlayerType ) )
   {
-    std::cerr << "(FormationTypeInfo::getPlayerTypeInfo) illegal player type "
-              << iPlayerType << std::endl;
+    ERROR_LINE << "illegal player type "
+               << iPlayerType;
     return nullptr;
   }
   return &playerTypeInfo[iPlayerType];
@@ -242,8 +243,8 @@ const PlayerTypeInfo *FormationTypeInfo::getPlayerTypeInfoOfPlayer(
 {
   if( ! isValidPlace( iPlayer ) )
   {
-    std::cerr << "(FormationTypeInfo::getPlayerTypeInfoOfPlayer) illegal "
-              << "player index " << iPlayer << std::endl;
+    ERROR_LINE << "illegal "
+               << "player index " << iPlayer;
     return nullptr;
   }
   return getPlayerTypeInfo( playerType[iPlayer] );
@@ -286,12 +287,11 @@ Formations::Formations( const char *strFile, FormationT curFt, int iNr )
 {
   if( strFile == nullptr || strFile[0] == '\0' )
   {
-    std::cerr << "(Formations::Formations) No Filename given" << std::endl;
+    ERROR_LINE << "No Filename given";
     return;
   }
   if( ! readFormations( strFile ) )
-    std::cerr << "(Formations::Formations) Error reading file " << strFile
-              << std::endl;
+    ERROR_LINE << "Error reading file " << strFile;
   setFormation( curFt );
   setPlayerInFormation( iNr );
 }
@@ -311,9 +311,9 @@ class FormationGroupReader
 
   void report( int iLineNr, const char *strWhat ) const
   {
-    std::cerr << "(Formations::readFormations) file '" << m_strFile
-              << "' line " << iLineNr << ": " << strWhat
-              << "; formation group skipped" << std::endl;
+    ERROR_LINE << "file '" << m_strFile
+               << "' line " << iLineNr << ": " << strWhat
+               << "; formation group skipped";
   }
 
   static void readPlayerDoubles( char *strLine, double dValues[] )
@@ -431,8 +431,8 @@ bool Formations::readFormations( const char *strFile )
   std::ifstream in( strName );
   if( ! in )
   {
-    std::cerr << "(readValues::readValues) Could not open file '" << strName
-              << "'" << std::endl;
+    ERROR_LINE << "Could not open file '" << strName
+               << "'";
     return false;
   }
 
@@ -446,9 +446,9 @@ bool Formations::readFormations( const char *strFile )
       strLine.pop_back( );
     bool bTooLong = strLine.size( ) > MAX_FORMATION_LINE;
     if( bTooLong )
-      std::cerr << "(Formations::readFormations) file '" << strName
-                << "' line " << iLineNr << " is longer than "
-                << MAX_FORMATION_LINE << " characters; skipped" << std::endl;
+      ERROR_LINE << "file '" << strName
+                 << "' line " << iLineNr << " is longer than "
+                 << MAX_FORMATION_LINE << " characters; skipped";
     if( isIgnoredLine( strLine ) )
       continue;
     reader.addLine( bTooLong ? nullptr : &strLine[0], iLineNr, formations );
@@ -456,8 +456,8 @@ bool Formations::readFormations( const char *strFile )
   // a folder opens like a file but fails at the first read
   if( in.bad( ) )
   {
-    std::cerr << "(Formations::readFormations) Could not read file '"
-              << strName << "'" << std::endl;
+    ERROR_LINE << "Could not read file '"
+               << strName << "'";
     return false;
   }
   reader.finish( );
@@ -471,8 +471,7 @@ const FormationTypeInfo *Formations::getFormationTypeInfo(
     ft = curFormation;
   if( ! isValidFormation( ft ) )
   {
-    std::cerr << "(Formations::" << strCaller << ") illegal formation "
-              << ft << std::endl;
+    ErrorLine( strCaller ) << "illegal formation " << ft;
     return nullptr;
   }
   return &formations[ft];
@@ -485,13 +484,13 @@ VecPosition Formations::getStrategicPosition( int iPlayer, VecPosition posBall,
                                               FormationT ft ) const
 {
   const FormationTypeInfo *info =
-                getFormationTypeInfo( ft, "getStrategicPosition" );
+                getFormationTypeInfo( ft, __PRETTY_FUNCTION__ );
   if( info == nullptr )
     return posUnknown;
   if( ! isValidPlace( iPlayer ) )
   {
-    std::cerr << "(Formations::getStrategicPosition) illegal player index "
-              << iPlayer << std::endl;
+    ERROR_LINE << "illegal player index "
+               << iPlayer;
     return posUnknown;
   }
   const PlayerTypeInfo *ptInfo = info->getPlayerTypeInfoOfPlayer( iPlayer );
@@ -525,8 +524,8 @@ bool Formations::setFormation( FormationT formation )
 {
   if( ! isValidFormation( formation ) )
   {
-    std::cerr << "(Formations::setFormation) illegal formation "
-              << formation << std::endl;
+    ERROR_LINE << "illegal formation "
+               << formation;
     return false;
   }
   curFormation = formation;
@@ -542,8 +541,8 @@ bool Formations::setPlayerInFormation( int iNumber )
 {
   if( ! isValidPlace( iNumber ) )
   {
-    std::cerr << "(Formations::setPlayerInFormation) illegal player index "
-              << iNumber << std::endl;
+    ERROR_LINE << "illegal player index "
+               << iNumber;
     return false;
   }
   iPlayerInFormation = iNumber;
@@ -562,8 +561,8 @@ PlayerT Formations::getPlayerType( ObjectT obj, FormationT ft ) const
   int iIndex = SoccerTypes::getIndex( obj );
   if( ! isValidPlace( iIndex ) )
   {
-    std::cerr << "(Formations::getPlayerType) object " << obj
-              << " has no place in a formation" << std::endl;
+    ERROR_LINE << "object " << obj
+               << " has no place in a formation";
     return PT_ILLEGAL;
   }
   return getPlayerType( iIndex, ft );
@@ -571,15 +570,15 @@ PlayerT Formations::getPlayerType( ObjectT obj, FormationT ft ) const
 
 PlayerT Formations::getPlayerType( int iIndex, FormationT ft ) const
 {
-  const FormationTypeInfo *info = getFormationTypeInfo( ft, "getPlayerType" );
+  const FormationTypeInfo *info = getFormationTypeInfo( ft, __PRETTY_FUNCTION__ );
   if( info == nullptr )
     return PT_ILLEGAL;
   if( iIndex == -1 )
     iIndex = iPlayerInFormation;
   if( ! isValidPlace( iIndex ) )
   {
-    std::cerr << "(Formations::getPlayerType) illegal player index "
-              << iIndex << std::endl;
+    ERROR_LINE << "illegal player index "
+               << iIndex;
     return PT_ILLEGAL;
   }
   return info->getPlayerType( iIndex );

@@ -1,4 +1,5 @@
 #include "GenericValues.h"
+#include "Logger.h"
 
 #include <cctype>
 #include <climits>
@@ -119,10 +120,10 @@ bool GenericValueT::setValue( const char *strValue )
       size_t iLength = std::strlen( strValue );
       if( iLength >= m_iBufferSize )
       {
-        std::cerr << "(GenericValueT::setValue) value of '" << m_strName
-                  << "' is too long (" << iLength << " characters, at most "
-                  << ( m_iBufferSize > 0 ? m_iBufferSize - 1 : 0 )
-                  << "), not set" << std::endl;
+        ERROR_LINE << "value of '" << m_strName
+                   << "' is too long (" << iLength << " characters, at most "
+                   << ( m_iBufferSize > 0 ? m_iBufferSize - 1 : 0 )
+                   << "), not set";
         return false;
       }
       std::memcpy( m_vAddress, strValue, iLength + 1 );
@@ -222,8 +223,7 @@ bool GenericValues::addValue( const char *strName, void *vAddress,
 {
   if( strName == nullptr || vAddress == nullptr )
   {
-    std::cerr << "(GenericValues::addValue) no name or no address given"
-              << std::endl;
+    ERROR_LINE << "no name or no address given";
     return false;
   }
   if( getValuePtr( strName ) != nullptr )
@@ -279,8 +279,8 @@ bool GenericValues::readValues( const char *strFile, const char *strSeparator )
     in.open( strFile );
   if( !in.is_open() )
   {
-    std::cerr << "(GenericValues::readValues) Could not open file '"
-              << ( strFile != nullptr ? strFile : "" ) << "'" << std::endl;
+    ERROR_LINE << "Could not open file '"
+               << ( strFile != nullptr ? strFile : "" ) << "'";
     return false;
   }
 
@@ -297,9 +297,9 @@ bool GenericValues::readValues( const char *strFile, const char *strSeparator )
       strLine.pop_back();
     if( bTooLong || strLine.size() >= static_cast<size_t>( MAX_SETTINGS_LINE ) )
     {
-      std::cerr << "(GenericValues::readValues) '" << strFile << "' linenr "
-                << iLineNr << ",  line of " << MAX_SETTINGS_LINE
-                << " characters or more skipped" << std::endl;
+      ERROR_LINE << "'" << strFile << "' linenr "
+                 << iLineNr << ",  line of " << MAX_SETTINGS_LINE
+                 << " characters or more skipped";
       bResult = false;
       continue;
     }
@@ -309,8 +309,8 @@ bool GenericValues::readValues( const char *strFile, const char *strSeparator )
   // a folder opens like a file but fails at the first read
   if( in.bad() )
   {
-    std::cerr << "(GenericValues::readValues) Could not read file '"
-              << strFile << "'" << std::endl;
+    ERROR_LINE << "Could not read file '"
+               << strFile << "'";
     return false;
   }
   return bResult;
@@ -340,15 +340,15 @@ bool GenericValues::readLine( const char *strFile, int iLineNr,
   if( bTwoWords && ( strName.size() >= static_cast<size_t>( MAX_SETTINGS_WORD ) ||
                      strValue.size() >= static_cast<size_t>( MAX_SETTINGS_WORD ) ) )
   {
-    std::cerr << "(GenericValues::readValues) '" << strFile << "' linenr "
-              << iLineNr << ",  word of " << MAX_SETTINGS_WORD
-              << " characters or more in '" << strLine << "'" << std::endl;
+    ERROR_LINE << "'" << strFile << "' linenr "
+               << iLineNr << ",  word of " << MAX_SETTINGS_WORD
+               << " characters or more in '" << strLine << "'";
     return false;
   }
   if( !bTwoWords || !setValue( strName.c_str(), strValue.c_str() ) )
   {
-    std::cerr << "(GenericValues::readValues) '" << strFile << "' linenr "
-              << iLineNr << ",  error in '" << strLine << "'" << std::endl;
+    ERROR_LINE << "'" << strFile << "' linenr "
+               << iLineNr << ",  error in '" << strLine << "'";
     return false;
   }
   return true;
@@ -370,8 +370,8 @@ bool GenericValues::saveValues( const char *strFile, const char *strSeparator,
   out.flush();
   if( !out )
   {
-    std::cerr << "(GenericValues::saveValues) could not write file '"
-              << strFile << "'" << std::endl;
+    ERROR_LINE << "could not write file '"
+               << strFile << "'";
     return false;
   }
   return true;

@@ -1,4 +1,5 @@
 #include "Geometry.h"
+#include "Logger.h"
 
 #include <cmath>
 #include <cstdio>
@@ -452,9 +453,7 @@ double Line::getYGivenX( double x ) const
 {
   if( m_a == 0 )
   {
-    std::cerr << "(Line::getYGivenX) Cannot calculate Y coordinate: ";
-    show( std::cerr );
-    std::cerr << std::endl;
+    ERROR_LINE << "Cannot calculate Y coordinate: " << *this;
     return 0;
   }
   return -( m_b * x + m_c ) / m_a;
@@ -464,7 +463,7 @@ double Line::getXGivenY( double y ) const
 {
   if( m_b == 0 )
   {
-    std::cerr << "(Line::getXGivenY) Cannot calculate X coordinate\n";
+    ERROR_LINE << "Cannot calculate X coordinate";
     return 0;
   }
   return -( m_a * y + m_c ) / m_b;
@@ -567,8 +566,7 @@ double Geometry::getLengthGeomSeries( double dFirst, double dRatio,
                                       double dSum )
 {
   if( dRatio < 0 )
-    std::cerr << "(Geometry:getLengthGeomSeries): negative ratio"
-              << std::endl;
+    ERROR_LINE << "negative ratio";
 
   double dTemp = 1.0 + dSum * ( dRatio - 1.0 ) / dFirst;
   if( dTemp <= 0.0 )
@@ -585,8 +583,7 @@ double Geometry::getSumGeomSeries( double dFirst, double dRatio,
 double Geometry::getSumInfGeomSeries( double dFirst, double dRatio )
 {
   if( dRatio > 1 )
-    std::cerr << "(Geometry:CalcLengthGeomSeries): series does not converge"
-              << std::endl;
+    ERROR_LINE << "series does not converge";
   return dFirst / ( 1 - dRatio );
 }
 
@@ -599,8 +596,7 @@ double Geometry::getFirstGeomSeries( double dSum, double dRatio,
 double Geometry::getFirstInfGeomSeries( double dSum, double dRatio )
 {
   if( dRatio > 1 )
-    std::cerr << "(Geometry:getFirstInfGeomSeries):series does not converge"
-              << std::endl;
+    ERROR_LINE << "series does not converge";
   return dSum * ( 1 - dRatio );
 }
 

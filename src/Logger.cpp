@@ -1,9 +1,12 @@
 #include "Logger.h"
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <iomanip>
+#include <sstream>
 
 Logger Log( std::cout, 0, 0 );
 Logger LogDraw( std::cout, 0, 0 );
@@ -241,8 +244,8 @@ bool Logger::addLogRange( int iMin, int iMax )
     return true;
   if( (long long)iMax - (long long)iMin >= MAX_LEVELS_IN_RANGE )
   {
-    std::cerr << "(Logger::addLogRange) range " << iMin << ".." << iMax
-              << " holds too many levels" << std::endl;
+    ERROR_LINE << "range " << iMin << ".." << iMax
+               << " holds too many levels";
     return false;
   }
   std::lock_guard<std::mutex> lock( mutex_stream );
@@ -354,4 +357,89 @@ double DurationHistogram::getPercentile( double dFraction ) const
       return std::min( ( i + 1 ) * BUCKET_US / 1000.0, m_dMaxMs );
   }
   return m_dMaxMs;                  // in the open last bucket
+}
+
+/****************************** ReportLimiter *********************************/
+/*****************************************************************************/
+
+ReportLimiter::ReportLimiter( double dIntervalSec ) :
+  m_dIntervalSec( dIntervalSec ), m_dLastReport( 0.0 ), m_bReported( false ),
+  m_iSuppressed( 0 )
+{
+}
+
+bool ReportLimiter::allow( double dNow, int *piSuppressed )
+{
+  if( m_bReported && dNow - m_dLastReport < m_dIntervalSec )
+  {
+    if( m_iSuppressed < INT_MAX )
+      m_iSuppressed++;
+    return false;
+  }
+  if( piSuppressed != nullptr )
+    *piSuppressed = m_iSuppressed;
+  m_iSuppressed = 0;
+  m_dLastReport = dNow;
+  m_bReported   = true;
+  return true;
+}
+
+/******************************** ErrorLine ***********************************/
+
+ErrorLine::ErrorLine( const char *strPrettyFunction ) :
+  m_strLine( "(" + functionName( strPrettyFunction ) + ") " ), m_bWrite( true ),
+  m_iSuppressed( 0 )
+{
+}
+
+ErrorLine::ErrorLine( const char *strPrettyFunction, ReportLimiter &limiter ) :
+  m_bWrite( false ), m_iSuppressed( 0 )
+{
+  m_bWrite = limiter.allow( secondsNow( ), &m_iSuppressed );
+  if( m_bWrite )
+    m_strLine = "(" + functionName( strPrettyFunction ) + ") ";
+}
+
+ErrorLine::~ErrorLine( )
+{
+  if( ! m_bWrite )
+    return;
+  if( m_iSuppressed > 0 )
+    m_strLine += " (" + std::to_string( m_iSuppressed ) +
+                 " more since the last report)";
+  m_strLine += '\n';
+  std::cerr << m_strLine << std::flush;
+}
+
+ErrorLine &ErrorLine::operator<<( const char *str )
+{
+  if( m_bWrite )
+    m_strLine += ( str != nullptr ) ? str : "(null)";
+  return *this;
+}
+
+std::string ErrorLine::functionName( const char *strPrettyFunction )
+{
+  if( strPrettyFunction == nullptr )
+    return "";
+  std::string str( strPrettyFunction );
+  // the name ends at the parameter list; the return type ends at a blank
+  size_t iEnd = str.find( '(' );
+  if( iEnd == std::string::npos )
+    iEnd = str.size( );
+  size_t iStart = str.rfind( ' ', iEnd );
+  iStart = ( iStart == std::string::npos ) ? 0 : iStart + 1;
+  while( iStart < iEnd && ( str[iStart] == '*' || str[iStart] == '&' ) )
+    iStart++;
+  std::string strName = str.substr( iStart, iEnd - iStart );
+  const std::string strAnonymous = "{anonymous}::";
+  if( strName.compare( 0, strAnonymous.size( ), strAnonymous ) == 0 )
+    strName.erase( 0, strAnonymous.size( ) );
+  return strName;
+}
+
+double ErrorLine::secondsNow( )
+{
+  return std::chrono::duration<double>(
+             std::chrono::steady_clock::now( ).time_since_epoch( ) ).count( );
 }

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 
 // Wall-clock stopwatch with microsecond resolution.
@@ -110,6 +111,67 @@ public:
   // added.
   double getPercentile ( double dFraction                         ) const;
 };
+
+// Lets through at most one report per interval and counts the ones held
+// back, so that a flood of bad datagrams cannot fill the error stream.
+class ReportLimiter
+{
+  double m_dIntervalSec;
+  double m_dLastReport;     // time of the last report let through
+  bool   m_bReported;       // whether any report was let through yet
+  int    m_iSuppressed;     // reports held back since then
+
+public:
+  explicit ReportLimiter( double dIntervalSec = 1.0 );
+
+  // Whether a report may be written at time dNow (seconds, any fixed
+  // origin). When it may, *piSuppressed gets the number of reports held
+  // back since the previous one and the count starts again.
+  bool allow( double dNow, int *piSuppressed );
+};
+
+// One error line on the error stream, "(Class::function) " and the text
+// streamed into it, written whole when the object ends. The name comes from
+// the compiler (ERROR_LINE passes __PRETTY_FUNCTION__), so it cannot drift
+// from the code. Errors that input from the network can cause go through a
+// ReportLimiter (LIMITED_ERROR_LINE): a line held back is not written, and
+// the next one says how many were.
+class ErrorLine
+{
+  std::string m_strLine;
+  bool        m_bWrite;
+
+public:
+  explicit ErrorLine( const char *strPrettyFunction );
+  ErrorLine( const char *strPrettyFunction, ReportLimiter &limiter );
+  ~ErrorLine( );
+  ErrorLine( const ErrorLine & ) = delete;
+  ErrorLine &operator=( const ErrorLine & ) = delete;
+
+  ErrorLine &operator<<( const char *str );
+  // anything an ostream writes, as it writes it
+  template <class T> ErrorLine &operator<<( const T &value )
+  {
+    if( m_bWrite )
+    {
+      std::ostringstream os;
+      os << value;
+      m_strLine += os.str( );
+    }
+    return *this;
+  }
+
+  // "Class::function" out of a compiler's full function signature.
+  static std::string functionName( const char *strPrettyFunction );
+  // Seconds on a steady clock, for the limiters.
+  static double secondsNow( );
+
+private:
+  int m_iSuppressed;
+};
+
+#define ERROR_LINE ErrorLine( __PRETTY_FUNCTION__ )
+#define LIMITED_ERROR_LINE( limiter ) ErrorLine( __PRETTY_FUNCTION__, limiter )
 
 extern Logger Log;      // text log
 extern Logger LogDraw;  // drawing commands for a field viewer

@@ -1,4 +1,5 @@
 #include "MessageRecorder.h"
+#include "Logger.h"
 
 #include <fcntl.h>
 #include <time.h>
@@ -73,8 +74,8 @@ MessageRecorder::MessageRecorder( const char *strFile, const char *strClient )
   m_fd = open( strFile, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC,
                0644 );
   if( m_fd < 0 )
-    std::cerr << "(MessageRecorder) cannot record into " << strFile << ": "
-              << strerror( errno ) << "\n";
+    ERROR_LINE << "cannot record into " << strFile << ": "
+               << strerror( errno );
 }
 
 MessageRecorder::~MessageRecorder( )

@@ -100,8 +100,8 @@ void Player::handleStdin( std::istream &in )
       // a line that does not fit is refused whole, not taken in pieces
       in.clear( );
       in.ignore( std::numeric_limits<std::streamsize>::max( ), '\n' );
-      std::cerr << "(Player::handleStdin) line longer than " << MAX_MSG - 1
-                << " characters refused" << std::endl;
+      ERROR_LINE << "line longer than " << MAX_MSG - 1
+                 << " characters refused";
       continue;
     }
     std::cout << "after fgets: " << strLine << "\n" << std::flush;
@@ -221,8 +221,8 @@ bool Player::executeStringCommand( char *str )
         Parse::gotoFirstOccurenceOf( ' ', &strCursor );
         Parse::gotoFirstNonSpace( &strCursor );
         if( strlen( strCursor ) >= MAX_SAY_STRING )
-          std::cerr << "(Player::executeStringCommand) say message longer than "
-                    << MAX_SAY_STRING - 1 << " characters refused" << std::endl;
+          ERROR_LINE << "say message longer than "
+                     << MAX_SAY_STRING - 1 << " characters refused";
         else
           socCommand.makeCommand( CMD_SAY, strCursor );
       }

@@ -313,8 +313,8 @@ void SenseHandler::handleMessagesFromServer( )
   {
     if( ! connection->isConnected( ) )
     {
-      std::cerr << "(SenseHandler::handleMessagesFromServer) not connected; "
-                << "stop listening" << std::endl;
+      ERROR_LINE << "not connected; "
+                 << "stop listening";
       return;
     }
     auto tpWait = std::chrono::steady_clock::now( );
@@ -328,8 +328,8 @@ void SenseHandler::handleMessagesFromServer( )
     int iResult = connection->receiveMessage( strBuf, MAX_MSG_SENSE );
     if( iResult < 0 )
     {
-      std::cerr << "(SenseHandler::handleMessagesFromServer) receive error; "
-                << "stop listening" << std::endl;
+      ERROR_LINE << "receive error; "
+                 << "stop listening";
       return;
     }
     if( iResult > 0 && strBuf[0] != '\0' )
@@ -451,20 +451,14 @@ void SenseHandler::alarmHandler( )
 /****************************** error reporting ******************************/
 /*****************************************************************************/
 
-void SenseHandler::reportMalformed( const char *strOperation,
+void SenseHandler::reportMalformed( const char *strFunction,
                                     const char *strWhy, const char *strMsg )
 {
   m_iNrMalformed++;
-  int iSuppressed = 0;
-  if( ! m_limiterReports.allow( secondsNow( ), &iSuppressed ) )
-    return;
   char strExcerpt[MAX_EXCERPT + 1];
   makeExcerpt( strMsg, strExcerpt, sizeof( strExcerpt ) );
-  std::cerr << "(SenseHandler::" << strOperation << ") dropped message, "
-            << strWhy << ": " << strExcerpt;
-  if( iSuppressed > 0 )
-    std::cerr << " (" << iSuppressed << " more bad messages since the last report)";
-  std::cerr << std::endl;
+  ErrorLine( strFunction, m_limiterReports )
+      << "dropped message, " << strWhy << ": " << strExcerpt;
 }
 
 void SenseHandler::reportIgnored( const char *strMsg )
@@ -500,19 +494,19 @@ void SenseHandler::reportServerError( const char *strMsg )
 }
 
 // Reads the cycle number that must follow the message's keyword.
-bool SenseHandler::readCycle( char **strCursor, const char *strOperation,
+bool SenseHandler::readCycle( char **strCursor, const char *strFunction,
                               const char *strMsg, int *piCycle )
 {
   Parse::gotoFirstNonSpace( strCursor );
   if( ! isDigit( **strCursor ) )
   {
-    reportMalformed( strOperation, "no cycle number", strMsg );
+    reportMalformed( strFunction, "no cycle number", strMsg );
     return false;
   }
   int iCycle = Parse::parseFirstInt( strCursor );
   if( iCycle > MAX_CYCLE_IN_MESSAGE )
   {
-    reportMalformed( strOperation, "cycle number out of range", strMsg );
+    reportMalformed( strFunction, "cycle number out of range", strMsg );
     return false;
   }
   *piCycle = iCycle;
@@ -541,7 +535,7 @@ bool SenseHandler::analyzeMessage( char *strMsg )
   const char *strWhy = whyMalformed( strMsg );
   if( strWhy != nullptr )
   {
-    reportMalformed( "analyzeMessage", strWhy, strMsg );
+    reportMalformed( __PRETTY_FUNCTION__, strWhy, strMsg );
     return false;
   }
 
@@ -648,7 +642,7 @@ bool SenseHandler::analyzeSenseMessage( char *strMsg )
   logText( LOG_RAW_TEXT, strMsg );
   char *str = strMsg + strlen( "(sense_body" );
   int iCycle;
-  if( ! readCycle( &str, "analyzeSenseMessage", strMsg, &iCycle ) )
+  if( ! readCycle( &str, __PRETTY_FUNCTION__, strMsg, &iCycle ) )
     return false;
 
   // armed before anything else, so the commands leave on time
@@ -680,17 +674,15 @@ bool SenseHandler::analyzeSeeMessage( char *strMsg )
 {
   char *str = strMsg + strlen( "(see" );
   int iCycle;
-  if( ! readCycle( &str, "analyzeSeeMessage", strMsg, &iCycle ) )
+  if( ! readCycle( &str, __PRETTY_FUNCTION__, strMsg, &iCycle ) )
     return false;
 
   Time timeSense = WM->getTimeLastRecvSenseMessage( );
   if( timeSense.getTime( ) != iCycle )
   {
-    int iSuppressed = 0;
-    if( m_limiterReports.allow( secondsNow( ), &iSuppressed ) )
-      std::cerr << "(SenseHandler:analyzeSeeMessage) see and different time "
-                << "as sense:" << timeSense.getTime( ) << " vs. " << iCycle
-                << std::endl;
+    LIMITED_ERROR_LINE( m_limiterReports )
+        << "see and different time as sense:" << timeSense.getTime( ) << " vs. "
+        << iCycle;
     return false;
   }
 
@@ -730,7 +722,7 @@ bool SenseHandler::analyzeSeeGlobalMessage( char *strMsg )
   Log.logWithTime( LOG_TIMING, " incoming see global message" );
   char *str = strMsg + strlen( "(see_global" );
   int iCycle;
-  if( ! readCycle( &str, "analyzeSeeGlobalMessage", strMsg, &iCycle ) )
+  if( ! readCycle( &str, __PRETTY_FUNCTION__, strMsg, &iCycle ) )
     return false;
   if( ! WM->storeSeeMessage( strMsg ) )
     return false;
@@ -744,7 +736,7 @@ bool SenseHandler::analyzeSeeGlobalMessage( char *strMsg )
       break;
     if( c != '(' || str[1] != '(' )
     {
-      reportMalformed( "analyzeSeeGlobalMessage", "object expected", strMsg );
+      reportMalformed( __PRETTY_FUNCTION__, "object expected", strMsg );
       return false;
     }
     str++;
@@ -758,7 +750,7 @@ bool SenseHandler::analyzeSeeGlobalMessage( char *strMsg )
     int iNr = readNumbers( &str, d, 6 );
     if( iNr < 2 || *str != ')' )
     {
-      reportMalformed( "analyzeSeeGlobalMessage", "bad object values", strMsg );
+      reportMalformed( __PRETTY_FUNCTION__, "bad object values", strMsg );
       return false;
     }
     str++;
@@ -784,7 +776,7 @@ bool SenseHandler::analyzeFullStateMessage( char *strMsg )
   Log.log( LOG_MESSAGES, " fullstate message: %.*s", MAX_LOGGED_TEXT, strMsg );
   char *str = strMsg + strlen( "(fullstate" );
   int iCycle;
-  if( ! readCycle( &str, "analyzeFullStateMessage", strMsg, &iCycle ) )
+  if( ! readCycle( &str, __PRETTY_FUNCTION__, strMsg, &iCycle ) )
     return false;
   if( ! WM->storeSeeMessage( strMsg ) )
     return false;
@@ -819,7 +811,7 @@ bool SenseHandler::analyzeFullStateMessage( char *strMsg )
   double dCount[8];
   if( strValue == nullptr || readNumbers( &strValue, dCount, 8 ) != 8 )
   {
-    reportMalformed( "analyzeFullStateMessage", "no command counters", strMsg );
+    reportMalformed( __PRETTY_FUNCTION__, "no command counters", strMsg );
     return false;
   }
   Log.log( LOG_MESSAGES, "fullstate parse count: %.*s", MAX_LOGGED_TEXT, strValue );
@@ -850,14 +842,14 @@ bool SenseHandler::analyzeFullStateMessage( char *strMsg )
   double dBall[4];
   if( str == nullptr )
   {
-    reportMalformed( "analyzeFullStateMessage", "no ball", strMsg );
+    reportMalformed( __PRETTY_FUNCTION__, "no ball", strMsg );
     return false;
   }
   Log.log( LOG_MESSAGES, "fullstate parse ball: %.*s", MAX_LOGGED_TEXT, str );
   str += strlen( "((b)" );
   if( readNumbers( &str, dBall, 4 ) != 4 || *str != ')' )
   {
-    reportMalformed( "analyzeFullStateMessage", "bad ball values", strMsg );
+    reportMalformed( __PRETTY_FUNCTION__, "bad ball values", strMsg );
     return false;
   }
   str++;
@@ -883,7 +875,7 @@ bool SenseHandler::analyzeFullStateMessage( char *strMsg )
       break;
     if( c != '(' || str[1] != '(' )
     {
-      reportMalformed( "analyzeFullStateMessage", "player expected", strMsg );
+      reportMalformed( __PRETTY_FUNCTION__, "player expected", strMsg );
       return false;
     }
     Log.log( LOG_MESSAGES, "fullstate parse object: %.*s", MAX_LOGGED_TEXT, str );
@@ -898,13 +890,13 @@ bool SenseHandler::analyzeFullStateMessage( char *strMsg )
         ( strStamina = findValue( str, "stamina" ) ) == nullptr ||
         readNumbers( &strStamina, dStamina, 3 ) < 2 || *strStamina != ')' )
     {
-      reportMalformed( "analyzeFullStateMessage", "bad player values", strMsg );
+      reportMalformed( __PRETTY_FUNCTION__, "bad player values", strMsg );
       return false;
     }
     str = strStamina + 1;
     if( Parse::gotoFirstNonSpace( &str ) != ')' )
     {
-      reportMalformed( "analyzeFullStateMessage", "bad player end", strMsg );
+      reportMalformed( __PRETTY_FUNCTION__, "bad player end", strMsg );
       return false;
     }
     str++;
@@ -943,7 +935,7 @@ bool SenseHandler::analyzeInitMessage( char *strMsg )
   int iNr = isDigit( *str ) ? Parse::parseFirstInt( &str ) : 0;
   if( iNr > MAX_TEAMMATES )
   {
-    reportMalformed( "analyzeInitMessage", "player number out of range",
+    reportMalformed( __PRETTY_FUNCTION__, "player number out of range",
                      strMsg );
     return false;
   }
@@ -968,7 +960,7 @@ bool SenseHandler::analyzeHearMessage( char *strMsg )
 {
   char *str = strMsg + strlen( "(hear" );
   int iCycle;
-  if( ! readCycle( &str, "analyzeHearMessage", strMsg, &iCycle ) )
+  if( ! readCycle( &str, __PRETTY_FUNCTION__, strMsg, &iCycle ) )
     return false;
   if( ! WM->storeHearMessage( strMsg ) )
     return false;
@@ -1100,7 +1092,7 @@ bool SenseHandler::analyzeCheckBall( char *strMsg )
     return false;
   char *str = strMsg + 15;
   int iCycle;
-  if( ! readCycle( &str, "analyzeCheckBall", strMsg, &iCycle ) )
+  if( ! readCycle( &str, __PRETTY_FUNCTION__, strMsg, &iCycle ) )
     return false;
   Parse::gotoFirstNonSpace( &str );
   WM->setTimeCheckBall( Time( iCycle, 0 ) );
@@ -1114,14 +1106,14 @@ bool SenseHandler::analyzeChangePlayerTypeMessage( char *strMsg )
   Parse::gotoFirstNonSpace( &str );
   if( ! isDigit( *str ) )
   {
-    reportMalformed( "analyzeChangePlayerTypeMessage", "no player number",
+    reportMalformed( __PRETTY_FUNCTION__, "no player number",
                      strMsg );
     return false;
   }
   int iNr = Parse::parseFirstInt( &str );
   if( iNr < 1 || iNr > MAX_TEAMMATES )
   {
-    reportMalformed( "analyzeChangePlayerTypeMessage",
+    reportMalformed( __PRETTY_FUNCTION__,
                      "player number out of range", strMsg );
     return false;
   }
@@ -1133,14 +1125,14 @@ bool SenseHandler::analyzeChangePlayerTypeMessage( char *strMsg )
 
   if( ! isDigit( *str ) )
   {
-    reportMalformed( "analyzeChangePlayerTypeMessage", "no player type",
+    reportMalformed( __PRETTY_FUNCTION__, "no player type",
                      strMsg );
     return false;
   }
   int iType = Parse::parseFirstInt( &str );
   if( iType < 0 || iType >= MAX_HETERO_PLAYERS )
   {
-    reportMalformed( "analyzeChangePlayerTypeMessage",
+    reportMalformed( __PRETTY_FUNCTION__,
                      "player type out of range", strMsg );
     return false;
   }
@@ -1177,7 +1169,7 @@ bool SenseHandler::readServerParam( const char *strParam, char *strMsg,
   return SS->setValue( strKey != nullptr ? strKey : strParam, strValue );
 }
 
-void SenseHandler::readServerParams( const char *strOperation,
+void SenseHandler::readServerParams( const char *strFunction,
                                      const ParamKey *keys, int iNrKeys,
                                      char *strMsg )
 {
@@ -1194,26 +1186,20 @@ void SenseHandler::readServerParams( const char *strOperation,
     return;
 
   // one line for the whole message, and few of them in a flood
-  int iSuppressed = 0;
-  if( ! m_limiterReports.allow( secondsNow( ), &iSuppressed ) )
-    return;
-  std::cerr << "(SenseHandler::" << strOperation << ") "
-            << WM->getPlayerNumber( ) << " ";
+  ErrorLine line( strFunction, m_limiterReports );
+  line << WM->getPlayerNumber( ) << " ";
   if( strMissing[0] != '\0' )
-    std::cerr << " error finding " << strMissing;
+    line << " error finding " << strMissing;
   if( strMissing[0] != '\0' && strBad[0] != '\0' )
-    std::cerr << ";";
+    line << ";";
   if( strBad[0] != '\0' )
-    std::cerr << " error reading " << strBad;
-  if( iSuppressed > 0 )
-    std::cerr << " (" << iSuppressed << " more bad messages since the last report)";
-  std::cerr << std::endl;
+    line << " error reading " << strBad;
 }
 
 bool SenseHandler::analyzeServerParamMessage( char *strMsg )
 {
   Log.log( LOG_MESSAGES, "%.*s", MAX_LOGGED_TEXT, strMsg );
-  readServerParams( "analyzeServerParamMessage", SERVER_PARAM_KEYS,
+  readServerParams( __PRETTY_FUNCTION__, SERVER_PARAM_KEYS,
                     (int)( sizeof( SERVER_PARAM_KEYS ) /
                            sizeof( SERVER_PARAM_KEYS[0] ) ), strMsg );
   for( const char *strParam : OPTIONAL_SERVER_PARAM_KEYS )
@@ -1227,7 +1213,7 @@ bool SenseHandler::analyzeServerParamMessage( char *strMsg )
 bool SenseHandler::analyzePlayerParamMessage( char *strMsg )
 {
   logText( LOG_RAW_TEXT, strMsg );
-  readServerParams( "analyzePlayerParamMessage", PLAYER_PARAM_KEYS,
+  readServerParams( __PRETTY_FUNCTION__, PLAYER_PARAM_KEYS,
                     (int)( sizeof( PLAYER_PARAM_KEYS ) /
                            sizeof( PLAYER_PARAM_KEYS[0] ) ), strMsg );
   // a server that does not announce it keeps today's default of one
@@ -1242,13 +1228,13 @@ bool SenseHandler::analyzePlayerTypeMessage( char *strMsg )
   char *str = findValue( strMsg, "id" );
   if( str == nullptr || ! isDigit( *str ) )
   {
-    reportMalformed( "analyzePlayerTypeMessage", "no type id", strMsg );
+    reportMalformed( __PRETTY_FUNCTION__, "no type id", strMsg );
     return false;
   }
   int iId = Parse::parseFirstInt( &str );
   if( iId >= MAX_HETERO_PLAYERS )
   {
-    reportMalformed( "analyzePlayerTypeMessage", "type id out of range",
+    reportMalformed( __PRETTY_FUNCTION__, "type id out of range",
                      strMsg );
     return false;
   }
@@ -1263,7 +1249,7 @@ bool SenseHandler::analyzePlayerTypeMessage( char *strMsg )
       char strWhy[64];
       snprintf( strWhy, sizeof( strWhy ), "error reading %s",
                 PLAYER_TYPE_KEYS[i] );
-      reportMalformed( "analyzePlayerTypeMessage", strWhy, strMsg );
+      reportMalformed( __PRETTY_FUNCTION__, strWhy, strMsg );
       return false;
     }
   }

@@ -71,15 +71,15 @@ class SenseHandler
   void armAlarm            ( int iMicroSeconds                          );
   void alarmLoop           (                                            );
   void alarmHandler        (                                            );
-  void reportMalformed     ( const char *strOperation, const char *strWhy,
+  void reportMalformed     ( const char *strFunction, const char *strWhy,
                              const char *strMsg                         );
   void reportIgnored       ( const char *strMsg                         );
   void reportServerError   ( const char *strMsg                         );
-  bool readCycle           ( char **strCursor, const char *strOperation,
+  bool readCycle           ( char **strCursor, const char *strFunction,
                              const char *strMsg, int *piCycle           );
   // Reads every key of the list from a parameter message; the keys that
   // are missing or unreadable are reported together in one line.
-  void readServerParams    ( const char *strOperation,
+  void readServerParams    ( const char *strFunction,
                              const ParamKey *keys, int iNrKeys,
                              char *strMsg                               );
   bool isBallNear          (                                            ) const;

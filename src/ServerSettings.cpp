@@ -1,4 +1,5 @@
 #include "ServerSettings.h"
+#include "Logger.h"
 
 #include <climits>
 #include <cstdio>
@@ -190,9 +191,9 @@ bool ServerSettings::setLogFile( const char *str )
   size_t iLength = std::strlen( str );
   if( iLength >= sizeof( strLogFile ) )
   {
-    std::cerr << "(ServerSettings::setLogFile) name of " << iLength
-              << " characters is too long, at most "
-              << sizeof( strLogFile ) - 1 << std::endl;
+    ERROR_LINE << "name of " << iLength
+               << " characters is too long, at most "
+               << sizeof( strLogFile ) - 1;
     return false;
   }
   std::memcpy( strLogFile, str, iLength + 1 );

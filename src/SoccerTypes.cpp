@@ -9,22 +9,26 @@
 #include <cstring>
 
 #include "ServerSettings.h"
+#include "Logger.h"
 
 namespace {
 
-// Writes one formatted line on the error stream; the text is bounded so a
-// hostile argument cannot overrun anything.
-void reportError(const char *strFormat, ...)
-    __attribute__((format(printf, 1, 2)));
+// Writes one error line, "(Class::function) " and the formatted text: the
+// name from the compiler (reportError passes the caller's), the text bounded
+// so that a hostile argument cannot overrun anything.
+void reportErrorIn(const char *strFunction, const char *strFormat, ...)
+    __attribute__((format(printf, 2, 3)));
 
-void reportError(const char *strFormat, ...) {
+void reportErrorIn(const char *strFunction, const char *strFormat, ...) {
   char strBuf[512];
   va_list ap;
   va_start(ap, strFormat);
   vsnprintf(strBuf, sizeof(strBuf), strFormat, ap);
   va_end(ap);
-  std::cerr << strBuf;
+  ErrorLine(strFunction) << strBuf;
 }
+
+#define reportError(...) reportErrorIn(__PRETTY_FUNCTION__, __VA_ARGS__)
 
 // The same on standard output, where the texts that are notices about what
 // the server said (an unknown referee word, a ball status) have always gone.
@@ -541,8 +545,8 @@ void SoccerCommand::makeCommand(CommandT com, const char *msg) {
   // The server drops longer say messages anyway; refusing keeps the buffer
   // intact and turns the command into a reported failure when rendered.
   if (strlen(msg) >= sizeof(str)) {
-    reportError("(SoccerCommand::makeCommand) say message longer than %d "
-                "characters refused\n",
+    reportError("say message longer than %d "
+                "characters refused",
                 static_cast<int>(sizeof(str)) - 1);
     return;
   }
@@ -635,7 +639,7 @@ void SoccerCommand::show(std::ostream &os) const {
 
 bool SoccerCommand::getCommandString(char *strOut, ServerSettings *ss) {
   if (strOut == nullptr) {
-    reportError("(SoccerCommand::getCommandString) no output buffer\n");
+    reportError("no output buffer");
     return false;
   }
   strOut[0] = '\0';
@@ -643,7 +647,7 @@ bool SoccerCommand::getCommandString(char *strOut, ServerSettings *ss) {
   if (commandType == CMD_ILLEGAL)
     return true;
   if (SS == nullptr) {
-    reportError("(SoccerCommand::getCommandString) no server settings\n");
+    reportError("no server settings");
     return false;
   }
 
@@ -664,7 +668,7 @@ bool SoccerCommand::getCommandString(char *strOut, ServerSettings *ss) {
     case CMD_TACKLE: bOk = makeTackleCommand(strOut, iSize); break;
     case CMD_POINTTO: bOk = makePointToCommand(strOut, iSize); break;
     default:
-      reportError("(ActHandler::makeCommandString) Unkown command!\n");
+      reportError("Unkown command!");
       break;
   }
   if (!bOk)
@@ -676,16 +680,16 @@ bool SoccerCommand::makeDashCommand(char *strOut, int iSize) {
   int iMin = static_cast<int>(SS->getMinPower());
   int iMax = static_cast<int>(SS->getMaxPower());
   if (!isBetween(dPower, SS->getMinPower(), SS->getMaxPower())) {
-    reportError("(SoccerCommand::makeDashCommand) power %d out of bounds "
-                "(%d,%d)\n",
+    reportError("power %d out of bounds "
+                "(%d,%d)",
                 truncToInt(dPower), iMin, iMax);
     dPower = 0.0;
     return false;
   }
   AngDeg angDir = getDashDirection();
   if (!isBetween(angDir, SS->getMinMoment(), SS->getMaxMoment())) {
-    reportError("(SoccerCommand::makeDashCommand) direction %d out of bounds "
-                "(%d,%d)\n",
+    reportError("direction %d out of bounds "
+                "(%d,%d)",
                 truncToInt(angDir), static_cast<int>(SS->getMinMoment()),
                 static_cast<int>(SS->getMaxMoment()));
     dAngle = 0.0;
@@ -706,8 +710,8 @@ bool SoccerCommand::makeTurnCommand(char *strOut, int iSize) {
   int iMin = static_cast<int>(SS->getMinMoment());
   int iMax = static_cast<int>(SS->getMaxMoment());
   if (!isBetween(dAngle, SS->getMinMoment(), SS->getMaxMoment())) {
-    reportError("(SoccerCommand::makeTurnCommand) argument %d incorrect "
-                "(%d, %d)\n",
+    reportError("argument %d incorrect "
+                "(%d, %d)",
                 truncToInt(dAngle), iMin, iMax);
     dAngle = 0.0;
     return false;
@@ -720,7 +724,7 @@ bool SoccerCommand::makeTurnNeckCommand(char *strOut, int iSize) {
   int iAngle = truncToInt(dAngle);
   if (!std::isfinite(dAngle) || iAngle < SS->getMinNeckMoment() ||
       iAngle > SS->getMaxNeckMoment()) {
-    reportError("(SoccerCommand::makeTurnNeckCommand) argument %d is wrong\n",
+    reportError("argument %d is wrong",
                 iAngle);
     dAngle = 0.0;
     return false;
@@ -733,8 +737,8 @@ bool SoccerCommand::makeChangeViewCommand(char *strOut, int iSize) {
   const char *strVa = SoccerTypes::getViewAngleStr(va);
   const char *strVq = SoccerTypes::getViewQualityStr(vq);
   if (strVa == nullptr || strVq == nullptr) {
-    reportError("(SoccerCommand::makeChangeViewCommand) wrong arguments %s "
-                "%s\n",
+    reportError("wrong arguments %s "
+                "%s",
                 strVa != nullptr ? strVa : "", strVq != nullptr ? strVq : "");
     return false;
   }
@@ -744,7 +748,7 @@ bool SoccerCommand::makeChangeViewCommand(char *strOut, int iSize) {
 
 bool SoccerCommand::makeCatchCommand(char *strOut, int iSize) {
   if (!isBetween(dAngle, SS->getMinMoment(), SS->getMaxMoment())) {
-    reportError("(SoccerCommand::makeCatchCommand) angle %f out of bounds\n",
+    reportError("angle %f out of bounds",
                 dAngle);
     return false;
   }
@@ -755,8 +759,8 @@ bool SoccerCommand::makeCatchCommand(char *strOut, int iSize) {
 bool SoccerCommand::makeKickCommand(char *strOut, int iSize) {
   if (!isBetween(dPower, SS->getMinPower(), SS->getMaxPower()) ||
       !isBetween(dAngle, SS->getMinMoment(), SS->getMaxMoment())) {
-    reportError("(SoccerCommand::makeKickCommand) one argument %d or %d is "
-                "wrong\n",
+    reportError("one argument %d or %d is "
+                "wrong",
                 truncToInt(dPower), truncToInt(dAngle));
     return false;
   }
@@ -767,8 +771,8 @@ bool SoccerCommand::makeKickCommand(char *strOut, int iSize) {
 
 bool SoccerCommand::makeMoveCommand(char *strOut, int iSize) {
   if (!isBetween(dX, -57.5, 57.5) || !isBetween(dY, -39.0, 39.0)) {
-    reportError("(SoccerCommand::makeMoveCommand) one argument %d or %d is "
-                "wrong\n",
+    reportError("one argument %d or %d is "
+                "wrong",
                 truncToInt(dX), truncToInt(dY));
     return false;
   }
@@ -783,7 +787,7 @@ bool SoccerCommand::makeSenseBodyCommand(char *strOut, int iSize) {
 
 bool SoccerCommand::makeSayCommand(char *strOut, int iSize) {
   if (str[0] == '\0') {
-    reportError("(SoccerCommand::makeSayCommand) no string filled in\n");
+    reportError("no string filled in");
     return false;
   }
   snprintf(strOut, iSize, "(say \"%s\")", str);
@@ -795,8 +799,8 @@ bool SoccerCommand::makeChangePlayerCommand(char *strOut, int iSize) {
   int iType = truncToInt(dY);
   if (!std::isfinite(dX) || !std::isfinite(dY) || iNr < 1 || iNr > 11 ||
       iType < 0 || iType > 17) {
-    reportError("(SoccerCommand::makeChangePlayerCommand) argument %d or %d "
-                "is wrong\n",
+    reportError("argument %d or %d "
+                "is wrong",
                 iNr, iType);
     return false;
   }
@@ -812,8 +816,8 @@ bool SoccerCommand::makeAttentionToCommand(char *strOut, int iSize) {
   const char *strTeam = dX < 0 ? "opp" : "our";
   int iNr = truncToInt(dY);
   if (!std::isfinite(dY) || iNr < 1 || iNr > 11) {
-    reportError("(SoccerCommand::makeAttentionToCommand) argument %s or %d "
-                "is wrong\n",
+    reportError("argument %s or %d "
+                "is wrong",
                 strTeam, iNr);
     return false;
   }
@@ -823,8 +827,8 @@ bool SoccerCommand::makeAttentionToCommand(char *strOut, int iSize) {
 
 bool SoccerCommand::makeTackleCommand(char *strOut, int iSize) {
   if (!isBetween(dPower, SS->getMinPower(), SS->getMaxPower())) {
-    reportError("(SoccerCommand::makeTackleCommand) power %d out of bounds "
-                "(%d,%d)\n",
+    reportError("power %d out of bounds "
+                "(%d,%d)",
                 truncToInt(dPower), static_cast<int>(SS->getMinPower()),
                 static_cast<int>(SS->getMaxPower()));
     return false;
@@ -843,7 +847,7 @@ bool SoccerCommand::makePointToCommand(char *strOut, int iSize) {
   const double dMaxDistance = 1e6;
   if (!isBetween(dX, 0, dMaxDistance) ||
       !isBetween(dY, SS->getMinMoment(), SS->getMaxMoment())) {
-    reportError("(SoccerCommand::makePointToCommand) arg %f or %f is wrong\n",
+    reportError("arg %f or %f is wrong",
                 dX, dY);
     return false;
   }
@@ -995,7 +999,7 @@ ObjectT SoccerTypes::getObjectFromStr(char **str, bool *isGoalie,
       o = getPlayerFromStr(strName, isGoalie, strMyTeamName, &strEnd);
       break;
     default:
-      reportError("(SoccerTypes::getObjectFromStr) Unknown msg: %.200s\n",
+      reportError("Unknown msg: %.200s",
                   strName);
       break;
   }
@@ -1027,7 +1031,7 @@ ObjectT SoccerTypes::getGoalOpponent(SideT s) {
     return OBJECT_GOAL_R;
   if (s == SIDE_RIGHT)
     return OBJECT_GOAL_L;
-  std::cerr << "(SoccerTypes::isGoalOpponent) Wrong side argument" << "\n";
+  ERROR_LINE << "Wrong side argument";
   return OBJECT_ILLEGAL;
 }
 
@@ -1049,8 +1053,8 @@ AngDeg SoccerTypes::getGlobalAngleLine(ObjectT o, SideT s) {
     case OBJECT_LINE_B: angle = 90.0; break;
     case OBJECT_LINE_T: angle = -90.0; break;
     default:
-      std::cerr << "(SoccerTypes::getGlobalAngleLine) wrong objecttype! "
-                << static_cast<int>(o) << "\n";
+      ERROR_LINE << "wrong objecttype! "
+                 << static_cast<int>(o);
       return UnknownAngleValue;
   }
   if (s == SIDE_RIGHT)

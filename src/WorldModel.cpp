@@ -128,14 +128,14 @@ bool WorldModel::storeMessage( char *strBuf, const char *strMsg,
 {
   if( strMsg == nullptr )
   {
-    std::cerr << "(WorldModel::" << strCaller << ") no message given\n";
+    ErrorLine( strCaller ) << "no message given";
     return false;
   }
   size_t iLength = strnlen( strMsg, MAX_MSG_WM );
   if( iLength >= (size_t)MAX_MSG_WM )
   {
-    std::cerr << "(WorldModel::" << strCaller << ") message longer than "
-              << MAX_MSG_WM - 1 << " characters refused\n";
+    ErrorLine( strCaller ) << "message longer than " << MAX_MSG_WM - 1
+                           << " characters refused";
     return false;
   }
   auto lock = lockStore( );
@@ -146,17 +146,17 @@ bool WorldModel::storeMessage( char *strBuf, const char *strMsg,
 
 bool WorldModel::storeSeeMessage( const char *strMsg )
 {
-  return storeMessage( strLastSeeMessage, strMsg, "storeSeeMessage" );
+  return storeMessage( strLastSeeMessage, strMsg, __PRETTY_FUNCTION__ );
 }
 
 bool WorldModel::storeSenseMessage( const char *strMsg )
 {
-  return storeMessage( strLastSenseMessage, strMsg, "storeSenseMessage" );
+  return storeMessage( strLastSenseMessage, strMsg, __PRETTY_FUNCTION__ );
 }
 
 bool WorldModel::storeHearMessage( const char *strMsg )
 {
-  return storeMessage( strLastHearMessage, strMsg, "storeHearMessage" );
+  return storeMessage( strLastHearMessage, strMsg, __PRETTY_FUNCTION__ );
 }
 
 const char *WorldModel::getLastSeeMessage( ) const
@@ -353,8 +353,7 @@ bool WorldModel::setPlayerNumber( int i )
   // 0 is the coach; anything beyond 11 would index past the player slots.
   if( i < 0 || i > MAX_TEAMMATES )
   {
-    std::cerr << "(WorldModel::setPlayerNumber) illegal player number " << i
-              << "\n";
+    ERROR_LINE << "illegal player number " << i;
     return false;
   }
   auto lock = lockStore( );
@@ -375,8 +374,8 @@ bool WorldModel::setTeamName( const char *str )
   int iWritten = snprintf( strTeamName, MAX_TEAM_NAME, "%s", str );
   if( iWritten >= MAX_TEAM_NAME )
   {
-    std::cerr << "(WorldModel::setTeamName) team name cut to "
-              << MAX_TEAM_NAME - 1 << " characters\n";
+    ERROR_LINE << "team name cut to "
+               << MAX_TEAM_NAME - 1 << " characters";
     return false;
   }
   return true;
@@ -434,9 +433,9 @@ bool WorldModel::setCommunicationString( const char *str )
     iMax = std::min( iMax, (size_t)SS->getSayMsgSize( ) );
   if( strnlen( str, iMax + 1 ) > iMax )
   {
-    std::cerr << "(WorldModel::setCommunicationString) say text longer than "
-              << iMax << " characters refused: \"" << std::string( str, 0, 16 )
-              << "\"\n";
+    ERROR_LINE << "say text longer than "
+               << iMax << " characters refused: \"" << std::string( str, 0, 16 )
+               << "\"";
     return false;
   }
   snprintf( m_strCommunicate, MAX_COMMUNICATE_STRING, "%s", str );
@@ -493,8 +492,8 @@ bool WorldModel::setNrOfCommands( CommandT c, int i )
 {
   if( ! isValidCommand( c ) )
   {
-    std::cerr << "(WorldModel::setNrOfCommands) illegal command kind "
-              << (int)c << "\n";
+    ERROR_LINE << "illegal command kind "
+               << (int)c;
     return false;
   }
   auto lock = lockStore( );
@@ -805,8 +804,8 @@ bool WorldModel::setAgentObjectType( ObjectT o )
   if( o != OBJECT_ILLEGAL &&
       ! ( SoccerTypes::isKnownPlayer( o ) && SoccerTypes::isTeammate( o ) ) )
   {
-    std::cerr << "(WorldModel::setAgentObjectType) illegal agent object "
-              << (int)o << "\n";
+    ERROR_LINE << "illegal agent object "
+               << (int)o;
     return false;
   }
   auto lock = lockStore( );
@@ -1162,8 +1161,8 @@ bool WorldModel::processNewHeteroPlayer( int iIndex, double dPlayerSpeedMax,
 {
   if( ! isValidHeteroType( iIndex ) )
   {
-    std::cerr << "(WorldModel::processNewHeteroPlayer) illegal player type "
-              << iIndex << "\n";
+    ERROR_LINE << "illegal player type "
+               << iIndex;
     return false;
   }
   auto lock = lockStore( );
@@ -1188,8 +1187,8 @@ HeteroPlayerSettings WorldModel::getInfoHeteroPlayer( int iIndex ) const
 {
   if( ! isValidHeteroType( iIndex ) )
   {
-    std::cerr << "(WorldModel::getInfoHeteroPlayer) illegal player type "
-              << iIndex << "\n";
+    ERROR_LINE << "illegal player type "
+               << iIndex;
     return HeteroPlayerSettings( );
   }
   return pt[iIndex];
@@ -1212,8 +1211,8 @@ const HeteroPlayerSettings &WorldModel::heteroInfoOf( ObjectT o ) const
                                 : agentObject.getHeteroPlayerType( );
   if( ! isValidHeteroType( iType ) )
   {
-    std::cerr << "(WorldModel::getInfoHeteroPlayer) illegal player type "
-              << iType << "\n";
+    ERROR_LINE << "illegal player type "
+               << iType;
     static const HeteroPlayerSettings unknownType;
     return unknownType;
   }
@@ -1224,8 +1223,8 @@ bool WorldModel::setHeteroPlayerType( ObjectT o, int iIndex )
 {
   if( ! isValidHeteroType( iIndex ) )
   {
-    std::cerr << "(WorldModel::setHeteroPlayerType) illegal player type "
-              << iIndex << "\n";
+    ERROR_LINE << "illegal player type "
+               << iIndex;
     return false;
   }
   auto lock = lockStore( );
@@ -1246,8 +1245,8 @@ bool WorldModel::updateSSToHeteroPlayerType( int iIndex )
 {
   if( ! isValidHeteroType( iIndex ) )
   {
-    std::cerr << "(WorldModel::updateSSToHeteroPlayerType) illegal player "
-              << "type " << iIndex << "\n";
+    ERROR_LINE << "illegal player "
+               << "type " << iIndex;
     return false;
   }
   const HeteroPlayerSettings &type = pt[iIndex];
@@ -1316,8 +1315,8 @@ bool WorldModel::setSubstitutedOpp( ObjectT obj )
 {
   if( ! ( SoccerTypes::isKnownPlayer( obj ) && SoccerTypes::isOpponent( obj ) ) )
   {
-    std::cerr << "(WorldModel::setSubstitutedOpp) illegal opponent "
-              << (int)obj << "\n";
+    ERROR_LINE << "illegal opponent "
+               << (int)obj;
     return false;
   }
   auto lock = lockStore( );

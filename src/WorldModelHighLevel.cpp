@@ -317,7 +317,7 @@ bool WorldModel::sort( ObjectT *p, double *d, int n ) const
 {
   if( n > 0 && ( p == nullptr || d == nullptr ) )
   {
-    std::cerr << "(WorldModel::sort) no arrays to sort\n";
+    ERROR_LINE << "no arrays to sort";
     return false;
   }
   for( int i = 0; i < n; i++ )
@@ -537,8 +537,7 @@ bool WorldModel::isFeatureRelevant( FeatureT type )
 {
   if( ! isValidFeature( type ) )
   {
-    std::cerr << "(WorldModel::isFeatureRelevant) illegal feature " << type
-              << "\n";
+    ERROR_LINE << "illegal feature " << type;
     return false;
   }
   const Feature &feature = m_features[type];
@@ -566,7 +565,7 @@ Feature WorldModel::getFeature( FeatureT type ) const
 {
   if( ! isValidFeature( type ) )
   {
-    std::cerr << "(WorldModel::getFeature) illegal feature " << type << "\n";
+    ERROR_LINE << "illegal feature " << type;
     return Feature( );
   }
   return m_features[type];
@@ -576,7 +575,7 @@ bool WorldModel::setFeature( FeatureT type, Feature feature )
 {
   if( ! isValidFeature( type ) )
   {
-    std::cerr << "(WorldModel::setFeature) illegal feature " << type << "\n";
+    ERROR_LINE << "illegal feature " << type;
     return false;
   }
   m_features[type] = feature;
@@ -1088,8 +1087,8 @@ void WorldModel::drawCoordinationGraph( )
     snprintf( strFile, sizeof( strFile ), "logs/coord%d.txt", iPlayerNumber );
     m_osCoordination.open( strFile, std::ios::out | std::ios::trunc );
     if( ! m_osCoordination.is_open( ) )
-      std::cerr << "(WorldModel::drawCoordinationGraph) cannot open "
-                << strFile << "; supporters are not written\n";
+      ERROR_LINE << "cannot open "
+                 << strFile << "; supporters are not written";
   }
 
   ObjectT     objAgent   = getAgentObjectType( );

@@ -44,8 +44,7 @@ bool WorldModel::predictStateAfterCommand( SoccerCommand com, VecPosition *pos,
   if( pos == nullptr || vel == nullptr || angGlobalBody == nullptr ||
       angGlobalNeck == nullptr )
   {
-    std::cerr << "(WorldModel::predictStateAfterCommand) null state pointer"
-              << std::endl;
+    ERROR_LINE << "null state pointer";
     return false;
   }
 
@@ -97,8 +96,8 @@ bool WorldModel::predictAgentStateAfterCommand( SoccerCommand com,
   if( pos == nullptr || vel == nullptr || angGlobalBody == nullptr ||
       angGlobalNeck == nullptr )
   {
-    std::cerr << "(WorldModel::predictAgentStateAfterCommand) null state "
-              << "pointer" << std::endl;
+    ERROR_LINE << "null state "
+               << "pointer";
     return false;
   }
   *pos           = getAgentGlobalPosition( );
@@ -128,8 +127,7 @@ bool WorldModel::predictStateAfterDash( double dActualPower, VecPosition *pos,
 {
   if( pos == nullptr || vel == nullptr )
   {
-    std::cerr << "(WorldModel::predictStateAfterDash) null state pointer"
-              << std::endl;
+    ERROR_LINE << "null state pointer";
     return false;
   }
 
@@ -164,8 +162,7 @@ bool WorldModel::predictStateAfterTurn( AngDeg dSendAngle, VecPosition *pos,
   if( pos == nullptr || vel == nullptr || angBody == nullptr ||
       angNeck == nullptr )
   {
-    std::cerr << "(WorldModel::predictStateAfterTurn) null state pointer"
-              << std::endl;
+    ERROR_LINE << "null state pointer";
     return false;
   }
 
@@ -277,8 +274,7 @@ bool WorldModel::predictStaminaAfterDash( double dPower, Stamina *stamina ) cons
 {
   if( stamina == nullptr )
   {
-    std::cerr << "(WorldModel::predictStaminaAfterDash) null stamina"
-              << std::endl;
+    ERROR_LINE << "null stamina";
     return false;
   }
 
@@ -368,8 +364,8 @@ double WorldModel::getPowerForDash( VecPosition posRelTo, AngDeg angBody,
   if( dRate <= 0 )
   {
     // No effort or rate known: full power in the wanted direction.
-    std::cerr << "(WorldModel::getPowerForDash) dash rate " << dRate
-              << " not positive" << std::endl;
+    ERROR_LINE << "dash rate " << dRate
+               << " not positive";
     return ( dAcc < 0 ) ? SS->getMinPower( ) : SS->getMaxPower( );
   }
   double dDashPower = dAcc / dRate;
@@ -393,8 +389,8 @@ double WorldModel::getKickPowerForSpeed( double dDesiredSpeed ) const
   double dRate = getActualKickPowerRate( );
   if( dRate <= EPSILON )
   {
-    std::cerr << "(WorldModel::getKickPowerForSpeed) kick power rate "
-              << dRate << " not positive" << std::endl;
+    ERROR_LINE << "kick power rate "
+               << dRate << " not positive";
     return UnknownDoubleValue;
   }
   return dDesiredSpeed / dRate;
@@ -663,9 +659,8 @@ int WorldModel::predictNrCyclesToPoint( ObjectT o, VecPosition posTo ) const
   {
     if( ++iSteps > MAX_CYCLES_TO_POINT )
     {
-      std::cerr << "(WorldModel::predictNrCyclesToPoint) turning does not "
-                << "end; gave up after " << MAX_CYCLES_TO_POINT << " cycles"
-                << std::endl;
+      ERROR_LINE << "turning does not "
+                 << "end; gave up after " << MAX_CYCLES_TO_POINT << " cycles";
       return iCycles;
     }
     iCycles++;
@@ -691,9 +686,9 @@ int WorldModel::predictNrCyclesToPoint( ObjectT o, VecPosition posTo ) const
     {
       if( ++iSteps > MAX_CYCLES_TO_POINT )
       {
-        std::cerr << "(WorldModel::predictNrCyclesToPoint) point not "
-                  << "reached; gave up after " << MAX_CYCLES_TO_POINT
-                  << " cycles" << std::endl;
+        ERROR_LINE << "point not "
+                   << "reached; gave up after " << MAX_CYCLES_TO_POINT
+                   << " cycles";
         break;
       }
       soc = predictCommandToMoveToPos( o, posTo, 1, 2.5, false, &pos, &vel,

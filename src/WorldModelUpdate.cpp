@@ -542,8 +542,8 @@ void WorldModel::processQueuedCommands( SoccerCommand *commands, int n )
 {
   if( n > CMD_MAX_COMMANDS )
   {
-    std::cerr << "(WorldModel::setQueuedCommands) queuedCommands array cannot "
-              << "contain so many commands!\n";
+    ERROR_LINE << "queuedCommands array cannot "
+               << "contain so many commands!";
     return;
   }
   if( commands == nullptr || n <= 0 )
@@ -556,8 +556,8 @@ void WorldModel::processQueuedCommands( SoccerCommand *commands, int n )
     CommandT kind = commands[i].commandType;
     if( kind < 0 || kind >= CMD_MAX_COMMANDS )
     {
-      std::cerr << "(WorldModel::setQueuedCommands) illegal command kind "
-                << (int)kind << "\n";
+      ERROR_LINE << "illegal command kind "
+                 << (int)kind;
       continue;
     }
     commands[i].time     = timeNow;
@@ -755,8 +755,8 @@ void WorldModel::processLastSeeMessage( )
             dPointDir = dExtra[4];
           break;
         default:
-          std::cerr << "(WorldModelUpdate::analyzeSee) wrong param nr "
-                    << iExtra << std::endl;
+          ERROR_LINE << "wrong param nr "
+                     << iExtra;
           break;
       }
     }
@@ -1150,7 +1150,7 @@ bool WorldModel::calculateStateAgent( VecPosition *posGlobal,
 {
   if( posGlobal == nullptr || velGlobal == nullptr || angGlobal == nullptr )
   {
-    std::cerr << "(WorldModel::calculateStateAgent) null result pointer\n";
+    ERROR_LINE << "null result pointer";
     return false;
   }
 
@@ -1309,7 +1309,7 @@ bool WorldModel::calculateStateAgent2( VecPosition *posGlobal,
 {
   if( posGlobal == nullptr || velGlobal == nullptr || angGlobal == nullptr )
   {
-    std::cerr << "(WorldModel::calculateStateAgent2) null result pointer\n";
+    ERROR_LINE << "null result pointer";
     return false;
   }
 
@@ -1446,7 +1446,7 @@ bool WorldModel::calculateStateBall( VecPosition *posGlobal,
 {
   if( posGlobal == nullptr || velGlobal == nullptr )
   {
-    std::cerr << "(WorldModel::calculateStateBall) null result pointer\n";
+    ERROR_LINE << "null result pointer";
     return false;
   }
 
@@ -2251,8 +2251,8 @@ bool WorldModel::storePlayerMessage( int iPlayer, const char *strMsg,
 {
   if( strMsg == nullptr || strnlen( strMsg, MAX_MSG_WM ) >= (size_t)MAX_MSG_WM )
   {
-    std::cerr << "(WorldModel::storePlayerMessage) message missing or longer "
-              << "than " << MAX_MSG_WM - 1 << " characters; refused\n";
+    ERROR_LINE << "message missing or longer "
+               << "than " << MAX_MSG_WM - 1 << " characters; refused";
     return false;
   }
   auto lock = lockStore( );

@@ -377,13 +377,13 @@ TEST( Connection, ReportsWhatKeepsItFromConnectingAndStaysUsable )
   };
   const std::vector<Case> cases = {
     { "no-such-host.invalid", 6000, false,
-      "(Connection::connect) Cannot find host no-such-host.invalid\n",
+      "(Connection::lookUpServer) Cannot find host no-such-host.invalid\n",
       "(Connection:Connection) Could not create connection with "
       "no-such-host.invalid:6000\n" },
-    { "", 6000, false, "(Connection::connect) Cannot find host \n",
+    { "", 6000, false, "(Connection::lookUpServer) Cannot find host \n",
       "(Connection:Connection) Could not create connection with :6000\n" },
     { "127.0.0.1", 70000, false,
-      "(Connection::connect) Port out of range 70000 for host 127.0.0.1\n",
+      "(Connection::lookUpServer) Port out of range 70000 for host 127.0.0.1\n",
       "(Connection:Connection) Could not create connection with 127.0.0.1:70000\n" },
     { "127.0.0.1", 6000, true, "",
       "(Connection:connection) Socket connection made with 127.0.0.1:6000\n" },

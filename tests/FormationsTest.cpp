@@ -206,7 +206,10 @@ TEST( FormationsFile, badGroupsAreReportedAndSkippedWhole )
       << err.text( );
     EXPECT_NE( std::string::npos, err.text( ).find( c.strReport ) )
       << err.text( );
-    EXPECT_EQ( 0u, err.text( ).find( "(Formations::readFormations) " ) );
+    // the reader of the file or of a group says so, by its name
+    EXPECT_TRUE( err.text( ).rfind( "(Formations::readFormations) ", 0 ) == 0 ||
+                 err.text( ).rfind( "(FormationGroupReader::report) ", 0 ) == 0 )
+        << err.text( );
     for( FormationT ft : c.read )
       EXPECT_TRUE( isRead( f, ft ) ) << "formation " << ft;
     for( FormationT ft : c.dropped )
@@ -247,7 +250,7 @@ TEST( FormationsFile, missingFileIsReportedAndLeavesDefaults )
   }
   CerrCapture err;
   Formations f( strFile.c_str( ), FT_343_ATTACKING, 4 );
-  EXPECT_EQ( "(readValues::readValues) Could not open file '" + strFile +
+  EXPECT_EQ( "(Formations::readFormations) Could not open file '" + strFile +
              "'\n(Formations::Formations) Error reading file " + strFile +
              "\n", err.text( ) );
   EXPECT_EQ( FT_343_ATTACKING, f.getFormation( ) );

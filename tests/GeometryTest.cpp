@@ -381,9 +381,9 @@ TEST( Geometry, badRatiosAreReported )
   Geometry::getLengthGeomSeries( 1, -0.5, 1 );
   Geometry::getSumInfGeomSeries( 1, 1.5 );
   Geometry::getFirstInfGeomSeries( 1, 1.5 );
-  EXPECT_EQ( "(Geometry:getLengthGeomSeries): negative ratio\n"
-             "(Geometry:CalcLengthGeomSeries): series does not converge\n"
-             "(Geometry:getFirstInfGeomSeries):series does not converge\n",
+  EXPECT_EQ( "(Geometry::getLengthGeomSeries) negative ratio\n"
+             "(Geometry::getSumInfGeomSeries) series does not converge\n"
+             "(Geometry::getFirstInfGeomSeries) series does not converge\n",
              err.text( ) );
 }
 

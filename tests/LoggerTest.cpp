@@ -351,3 +351,60 @@ TEST( DurationHistogram, givesPercentilesMeanAndMaximum )
 }
 
 } // namespace
+
+// The prefix of an error line is the function's real name, whatever the
+// compiler writes around it.
+TEST( ErrorLine, NamesTheFunctionFromItsSignature )
+{
+  struct Case { const char *strPretty; const char *strName; };
+  const Case cases[] = {
+    { "bool WorldModel::processQueuedCommands(SoccerCommand*, int)",
+      "WorldModel::processQueuedCommands" },
+    { "Formations::Formations(const char*, FormationT, int)",
+      "Formations::Formations" },
+    { "const FormationTypeInfo* Formations::getFormationTypeInfo(FormationT, "
+      "const char*) const", "Formations::getFormationTypeInfo" },
+    { "void {anonymous}::FormationGroupReader::report(int, const char*) const",
+      "FormationGroupReader::report" },
+    { "int main()", "main" },
+    { "", "" },
+  };
+  for( const Case &c : cases )
+    EXPECT_EQ( c.strName, ErrorLine::functionName( c.strPretty ) ) << c.strPretty;
+  EXPECT_EQ( "", ErrorLine::functionName( nullptr ) );
+}
+
+namespace
+{
+void reportSomething( int iValue )
+{
+  ERROR_LINE << "value " << iValue << " and " << 0.5;
+}
+} // namespace
+
+TEST( ErrorLine, WritesOneWholeLineOnTheErrorStream )
+{
+  CaptureStream err( std::cerr ), out( std::cout );
+  reportSomething( 7 );
+  EXPECT_EQ( "(reportSomething) value 7 and 0.5\n", err.text( ) );
+  EXPECT_EQ( "", out.text( ) );
+}
+
+// Network input can repeat an error without end: a limited line is written
+// at most once an interval and the next one says how many were held back.
+TEST( ErrorLine, LimitedLinesCountWhatWasHeldBack )
+{
+  ReportLimiter limiter( 3600.0 );
+  CaptureStream err( std::cerr );
+  for( int i = 0; i < 5; i++ )
+    LIMITED_ERROR_LINE( limiter ) << "bad " << i;
+  EXPECT_EQ( "(ErrorLine_LimitedLinesCountWhatWasHeldBack_Test::TestBody) bad 0\n",
+             err.text( ) );
+  ReportLimiter limiterShort( 0.0 );
+  CaptureStream err2( std::cerr );
+  LIMITED_ERROR_LINE( limiterShort ) << "first";
+  LIMITED_ERROR_LINE( limiterShort ) << "second";
+  EXPECT_EQ( "(ErrorLine_LimitedLinesCountWhatWasHeldBack_Test::TestBody) first\n"
+             "(ErrorLine_LimitedLinesCountWhatWasHeldBack_Test::TestBody) second\n",
+             err2.text( ) );
+}

@@ -53,7 +53,7 @@ TEST( PlayerSettingsTest, ClientFileOverridesAndReportsUnknownKeys )
   EXPECT_DOUBLE_EQ( 0.95, ps.getBallConfThr() );
   EXPECT_EQ( 3, ps.getServerTimeOut() );
   EXPECT_DOUBLE_EQ( 7.0, ps.getPlayerWhenToTurnAngle() );
-  EXPECT_EQ( "(GenericValues::readValues) '" + strPath +
+  EXPECT_EQ( "(GenericValues::readLine) '" + strPath +
              "' linenr 4,  error in 'player_when_to_turm   12'\n",
              err.text() );
 }

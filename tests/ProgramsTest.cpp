@@ -245,13 +245,13 @@ TEST( Programs, EndAtOnceWithAnErrorWhenTheyCannotJoin )
   const std::vector<Case> cases = {
     { "player, port beyond the range", PLAYER_BIN,
       { "-h", "127.0.0.1", "-p", "70000" },
-      "(Connection::connect) Port out of range 70000 for host 127.0.0.1\n" },
+      "(Connection::lookUpServer) Port out of range 70000 for host 127.0.0.1\n" },
     { "coach, port 0", COACH_BIN, { "-h", "127.0.0.1", "-p", "0" },
-      "(Connection::connect) Port out of range 0 for host 127.0.0.1\n" },
+      "(Connection::lookUpServer) Port out of range 0 for host 127.0.0.1\n" },
     { "player, unknown host", PLAYER_BIN, { "-h", "no-such-host.invalid" },
-      "(Connection::connect) Cannot find host no-such-host.invalid\n" },
+      "(Connection::lookUpServer) Cannot find host no-such-host.invalid\n" },
     { "coach, unknown host", COACH_BIN, { "-h", "no-such-host.invalid" },
-      "(Connection::connect) Cannot find host no-such-host.invalid\n" },
+      "(Connection::lookUpServer) Cannot find host no-such-host.invalid\n" },
     { "player number 0", PLAYER_BIN, { "-n", "0" },
       "(main) Player number 0 refused: 1 to 11 only\n" },
     { "team name with blanks", PLAYER_BIN, { "-t", "a (b)" },
@@ -288,7 +288,7 @@ TEST( Programs, CoachPrintsItsStartValuesBeforeJoining )
              "playernr     : 0\n"
              "reconnect    : -1\n",
              result.strOut );
-  EXPECT_EQ( "(Connection::connect) Cannot find host no-such-host.invalid\n",
+  EXPECT_EQ( "(Connection::lookUpServer) Cannot find host no-such-host.invalid\n",
              result.strErr );
 }
 

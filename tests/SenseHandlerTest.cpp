@@ -624,7 +624,7 @@ TEST(ThreadedSenseHandler, VisualMessageOfAnotherCycleIsNotUsed )
   CaptureStream err( std::cerr );
   EXPECT_FALSE( s.feed( see( 6 ) ) );
   EXPECT_NE( std::string::npos,
-             err.text( ).find( "(SenseHandler:analyzeSeeMessage) see and "
+             err.text( ).find( "(SenseHandler::analyzeSeeMessage) see and "
                                "different time as sense:5 vs. 6" ) );
   EXPECT_STREQ( "", s.wm.getLastSeeMessage( ) );
   EXPECT_EQ( Time( -1, 0 ), s.wm.getTimeLastRecvSeeMessage( ) );

@@ -120,7 +120,7 @@ const std::vector<CommandCase> COMMAND_CASES = {
     {"pointto bad direction", SoccerCommand(CMD_POINTTO, 3, 181), false, "",
      "(SoccerCommand::makePointToCommand) arg 3.000000 or 181.000000 is wrong\n"},
     {"unknown kind", SoccerCommand(CMD_MAX_COMMANDS), false, "",
-     "(ActHandler::makeCommandString) Unkown command!\n"},
+     "(SoccerCommand::getCommandString) Unkown command!\n"},
 };
 
 TEST(SoccerCommandText, RendersOrRefusesWithTheServerLimits) {

@@ -599,7 +599,7 @@ TEST(SoccerTypesGoal, OpponentGoalBySide) {
   EXPECT_EQ(OBJECT_GOAL_L, SoccerTypes::getGoalOpponent(SIDE_RIGHT));
   CaptureStream capture(std::cerr);
   EXPECT_EQ(OBJECT_ILLEGAL, SoccerTypes::getGoalOpponent(SIDE_ILLEGAL));
-  EXPECT_EQ("(SoccerTypes::isGoalOpponent) Wrong side argument\n",
+  EXPECT_EQ("(SoccerTypes::getGoalOpponent) Wrong side argument\n",
             capture.text());
 }
 

@@ -266,7 +266,7 @@ TEST( WorldModelDecode, ValueCountDecidesWhatIsStored )
       EXPECT_EQ( a.wm.getTimeGlobalArmDirection( OBJECT_OPPONENT_4 ),
                  Time( -1, 0 ) ) << c.strValues;
     }
-    EXPECT_EQ( err.text( ).find( "(WorldModelUpdate::analyzeSee) wrong param nr" )
+    EXPECT_EQ( err.text( ).find( "(WorldModel::processLastSeeMessage) wrong param nr" )
                != std::string::npos, c.bWrongCount ) << c.strValues;
     EXPECT_EQ( p->getTimeTackle( ) == a.timeSee - 1, c.bTackling )
         << c.strValues;

@@ -422,7 +422,7 @@ TEST_F( WorldModelStore, AtMostOneCommandOfEachKindIsQueued )
   std::vector<SoccerCommand> fifteen( 15, SoccerCommand( CMD_DASH, 80 ) );
   CerrCapture err;
   wm.processQueuedCommands( fifteen.data( ), 15 );
-  EXPECT_EQ( err.text( ), "(WorldModel::setQueuedCommands) queuedCommands array "
+  EXPECT_EQ( err.text( ), "(WorldModel::processQueuedCommands) queuedCommands array "
                          "cannot contain so many commands!\n" );
   EXPECT_EQ( shown( ), strBefore );
   EXPECT_EQ( fifteen[0].time, Time( -1, 0 ) );
