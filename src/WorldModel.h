@@ -415,12 +415,15 @@ public:
                                         VecPosition *velGlobal,
                                         AngDeg *angGlobal                  );
   void          initParticlesAgent    ( VecPosition posInitial             );
+  VecPosition   seenBallNearPrediction( VecPosition posSeen              ) const;
   bool          calculateStateBall    ( VecPosition *posGlobal,
                                         VecPosition *velGlobal             );
   bool          calculateStatePlayer  ( ObjectT o, VecPosition *posGlobal,
                                         VecPosition *velGlobal             );
   void          mapUnknownPlayers     ( Time time                          );
   void          placePlayersForKickOff(                                    );
+  bool          isBallWaitingForRestart(                                   ) const;
+  void          placeBallForRestart   (                                    );
   void          forgetMovedOpponents  (                                    );
   void          updateGoalieHeldBall  (                                    );
   // The players of the last visual message kept apart by mapUnknownPlayers.
