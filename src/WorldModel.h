@@ -652,6 +652,9 @@ private:
   // Sense time of the first relevance query after a body message, so that
   // the kick test is made once per cycle only.
   Time          m_timeLastRelevanceSense{ UnknownTime, 0 };
+  // Set while a body update moves the other players one by one: features
+  // computed then see half of them moved and are not kept as final.
+  bool          m_bPlayersHalfUpdated = false;
   // Calls of createInterceptFeatures within one body message.
   Time          m_timeLastInterceptCall{ UnknownTime, 0 };
   int           m_iNrInterceptCalls = 0;

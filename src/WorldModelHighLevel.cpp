@@ -580,6 +580,10 @@ bool WorldModel::setFeature( FeatureT type, Feature feature )
     std::cerr << "(WorldModel::setFeature) illegal feature " << type << "\n";
     return false;
   }
+  // The caller at hand may use what it computed on a half-updated picture,
+  // but no later query may take it as the answer of this cycle.
+  if( m_bPlayersHalfUpdated )
+    feature.setTimeSee( Time( UnknownTime, 0 ) );
   m_features[type] = feature;
   return true;
 }

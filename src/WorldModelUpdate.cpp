@@ -384,6 +384,7 @@ bool WorldModel::updateAfterSenseMessage( )
   // they walk and are followed as in play.
   if( playMode != PM_BEFORE_KICK_OFF )
   {
+    m_bPlayersHalfUpdated = true;
     for( ObjectT o = iterateObjectStart( iIndex, OBJECT_SET_PLAYERS, dConfThr );
          o != OBJECT_ILLEGAL;
          o = iterateObjectNext( iIndex, OBJECT_SET_PLAYERS, dConfThr ) )
@@ -393,6 +394,7 @@ bool WorldModel::updateAfterSenseMessage( )
         updateDynamicObjectForNextCycle( o, getCurrentTime( ) - timePos );
     }
     iterateObjectDone( iIndex );
+    m_bPlayersHalfUpdated = false;
   }
   else
   {

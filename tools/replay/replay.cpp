@@ -298,11 +298,6 @@ void compare( const WorldModel &wm, const GameRecord &truth,
       dErrBallVel =
           wm.getGlobalVelocity( OBJECT_BALL ).getDistanceTo( cycle.velBall );
       stats->errBallVel.add( dErrBallVel );
-      if( getenv( "DBGV" ) )
-        printf( "  est pos (%.2f,%.2f) vel (%.2f,%.2f) true pos (%.2f,%.2f) vel (%.2f,%.2f)\n",
-                wm.getBallPos( ).getX( ), wm.getBallPos( ).getY( ),
-                wm.getGlobalVelocity( OBJECT_BALL ).getX( ), wm.getGlobalVelocity( OBJECT_BALL ).getY( ),
-                cycle.posBall.getX( ), cycle.posBall.getY( ), cycle.velBall.getX( ), cycle.velBall.getY( ) );
     }
     else
       stats->iNrBallForgotten++;
