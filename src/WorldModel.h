@@ -655,6 +655,7 @@ private:
   // Set while a body update moves the other players one by one: features
   // computed then see half of them moved and are not kept as final.
   bool          m_bPlayersHalfUpdated = false;
+  unsigned      m_iFeaturesHalfUpdated = 0;   // one bit per FeatureT
   // Calls of createInterceptFeatures within one body message.
   Time          m_timeLastInterceptCall{ UnknownTime, 0 };
   int           m_iNrInterceptCalls = 0;

@@ -580,10 +580,9 @@ bool WorldModel::setFeature( FeatureT type, Feature feature )
     std::cerr << "(WorldModel::setFeature) illegal feature " << type << "\n";
     return false;
   }
-  // The caller at hand may use what it computed on a half-updated picture,
-  // but no later query may take it as the answer of this cycle.
+  // Remembered so that the body update can drop it once all have moved.
   if( m_bPlayersHalfUpdated )
-    feature.setTimeSee( Time( UnknownTime, 0 ) );
+    m_iFeaturesHalfUpdated |= 1u << type;
   m_features[type] = feature;
   return true;
 }

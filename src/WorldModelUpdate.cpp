@@ -395,6 +395,12 @@ bool WorldModel::updateAfterSenseMessage( )
     }
     iterateObjectDone( iIndex );
     m_bPlayersHalfUpdated = false;
+    // A sweep made on the way served the steps; the cycle's questions get
+    // one of the picture after all have moved.
+    for( int i = 0; i < MAX_FEATURES; i++ )
+      if( m_iFeaturesHalfUpdated & ( 1u << i ) )
+        m_features[i].setTimeSee( Time( UnknownTime, 0 ) );
+    m_iFeaturesHalfUpdated = 0;
   }
   else
   {
