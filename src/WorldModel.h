@@ -421,12 +421,15 @@ public:
                                         VecPosition *velGlobal,
                                         AngDeg *angGlobal                  );
   void          initParticlesAgent    ( VecPosition posInitial             );
+  VecPosition   seenBallNearPrediction( VecPosition posSeen              ) const;
   bool          calculateStateBall    ( VecPosition *posGlobal,
                                         VecPosition *velGlobal             );
   bool          calculateStatePlayer  ( ObjectT o, VecPosition *posGlobal,
                                         VecPosition *velGlobal             );
   void          mapUnknownPlayers     ( Time time                          );
   void          placePlayersForKickOff(                                    );
+  bool          isBallWaitingForRestart(                                   ) const;
+  void          placeBallForRestart   (                                    );
   void          forgetMovedOpponents  (                                    );
   void          updateGoalieHeldBall  (                                    );
   // The players of the last visual message kept apart by mapUnknownPlayers.
@@ -656,6 +659,10 @@ private:
   // Sense time of the first relevance query after a body message, so that
   // the kick test is made once per cycle only.
   Time          m_timeLastRelevanceSense{ UnknownTime, 0 };
+  // Set while a body update moves the other players one by one: features
+  // computed then see half of them moved and are not kept as final.
+  bool          m_bPlayersHalfUpdated = false;
+  unsigned      m_iFeaturesHalfUpdated = 0;   // one bit per FeatureT
   // Calls of createInterceptFeatures within one body message.
   Time          m_timeLastInterceptCall{ UnknownTime, 0 };
   int           m_iNrInterceptCalls = 0;

@@ -578,6 +578,9 @@ bool WorldModel::setFeature( FeatureT type, Feature feature )
     ERROR_LINE << "illegal feature " << type;
     return false;
   }
+  // Remembered so that the body update can drop it once all have moved.
+  if( m_bPlayersHalfUpdated )
+    m_iFeaturesHalfUpdated |= 1u << type;
   m_features[type] = feature;
   return true;
 }

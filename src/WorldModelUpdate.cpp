@@ -380,6 +380,7 @@ bool WorldModel::updateAfterSenseMessage( )
   // they walk and are followed as in play.
   if( playMode != PM_BEFORE_KICK_OFF )
   {
+    m_bPlayersHalfUpdated = true;
     for( ObjectT o = iterateObjectStart( iIndex, OBJECT_SET_PLAYERS, dConfThr );
          o != OBJECT_ILLEGAL;
          o = iterateObjectNext( iIndex, OBJECT_SET_PLAYERS, dConfThr ) )
@@ -389,6 +390,13 @@ bool WorldModel::updateAfterSenseMessage( )
         updateDynamicObjectForNextCycle( o, getCurrentTime( ) - timePos );
     }
     iterateObjectDone( iIndex );
+    m_bPlayersHalfUpdated = false;
+    // A sweep made on the way served the steps; the cycle's questions get
+    // one of the picture after all have moved.
+    for( int i = 0; i < MAX_FEATURES; i++ )
+      if( m_iFeaturesHalfUpdated & ( 1u << i ) )
+        m_features[i].setTimeSee( Time( UnknownTime, 0 ) );
+    m_iFeaturesHalfUpdated = 0;
   }
   else
   {
@@ -426,6 +434,8 @@ bool WorldModel::updateAfterSenseMessage( )
   if( ( isKickOffUs( ) || isKickOffThem( ) ) &&
       m_playModeLastSense != playMode && m_playModeLastSense != PM_BEFORE_KICK_OFF )
     placePlayersForKickOff( );
+  if( m_playModeLastSense != playMode )
+    placeBallForRestart( );
   m_playModeLastSense = playMode;
   updateGoalieHeldBall( );
   return true;
@@ -451,7 +461,7 @@ void WorldModel::placePlayersForKickOff( )
   // What the server does when a kick-off follows a goal or the half time:
   // a player in the other team's half steps back onto the halfway line,
   // and a player of the side not kicking off leaves the centre circle.
-  const double dClear  = 9.15;
+  const double dClear  = CENTRE_CIRCLE_RADIUS;
   bool         bUsKick = isKickOffUs( );
   for( int i = 0; i < 1 + MAX_TEAMMATES + MAX_OPPONENTS; i++ )
   {
@@ -493,6 +503,41 @@ void WorldModel::placePlayersForKickOff( )
       updateObjectRelativeFromGlobal( o );
     }
   }
+}
+
+bool WorldModel::isBallWaitingForRestart( ) const
+{
+  // Every restart but a goal kick and a penalty changes to play on with
+  // the first kick; in those two the ball may roll while the mode lasts.
+  return playMode != PM_PLAY_ON && ! isGoalKickUs( ) && ! isGoalKickThem( ) &&
+         ! isPenaltyUs( ) && ! isPenaltyThem( );
+}
+
+void WorldModel::placeBallForRestart( )
+{
+  // The referee stops the ball where the restart is taken. Corners and
+  // goal kicks have fixed places; a kick-in is taken on the touch line.
+  if( playMode == PM_PLAY_ON || isPenaltyUs( ) || isPenaltyThem( ) ||
+      getConfidence( OBJECT_BALL ) <= 0.0 )
+    return;
+  VecPosition pos = getBallPos( );
+  double dSignY = pos.getY( ) >= 0 ? 1.0 : -1.0;
+  double dCorner = SS->getCkickMargin( );
+  if( isCornerKickUs( ) || isCornerKickThem( ) )
+    pos = VecPosition( ( isCornerKickUs( ) ? 1 : -1 ) *
+                         ( PITCH_HALF_LENGTH - dCorner ),
+                       dSignY * ( PITCH_HALF_WIDTH - dCorner ) );
+  else if( isGoalKickUs( ) || isGoalKickThem( ) )
+    pos = VecPosition( ( isGoalKickUs( ) ? -1 : 1 ) *
+                         ( PITCH_HALF_LENGTH - GOAL_AREA_LENGTH ),
+                       dSignY * GOAL_AREA_HALF_WIDTH );
+  else if( isKickInUs( ) || isKickInThem( ) )
+    pos = VecPosition( std::max( -PITCH_HALF_LENGTH,
+                                 std::min( PITCH_HALF_LENGTH, pos.getX( ) ) ),
+                       dSignY * PITCH_HALF_WIDTH );
+  Ball.setGlobalPosition( pos, timeLastSenseMessage );
+  Ball.setGlobalVelocity( VecPosition( 0, 0 ), timeLastSenseMessage );
+  updateObjectRelativeFromGlobal( OBJECT_BALL );
 }
 
 void WorldModel::updateGoalieHeldBall( )
@@ -1441,6 +1486,43 @@ VecPosition WorldModel::calculateVelocityDynamicObject( ObjectT o ) const
                                getAgentGlobalNeckAngle( ) );
 }
 
+VecPosition WorldModel::seenBallNearPrediction( VecPosition posSeen ) const
+{
+  // Only a prediction of this cycle from a recent sighting is worth more
+  // than the reported place; an older one has drifted too far.
+  const int MAX_CYCLES_PREDICTED = 3;
+  if( Ball.getTimeGlobalPosition( ) != getCurrentTime( ) ||
+      timeLastSeeMessage - Ball.getTimeGlobalPosDerivedFromSee( ) >
+        MAX_CYCLES_PREDICTED ||
+      Ball.getRelativeDistance( ) == UnknownDoubleValue )
+    return posSeen;
+
+  // The server rounds the distance on a logarithmic scale and the
+  // direction to whole degrees: every place inside these bands fits the
+  // sighting. A prediction inside them is moved only part of the way to
+  // the reported place, which averages out the rounding of a far ball over
+  // the sightings; one outside them is wrong and the sighting is taken.
+  const double SEEN_WEIGHT = 0.3;
+  VecPosition posAgent = getAgentGlobalPosition( );
+  // The agent's own correction at this sighting moved the frame in which
+  // the ball was predicted.
+  VecPosition posPredicted = Ball.getGlobalPosition( ) +
+                             agentObject.getPositionDifference( );
+  double dMin = 0, dMax = 0;
+  getMinMaxDistQuantizeValue( Ball.getRelativeDistance( ), &dMin, &dMax,
+                              SS->getQuantizeStep( ), QUANTIZE_STEP_DIST );
+  double dDistPredicted = posAgent.getDistanceTo( posPredicted );
+  double dDist = Ball.getRelativeDistance( );
+  if( dDistPredicted >= dMin && dDistPredicted <= dMax )
+    dDist = dDistPredicted + SEEN_WEIGHT * ( dDist - dDistPredicted );
+  AngDeg angSeen = ( posSeen - posAgent ).getDirection( );
+  AngDeg angDiff = VecPosition::normalizeAngle(
+      ( posPredicted - posAgent ).getDirection( ) - angSeen );
+  AngDeg ang = fabs( angDiff ) <= 0.5 ? angSeen + ( 1 - SEEN_WEIGHT ) * angDiff
+                                      : angSeen;
+  return posAgent + VecPosition::getVecPositionFromPolar( dDist, ang );
+}
+
 bool WorldModel::calculateStateBall( VecPosition *posGlobal,
                                      VecPosition *velGlobal )
 {
@@ -1464,11 +1546,14 @@ bool WorldModel::calculateStateBall( VecPosition *posGlobal,
     return true;
   }
 
+  pos = seenBallNearPrediction( pos );
+
   VecPosition velPredicted = Ball.getGlobalVelocity( );
   VecPosition vel          = velPredicted;
   double      dBallDecay   = SS->getBallDecay( );
 
-  if( Ball.getTimeChangeInformation( ) == Ball.getTimeLastSeen( ) )
+  bool bVelocitySeen = Ball.getTimeChangeInformation( ) == Ball.getTimeLastSeen( );
+  if( bVelocitySeen )
   {
     vel = calculateVelocityDynamicObject( OBJECT_BALL );
     Log.log( LOG_BALL_VELOCITY, "vel based on change info: (%f,%f)", vel.getX( ),
@@ -1525,11 +1610,11 @@ bool WorldModel::calculateStateBall( VecPosition *posGlobal,
 
   // The rules of the game and the server's limits.
   double dKickDist = SS->getMaximalKickDist( );
-  if( getTimeSinceLastCatch( ) < 2 ||
-      ( playMode != PM_PLAY_ON && ! isGoalKickUs( ) && ! isGoalKickThem( ) &&
-        ! isPenaltyUs( ) && ! isPenaltyThem( ) ) )
+  if( getTimeSinceLastCatch( ) < 2 || isBallWaitingForRestart( ) )
     vel = VecPosition( 0, 0 );
-  else if( getNrInSetInCircle( OBJECT_SET_OPPONENTS,
+  // An opponent next to the ball may have stopped it, unless the ball was
+  // seen rolling on.
+  else if( ! bVelocitySeen && getNrInSetInCircle( OBJECT_SET_OPPONENTS,
                                Circle( pos, dKickDist ) ) > 0 &&
            Ball.getRelativeDistance( ) > dKickDist )
     vel = VecPosition( 0, 0 );
@@ -2078,19 +2163,25 @@ bool WorldModel::updateDynamicObjectForNextCycle( ObjectT obj, int iCycles )
   VecPosition vel = object->getGlobalVelocity( );
   int iNr = std::min( iCycles, MAX_CYCLES_ADVANCE );
 
-  if( obj == OBJECT_BALL )
+  if( obj == OBJECT_BALL && isBallWaitingForRestart( ) )
+    vel = VecPosition( 0, 0 );          // placed by the referee: it waits
+  else if( obj == OBJECT_BALL )
   {
     for( int i = 0; i < iNr; i++ )
     {
       pos += vel;
       vel *= SS->getBallDecay( );
     }
+    // Another player with the ball at his feet stops or kicks it: how it
+    // rolls now says nothing about the next cycles. (The agent's own kicks
+    // are applied as commands.)
     double  dDistOpp;
-    ObjectT objOpp = getClosestInSetTo( OBJECT_SET_OPPONENTS, pos, &dDistOpp );
-    if( objOpp != OBJECT_ILLEGAL && dDistOpp < getMaximalKickDist( objOpp ) )
+    ObjectT objOpp = getClosestInSetTo( OBJECT_SET_PLAYERS, pos, &dDistOpp );
+    if( objOpp != OBJECT_ILLEGAL && objOpp != getAgentObjectType( ) &&
+        dDistOpp < getMaximalKickDist( objOpp ) )
     {
       vel = VecPosition( 0, 0 );
-      Log.log( LOG_OUT_OF_VIEW, "update dyn. obj; set ball velocity to 0, opp has it" );
+      Log.log( LOG_OUT_OF_VIEW, "update dyn. obj; set ball velocity to 0, player has it" );
     }
   }
   else if( SoccerTypes::isTeammate( obj ) && obj != OBJECT_TEAMMATE_1 &&

@@ -135,9 +135,18 @@ TEST_F( BallEstimation, VelocitySource )
       VecPosition( 0, 0 ) },
     { "an opponent at the ball, out of the agent's reach: at rest",
       []( BallScene &f ) {
+        f.at( f.now( ) - 1 );
+        f.seeBallAndUpdate( 9, 0 );
+        f.at( f.now( ) + 1 );
+        f.believe( OBJECT_OPPONENT_4, VecPosition( 10.3, 0 ) );
+        f.predict( VecPosition( 0.3, 0 ) );
+        f.seeBall( 10, 0 ); },
+      VecPosition( 0, 0 ) },
+    { "an opponent at the ball, but the ball seen rolling on: the change values",
+      []( BallScene &f ) {
         f.believe( OBJECT_OPPONENT_4, VecPosition( 10.3, 0 ) );
         f.seeBall( 10, 0, DIST_CHANGE, DIR_CHANGE ); },
-      VecPosition( 0, 0 ) },
+      VecPosition( 1.0, 0.1 ) },
     { "faster than the server allows: the maximal speed",
       []( BallScene &f ) { f.seeBall( 10, 0, 3.5, 0 ); },
       VecPosition( 2.7, 0 ) },
@@ -209,6 +218,81 @@ TEST_F( BallEstimation, DeadBallLiesWhereTheRulesPutIt )
     VecPosition pos = f.wm.getBallPos( );
     EXPECT_NEAR( pos.getX( ), c.posExpected.getX( ), 1e-9 ) << c.strName;
     EXPECT_NEAR( pos.getY( ), c.posExpected.getY( ), 1e-9 ) << c.strName;
+  }
+}
+
+// Where the referee puts the ball for a restart (the server's places), and
+// that it waits there however it rolled before.
+TEST_F( BallEstimation, RestartPutsTheBallWhereTheRefereeDoes )
+{
+  struct Case
+  {
+    const char *strName;
+    PlayModeT   pm;
+    VecPosition posBefore;
+    VecPosition posExpected;
+  };
+  const std::vector<Case> cases = {
+    { "own corner, ball out on the top: the top corner",
+      PM_CORNER_KICK_LEFT, VecPosition( 54, -20 ), VecPosition( 51.5, -33 ) },
+    { "their corner, ball out on the bottom: their bottom corner",
+      PM_CORNER_KICK_RIGHT, VecPosition( -53, 3 ), VecPosition( -51.5, 33 ) },
+    { "own goal kick: the own goal area's corner on the ball's side",
+      PM_GOAL_KICK_LEFT, VecPosition( -55, 2 ), VecPosition( -47, 9.16 ) },
+    { "their goal kick: their goal area's corner",
+      PM_GOAL_KICK_RIGHT, VecPosition( 54, -1 ), VecPosition( 47, -9.16 ) },
+    { "kick-in: on the touch line, within the field",
+      PM_KICK_IN_RIGHT, VecPosition( 53.5, 35.5 ), VecPosition( 52.5, 34 ) },
+    { "free kick: where it was",
+      PM_FREE_KICK_LEFT, VecPosition( 10, 5 ), VecPosition( 10, 5 ) },
+  };
+  for( const Case &c : cases )
+  {
+    BallScene f;
+    f.believe( OBJECT_BALL, c.posBefore, 0, VecPosition( 1.5, -0.5 ) );
+    f.wm.setPlayMode( c.pm );
+    f.wm.placeBallForRestart( );
+    f.wm.updateDynamicObjectForNextCycle( OBJECT_BALL, 1 );
+    VecPosition pos = f.wm.getBallPos( );
+    EXPECT_NEAR( pos.getX( ), c.posExpected.getX( ), 1e-9 ) << c.strName;
+    EXPECT_NEAR( pos.getY( ), c.posExpected.getY( ), 1e-9 ) << c.strName;
+    EXPECT_EQ( f.wm.getGlobalVelocity( OBJECT_BALL ), VecPosition( 0, 0 ) )
+        << c.strName;
+  }
+}
+
+// A far ball is reported only to within a band of distances; a good
+// prediction inside that band is worth keeping, a wrong one is not.
+TEST_F( BallEstimation, FarSightingIsWeighedAgainstAFittingPrediction )
+{
+  struct Case
+  {
+    const char *strName;
+    VecPosition posPredicted;
+    double      dXMin, dXMax;          // where the estimate may end up
+  };
+  // 20.1 is reported for every distance from about 19.2 to 21.1 m.
+  const std::vector<Case> cases = {
+    { "prediction inside the band: mostly kept", VecPosition( 19.5, 0 ),
+      19.6, 19.8 },
+    { "prediction outside the band: the sighting", VecPosition( 23, 0 ),
+      20.1, 20.1 },
+  };
+  for( const Case &c : cases )
+  {
+    BallScene f;
+    f.at( f.now( ) - 1 );
+    f.seeBallAndUpdate( 18.5, 0 );
+    f.at( f.now( ) + 1 );
+    f.believe( OBJECT_BALL, c.posPredicted, 1 );
+    f.wm.processSeeGlobalInfo( OBJECT_BALL, f.now( ), c.posPredicted,
+                               VecPosition( 0, 0 ), 0, 0 );
+    f.seeBall( 20.1, 0 );
+    f.estimate( );
+    VecPosition pos = f.wm.getBallPos( );
+    EXPECT_GE( pos.getX( ), c.dXMin - 1e-9 ) << c.strName;
+    EXPECT_LE( pos.getX( ), c.dXMax + 1e-9 ) << c.strName;
+    EXPECT_NEAR( pos.getY( ), 0, 1e-9 ) << c.strName;
   }
 }
 

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "CaptureStream.h"
+#include "Connection.h"
 #include "QueryScene.h"
+#include "SenseHandler.h"
 
 namespace
 {
@@ -243,6 +245,38 @@ TEST( InterceptionFeatures, KickOutdatesTheCacheForTheFirstQueryOfTheCycleOnly )
   EXPECT_FALSE( s.wm.isFeatureRelevant( FEATURE_FASTEST_PLAYER_TO_BALL ) );
   EXPECT_TRUE( s.wm.isFeatureRelevant( FEATURE_FASTEST_PLAYER_TO_BALL ) );
   EXPECT_TRUE( s.wm.isFeatureRelevant( FEATURE_FASTEST_OPPONENT_TO_BALL ) );
+}
+
+// A body update moves the other players one by one and asks for the
+// fastest opponent on the way, when only some have moved. That answer may
+// serve the question at hand, but the cycle's decisions must get the one
+// of the picture after all have moved.
+TEST( InterceptionFeatures, BodyUpdateKeepsNoSweepOfAHalfMovedPicture )
+{
+  QueryScene   s;
+  Connection   connection;                       // never opened
+  SenseHandler sh( &connection, &s.wm, &s.SS, &s.PS );
+  s.setAgent( VecPosition( 30, 20 ) );
+  s.setBall( VecPosition( 0, 0 ) );
+  // Last placed four cycles before the next body message: that update
+  // moves it 4 x 0.3 m towards the ball, from 4 dashes away to 3.
+  s.setPlayer( OBJECT_OPPONENT_9, VecPosition( -4, 0 ), 3, 0 );
+
+  std::string strSense = "(sense_body " + std::to_string( s.now( ) + 1 ) +
+      " (view_mode high normal) (stamina 8000 1) (speed 0 0) (head_angle 0)"
+      " (kick 0) (dash 0) (turn 0) (say 0) (turn_neck 0) (catch 0) (move 0)"
+      " (change_view 0))";
+  std::vector<char> buf( strSense.begin( ), strSense.end( ) );
+  buf.push_back( '\0' );
+  ASSERT_TRUE( sh.analyzeMessage( buf.data( ) ) );
+  s.wm.updateAll( );
+  ASSERT_NEAR( s.wm.getGlobalPosition( OBJECT_OPPONENT_9 ).getX( ), -2.8, 1e-9 );
+
+  int iCycles = -1;
+  EXPECT_EQ( s.wm.getFastestInSetTo( OBJECT_SET_OPPONENTS, OBJECT_BALL,
+                                     &iCycles ), OBJECT_OPPONENT_9 );
+  s.wm.createInterceptFeatures( );
+  EXPECT_EQ( iCycles, remainingCycles( s, FEATURE_FASTEST_OPPONENT_TO_BALL ) );
 }
 
 TEST( InterceptionFeatures, AgentsOwnFeaturesAlsoNeedTheLatestBodyMessage )

@@ -286,7 +286,7 @@ void compare( const WorldModel &wm, const GameRecord &truth,
     stats->errNeck.add( dErrNeck );
   }
 
-  double dErrBall = NAN;
+  double dErrBall = NAN, dErrBallVel = NAN;
   if( cycle.posBall.getDistanceTo( posAgent ) < BALL_RANGE )
   {
     if( wm.getConfidence( OBJECT_BALL ) > 0.0 )
@@ -295,8 +295,9 @@ void compare( const WorldModel &wm, const GameRecord &truth,
       stats->errBallPos.add( dErrBall );
       if( wm.getPlayMode( ) == PM_PLAY_ON )
         stats->errBallPlayOn.add( dErrBall );
-      stats->errBallVel.add(
-          wm.getGlobalVelocity( OBJECT_BALL ).getDistanceTo( cycle.velBall ) );
+      dErrBallVel =
+          wm.getGlobalVelocity( OBJECT_BALL ).getDistanceTo( cycle.velBall );
+      stats->errBallVel.add( dErrBallVel );
     }
     else
       stats->iNrBallForgotten++;
@@ -324,10 +325,13 @@ void compare( const WorldModel &wm, const GameRecord &truth,
   }
 
   if( bVerbose )
-    printf( "%d,%d %-5s %s agent %.3f neck %.2f ball %.3f\n", time.getTime( ),
+    printf( "%d,%d %-5s %s agent %.3f neck %.2f ball %.3f ball_seen %d"
+            " ball_dist %.1f mode %s ball_vel %.3f\n", time.getTime( ),
             time.getTimeStopped( ), strKind,
             wm.getAgentViewQuality( ) == VQ_LOW ? "low " : "high", dErrAgent,
-            dErrNeck, dErrBall );
+            dErrNeck, dErrBall, time - wm.getTimeLastSeen( OBJECT_BALL ),
+            cycle.posBall.getDistanceTo( posAgent ),
+            SoccerTypes::getPlayModeStr( wm.getPlayMode( ) ), dErrBallVel );
 }
 
 void printSummary( const Statistics &stats )
