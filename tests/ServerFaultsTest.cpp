@@ -5,16 +5,13 @@
 // not wander into the new server's match (joining a new match is a new
 // start of the team, with the places the new server gives out).
 
-#include <arpa/inet.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,37 +42,6 @@ void pauseMs( int iMs )
 double msSince( Clock::time_point tp )
 {
   return std::chrono::duration<double, std::milli>( Clock::now( ) - tp ).count( );
-}
-
-bool isUdpPortFree( int iPort )
-{
-  int iFd = socket( AF_INET, SOCK_DGRAM, 0 );
-  if( iFd < 0 )
-    return false;
-  struct sockaddr_in addr;
-  memset( &addr, 0, sizeof( addr ) );
-  addr.sin_family      = AF_INET;
-  addr.sin_port        = htons( (uint16_t) iPort );
-  addr.sin_addr.s_addr = htonl( INADDR_LOOPBACK );
-  bool bFree = bind( iFd, (struct sockaddr *) &addr, sizeof( addr ) ) == 0;
-  close( iFd );
-  return bFree;
-}
-
-// Three free ports in a row: players', trainer's and online coach's.
-int freePortTriple( )
-{
-  std::mt19937 rng( (unsigned) getpid( ) ^
-                    (unsigned) Clock::now( ).time_since_epoch( ).count( ) );
-  std::uniform_int_distribution<int> pick( 30000, 60000 );
-  for( int iTry = 0; iTry < 100; iTry++ )
-  {
-    int iPort = pick( rng );
-    if( isUdpPortFree( iPort ) && isUdpPortFree( iPort + 1 ) &&
-        isUdpPortFree( iPort + 2 ) )
-      return iPort;
-  }
-  return -1;
 }
 
 // A server in real time that kicks off by itself once one player is there

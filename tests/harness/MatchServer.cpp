@@ -64,22 +64,6 @@ bool isUdpPortFree( int iPort )
   return bFree;
 }
 
-// Three free ports in a row above 30000 (players, trainer, online coach).
-int freePortTriple( )
-{
-  std::mt19937 rng( (unsigned) getpid( ) ^
-                    (unsigned) std::chrono::steady_clock::now( ).time_since_epoch( ).count( ) );
-  std::uniform_int_distribution<int> pick( 30000, 60000 );
-  for( int iTry = 0; iTry < 100; iTry++ )
-  {
-    int iPort = pick( rng );
-    if( isUdpPortFree( iPort ) && isUdpPortFree( iPort + 1 ) &&
-        isUdpPortFree( iPort + 2 ) )
-      return iPort;
-  }
-  return -1;
-}
-
 std::string readFile( const std::string &strFile )
 {
   std::ifstream     in( strFile );
@@ -104,6 +88,22 @@ void removeTree( const std::string &strDir )
 }
 
 } // namespace
+
+// Three free ports in a row above 30000 (players, trainer, online coach).
+int freePortTriple( )
+{
+  std::mt19937 rng( (unsigned) getpid( ) ^
+                    (unsigned) std::chrono::steady_clock::now( ).time_since_epoch( ).count( ) );
+  std::uniform_int_distribution<int> pick( 30000, 60000 );
+  for( int iTry = 0; iTry < 100; iTry++ )
+  {
+    int iPort = pick( rng );
+    if( isUdpPortFree( iPort ) && isUdpPortFree( iPort + 1 ) &&
+        isUdpPortFree( iPort + 2 ) )
+      return iPort;
+  }
+  return -1;
+}
 
 std::string findRealServer( )
 {

@@ -12,6 +12,10 @@
 // when neither is there.
 std::string findRealServer( );
 
+// Three free UDP ports in a row above 30000 (players, trainer, online
+// coach), or -1.
+int freePortTriple( );
+
 // What a test skipped for want of the real server says.
 extern const char *const REAL_SERVER_HINT;
 
