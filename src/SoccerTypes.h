@@ -257,7 +257,9 @@ enum PlayerT {
 
 enum PlayerSetT { PS_DEFENDERS = 0, PS_MIDFIELDERS, PS_ATTACKERS, PS_ALL };
 
-enum FormationT {
+// A fixed underlying type: a number read from a file or a command line may
+// be out of range, and it must be representable before it is checked.
+enum FormationT : int {
   FT_ILLEGAL = 0,
   FT_INITIAL,
   FT_433_OFFENSIVE,

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "SkillScenes.h"
 
 namespace skill_scenes
@@ -16,12 +18,20 @@ namespace skill_scenes
 const int      TRIALS = 20;
 const unsigned SEED   = 2024;
 
+// A scene in which only about half the trials set up a case the skill is
+// judged on (freeze) runs more, so that its rate rests on some twenty.
+inline int trialsFor( const char *strScene )
+{
+  return std::string( strScene ) == "freeze" ? 2 * TRIALS : TRIALS;
+}
+
 inline void expectRate( const SceneOptions &options, const char *strScene,
                         double dMinRate, int iMinEligible = 5 )
 {
   SceneOutcome outcome;
   std::string  strError;
-  ASSERT_TRUE( runSkillScene( strScene, options, TRIALS, SEED, &outcome, &strError ) )
+  ASSERT_TRUE( runSkillScene( strScene, options, trialsFor( strScene ), SEED,
+                              &outcome, &strError ) )
     << strError;
   std::string strLine = formatOutcome( strScene, outcome );
   EXPECT_GE( outcome.iEligible, iMinEligible ) << strLine;
