@@ -1039,7 +1039,7 @@ namespace
 
 // The opponents' goal: its centre, the points the free angle is measured
 // between, and the span the shot targets cover.
-const double      GOAL_LINE_X        = 52.5;
+const double      GOAL_LINE_X        = PITCH_HALF_LENGTH;
 const double      SHOOT_ANGLE_POST_Y = 5.9;
 const int         NR_SHOOT_TARGETS   = 30;
 const double      SHOOT_TARGET_Y     = 6.0;

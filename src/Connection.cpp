@@ -73,11 +73,6 @@ bool isJoinMessage( const char *msg )
   return false;
 }
 
-double secondsNow( )
-{
-  using namespace std::chrono;
-  return duration<double>( steady_clock::now( ).time_since_epoch( ) ).count( );
-}
 
 // IPv4 address of a host name or dotted address; false when neither works.
 bool lookUpHost( const char *strHost, struct in_addr *addr )

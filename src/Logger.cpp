@@ -438,7 +438,7 @@ std::string ErrorLine::functionName( const char *strPrettyFunction )
   return strName;
 }
 
-double ErrorLine::secondsNow( )
+double secondsNow( )
 {
   return std::chrono::duration<double>(
              std::chrono::steady_clock::now( ).time_since_epoch( ) ).count( );

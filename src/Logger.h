@@ -11,6 +11,10 @@
 #include <sstream>
 #include <string>
 
+// Seconds on a steady clock (any fixed origin): for time-outs and for the
+// report limiters, which a change of the wall clock must not upset.
+double secondsNow( );
+
 // Wall-clock stopwatch with microsecond resolution.
 class Timing
 {
@@ -163,8 +167,6 @@ public:
 
   // "Class::function" out of a compiler's full function signature.
   static std::string functionName( const char *strPrettyFunction );
-  // Seconds on a steady clock, for the limiters.
-  static double secondsNow( );
 
 private:
   int m_iSuppressed;

@@ -33,11 +33,6 @@ const int MAX_LOGGED_TEXT = 3000;
 const int MIN_SIM_STEP_MS = 1;
 const int MAX_SIM_STEP_MS = 10000;
 
-double secondsNow( )
-{
-  using namespace std::chrono;
-  return duration<double>( steady_clock::now( ).time_since_epoch( ) ).count( );
-}
 
 char charAt( const char *str, size_t iLength, size_t i )
 {
