@@ -19,6 +19,143 @@ const int MAX_CYCLES_TO_POINT = 300;
 // conversion to int stays defined whatever the division gave.
 const double MAX_CYCLES_FOR_DISTANCE = 1000.0;
 
+// A player's drift is followed for this many cycles at most: its speed has
+// then decayed to a few percent and the rest changes little.
+const int MAX_DRIFT_CYCLES = 4;
+
+// How far a player runs backwards to a point behind it rather than turning
+// round first (metres).
+const double DIST_BACK_RUN = 2.5;
+
+// ---- cycles to a point ----------------------------------------------------
+
+// Body direction and speed seen longer ago than this (cycles) are not used:
+// the player is taken to face the point already and to run slowly to it...
+const int    MAX_AGE_MOTION_INFO = 3;
+const double SPEED_OLD_MOTION_INFO = 0.3;
+// ...and an opponent then gets a start of this many cycles: better to think
+// it faster than it is.
+const int    OPPONENT_START_OLD_INFO = 2;
+// Dashing backwards counts as part of turning while the body is farther
+// than this off the direction to the point (degrees).
+const AngDeg ANG_BACK_DASH_IS_TURN = 20.0;
+// A dashing player's speed has settled when it changes by less than this a
+// cycle; one below the slow speed still grows (metres per cycle)...
+const double EPS_SPEED_SETTLED = 0.0001;
+const double SPEED_STILL_GROWING = 0.3;
+// ...and the speed-up is followed for this many cycles at most; the rest of
+// the way is run at the speed reached.
+const int    MAX_CYCLES_SPEED_UP = 40;
+
+// ---- the interception search ----------------------------------------------
+
+// A later interception point is only worth it when it is not much later
+// than the first one: the search stops this many cycles after that.
+const int    INTERCEPT_CYCLES_AFTER_FIRST = 20;
+// A ball beyond this margin outside the pitch is going out: not followed.
+const double INTERCEPT_FIELD_MARGIN = 1.0;
+// The search's answer when no cycle within its look-ahead is reachable.
+const int    INTERCEPT_CYCLES_NONE = 100;
+// Distance to the last search's point before any candidate was near it.
+const double INTERCEPT_DIST_OLD_NONE = 100.0;
+// Distance of the safest candidate before any: farther than any reach.
+const double INTERCEPT_DIST_SAFEST_NONE = 10.0;
+// The last search's point is kept when the ball passes within this
+// distance of it (metres)...
+const double OLD_POINT_MAX_DIST = 1.0;
+// ...well inside the reach (this part of the kick distance), so that the
+// small changes of the ball's estimate from one cycle to the next do not
+// take it out of reach...
+const double OLD_POINT_REACH_PART = 0.7;
+// ...and while the ball rolls fast (metres per cycle): a slow ball gives
+// every point time enough, and the earliest is best.
+const double OLD_POINT_MIN_BALL_SPEED = 0.6;
+// A later point is safer when the ball passes nearer the player there,
+// while the best so far lies in the outer part of the reach (beyond this
+// part of the kick distance)...
+const double SAFER_POINT_REACH_PART = 0.5;
+// ...it is at most this many cycles later than the best or the remembered
+// point...
+const int    SAFER_POINT_MAX_DELAY = 3;
+// ...and it is well inside the pitch, where the ball is not about to go out
+// (metres from the centre).
+const double SAFER_POINT_MAX_X = 50.0;
+const double SAFER_POINT_MAX_Y = 32.0;
+// The remembered point is chosen unless the safest one comes more than this
+// many cycles earlier: staying with one point saves turns.
+const int    OLD_POINT_MAX_LATER = 2;
+// A ball reachable within fewer cycles is taken with the close interception
+// (the caller's command), which plans the last cycles more precisely.
+const int    CYCLES_CLOSE_INTERCEPT = 3;
+// A player whose drift alone ends this close to the ball does not move.
+const double DIST_DRIFT_REACHES_BALL = 0.5;
+
+// The candidates of one interception search: the first cycle in which the
+// ball can be reached, a later but safer one, and one near the point the
+// last search chose.
+struct InterceptionCandidates
+{
+  VecPosition posOld;                          // the last search's point
+  int    iFirst      = INTERCEPT_CYCLES_NONE;
+  int    iSafest     = INTERCEPT_CYCLES_NONE;
+  int    iOld        = UnknownIntValue;
+  double dDistOldMin = INTERCEPT_DIST_OLD_NONE;
+  double dDistSafest = INTERCEPT_DIST_SAFEST_NONE;
+
+  // The ball is at posBall, moving with velBall, after i cycles, and the
+  // player can be dDist from it by then.
+  void consider( int i, double dDist, VecPosition posBall,
+                 VecPosition velBall, double dMaxDist )
+  {
+    if( iFirst == INTERCEPT_CYCLES_NONE )
+    {
+      iFirst  = i;
+      iSafest = i;
+    }
+
+    double dDistOld = posBall.getDistanceTo( posOld );
+    if( dDistOld < std::min( OLD_POINT_MAX_DIST, dDistOldMin ) &&
+        dDist < OLD_POINT_REACH_PART * dMaxDist &&
+        velBall.getMagnitude( ) > OLD_POINT_MIN_BALL_SPEED )
+    {
+      Log.log( LOG_INTERCEPTION, "update old interception point %d", i );
+      iOld        = i;
+      dDistSafest = dDist;
+      dDistOldMin = dDistOld;
+    }
+    else if( dDist < dDistSafest &&
+             dDistSafest > SAFER_POINT_REACH_PART * dMaxDist &&
+             ( i <= iSafest + SAFER_POINT_MAX_DELAY ||
+               i <= iOld + SAFER_POINT_MAX_DELAY ) &&
+             fabs( posBall.getY( ) ) < SAFER_POINT_MAX_Y &&
+             fabs( posBall.getX( ) ) < SAFER_POINT_MAX_X )
+    {
+      iSafest     = i;
+      dDistSafest = dDist;
+      Log.log( LOG_INTERCEPTION, "safer interception at %d", iSafest );
+      if( iSafest - 1 == iOld )
+      {
+        Log.log( LOG_INTERCEPTION, "old interception point -> safer" );
+        iOld = iSafest;
+      }
+    }
+  }
+
+  int chosen( ) const
+  {
+    Log.log( LOG_INTERCEPTION, "first interception point:        %d cycles", iFirst );
+    Log.log( LOG_INTERCEPTION, "best interception point:         %d cycles", iSafest );
+    Log.log( LOG_INTERCEPTION, "old interception point           %d cycles", iOld );
+    if( iOld + OLD_POINT_MAX_LATER < iSafest || iOld == UnknownIntValue )
+    {
+      Log.log( LOG_INTERCEPTION, "move to first intercept" );
+      return iFirst;
+    }
+    Log.log( LOG_INTERCEPTION, "move to old interception point." );
+    return iOld;
+  }
+};
+
 bool isDash( const SoccerCommand &soc )
 {
   return soc.commandType == CMD_DASH;
@@ -452,8 +589,8 @@ SoccerCommand WorldModel::predictCommandTurnTowards( ObjectT obj,
   const VecPosition velStart     = vel;
 
   // Where the player drifts to without dashing.
-  VecPosition posPred = predictPosAfterNrCycles( obj, std::min( iCycles, 4 ),
-                                                 0, &pos, &vel, false );
+  VecPosition posPred = predictPosAfterNrCycles(
+      obj, std::min( iCycles, MAX_DRIFT_CYCLES ), 0, &pos, &vel, false );
 
   double dDist = Line::makeLineFromPositionAndAngle( posPred, angBody )
                      .getDistanceWithPoint( posTo );
@@ -560,8 +697,9 @@ int WorldModel::predictNrCyclesForDistance( ObjectT o, double dDist,
   int    iCycles     = 0;
 
   while( dDist > dMinDist &&
-         ( fabs( dSpeed - dSpeedPrev ) > 0.0001 || dSpeed < 0.3 ) &&
-         iCycles < 40 )
+         ( fabs( dSpeed - dSpeedPrev ) > EPS_SPEED_SETTLED ||
+           dSpeed < SPEED_STILL_GROWING ) &&
+         iCycles < MAX_CYCLES_SPEED_UP )
   {
     dSpeedPrev = dSpeed;
     dSpeed     = std::min( dSpeed + SS->getMaxPower( ) * dRate,
@@ -620,13 +758,14 @@ int WorldModel::predictNrCyclesToPoint( ObjectT o, VecPosition posTo ) const
   }
   else
   {
-    if( iCycles < -3 )
+    if( iCycles < -MAX_AGE_MOTION_INFO )
     {
       // Old information: assume the player already faces the point and
       // runs slowly towards it.
       angBody = angDes;
-      vel     = VecPosition::getVecPositionFromPolar( 0.3, angDes );
-      iCycles = SoccerTypes::isOpponent( o ) ? -2 : 0;
+      vel     = VecPosition::getVecPositionFromPolar( SPEED_OLD_MOTION_INFO,
+                                                      angDes );
+      iCycles = SoccerTypes::isOpponent( o ) ? -OPPONENT_START_OLD_INFO : 0;
     }
     else
     {
@@ -650,12 +789,13 @@ int WorldModel::predictNrCyclesToPoint( ObjectT o, VecPosition posTo ) const
 
   // Turning phase (and the backward dashes that go with a point behind).
   AngDeg        angNeck = angBody;   // not used by the movement
-  SoccerCommand soc     = predictCommandToMoveToPos( o, posTo, 1, 2.5, false,
+  SoccerCommand soc     = predictCommandToMoveToPos( o, posTo, 1,
+                                                     DIST_BACK_RUN, false,
                                                      &pos, &vel, &angBody );
   AngDeg        ang     = VecPosition::normalizeAngle( angBody - angDes );
   int           iSteps  = 0;
-  while( isTurn( soc ) || ( fabs( ang ) > 20 && isDash( soc ) &&
-                            soc.dPower < 0 ) )
+  while( isTurn( soc ) || ( fabs( ang ) > ANG_BACK_DASH_IS_TURN &&
+                            isDash( soc ) && soc.dPower < 0 ) )
   {
     if( ++iSteps > MAX_CYCLES_TO_POINT )
     {
@@ -671,8 +811,8 @@ int WorldModel::predictNrCyclesToPoint( ObjectT o, VecPosition posTo ) const
                vel.getMagnitude( ), iCycles );
       return iCycles;
     }
-    soc = predictCommandToMoveToPos( o, posTo, 1, 2.5, false, &pos, &vel,
-                                     &angBody );
+    soc = predictCommandToMoveToPos( o, posTo, 1, DIST_BACK_RUN, false, &pos,
+                                     &vel, &angBody );
     ang = VecPosition::normalizeAngle( angBody - angDes );
   }
 
@@ -691,8 +831,8 @@ int WorldModel::predictNrCyclesToPoint( ObjectT o, VecPosition posTo ) const
                    << " cycles";
         break;
       }
-      soc = predictCommandToMoveToPos( o, posTo, 1, 2.5, false, &pos, &vel,
-                                       &angBody );
+      soc = predictCommandToMoveToPos( o, posTo, 1, DIST_BACK_RUN, false,
+                                       &pos, &vel, &angBody );
       predictStateAfterCommand( soc, &pos, &vel, &angBody, &angNeck, o );
       iCycles++;
     }
@@ -723,159 +863,27 @@ SoccerCommand WorldModel::predictCommandToInterceptBall( ObjectT obj,
                    velIn == nullptr && angBodyIn == nullptr;
 
   if( bOwnState && isFeatureRelevant( feature ) )
-  {
-    Feature featCached = getFeature( feature );
-    int     iLeft = std::max( 0, (int)featCached.getInfo( ) -
-                                 getCurrentCycle( ) );
-    if( iCycles != nullptr )
-      *iCycles = iLeft;
-    if( posIntercept != nullptr )
-      *posIntercept = predictPosAfterNrCycles( OBJECT_BALL, iLeft, 100,
-                                               nullptr, nullptr, true );
-    Log.log( LOG_INTERCEPTION, "intercept, use old info, feature %d: %d", (int)feature,
-             iLeft );
-    return featCached.getCommand( );
-  }
+    return getCachedInterception( iCycles, posIntercept );
 
-  int    iMinCyclesBall       = 100;
-  int    iFirstBall           = 100;
-  int    iOldIntercept        = UnknownIntValue;
-  double dMinOldIntercept     = 100;
-  double dDistanceOfIntercept = 10.0;
-  double dMaxDist             = getMaximalKickDist( obj );
-
-  if( getCurrentTime( ) - m_timeLastIntercepted > 2 )
-    m_posOldIntercept = VecPosition( UnknownDoubleValue, UnknownDoubleValue );
-  m_timeLastIntercepted = getCurrentTime( );
-  Log.log( LOG_TURN_PREDICTION, "old interception point: (%f,%f)", m_posOldIntercept.getX( ),
-           m_posOldIntercept.getY( ) );
-
-  VecPosition posPrevBall( 0, 0 );
-  for( int i = 0; i <= PS->getPlayerWhenToIntercept( ) &&
-                  i <= iFirstBall + 20 && isInField( posPrevBall, 1.0 );
-       i++ )
-  {
-    AngDeg angBody = ( angBodyIn != nullptr ) ? *angBodyIn
-                                              : getGlobalBodyAngle( obj );
-    AngDeg angNeck = getGlobalNeckAngle( obj );
-    VecPosition pos = ( posIn != nullptr ) ? *posIn : getGlobalPosition( obj );
-    VecPosition vel = ( velIn != nullptr ) ? *velIn : getGlobalVelocity( obj );
-
-    VecPosition posBall = predictPosAfterNrCycles( OBJECT_BALL, i, 100,
-                                                   nullptr, nullptr, true );
-    VecPosition velBall = ( i == 0 ) ? getGlobalVelocity( OBJECT_BALL )
-                                     : posBall - posPrevBall;
-    posPrevBall = posBall;
-
-    VecPosition posPred = predictPosAfterNrCycles( obj, std::min( i, 4 ), 0,
-                                                   nullptr, nullptr, true );
-    // Out of reach even at top speed (the product keeps an unknown top
-    // speed of 0 from dividing by zero).
-    if( posPred.getDistanceTo( posBall ) >
-            ( i + dMaxDist ) * getPlayerSpeedMax( obj ) ||
-        ! isInField( posBall, 1.0 ) )
-      continue;
-
-    for( int j = 0; j < i; j++ )
-    {
-      SoccerCommand soc = predictCommandToMoveToPos( obj, posBall, i - j, 2.5,
-                                                     false, &pos, &vel,
-                                                     &angBody );
-      predictStateAfterCommand( soc, &pos, &vel, &angBody, &angNeck, obj );
-    }
-
-    double dDist = pos.getDistanceTo( posBall );
-    if( dDist >= dMaxDist )
-    {
-      Log.log( LOG_INTERCEPTION, "cannot intercept ball in %d cycles, dist %f, %f and %f",
-               i, dDist, posBall.getX( ), posBall.getY( ) );
-      continue;
-    }
-
-    Log.log( LOG_INTERCEPTION, "can intercept ball in %d cycles, dist %f, old %f obj %d",
-             i, dDist, dMinOldIntercept, (int)obj );
-    if( iFirstBall == 100 )
-    {
-      iFirstBall     = i;
-      iMinCyclesBall = i;
-    }
-
-    double dDistOld = posBall.getDistanceTo( m_posOldIntercept );
-    if( dDistOld < std::min( 1.0, dMinOldIntercept ) &&
-        dDist < 0.7 * dMaxDist && velBall.getMagnitude( ) > 0.6 )
-    {
-      Log.log( LOG_INTERCEPTION, "update old interception point %d", i );
-      iOldIntercept        = i;
-      dDistanceOfIntercept = dDist;
-      dMinOldIntercept     = dDistOld;
-    }
-    else if( dDist < dDistanceOfIntercept &&
-             dDistanceOfIntercept > 0.5 * dMaxDist &&
-             ( i <= iMinCyclesBall + 3 || i <= iOldIntercept + 3 ) &&
-             fabs( posBall.getY( ) ) < 32 && fabs( posBall.getX( ) ) < 50 )
-    {
-      iMinCyclesBall       = i;
-      dDistanceOfIntercept = dDist;
-      Log.log( LOG_INTERCEPTION, "safer interception at %d", iMinCyclesBall );
-      if( iMinCyclesBall - 1 == iOldIntercept )
-      {
-        Log.log( LOG_INTERCEPTION, "old interception point -> safer" );
-        iOldIntercept = iMinCyclesBall;
-      }
-    }
-  }
-
-  Log.log( LOG_INTERCEPTION, "first interception point:        %d cycles", iFirstBall );
-  Log.log( LOG_INTERCEPTION, "best interception point:         %d cycles", iMinCyclesBall );
-  Log.log( LOG_INTERCEPTION, "old interception point           %d cycles", iOldIntercept );
-
-  int iChosen;
-  if( iOldIntercept + 2 < iMinCyclesBall || iOldIntercept == UnknownIntValue )
-  {
-    Log.log( LOG_INTERCEPTION, "move to first intercept" );
-    iChosen = iFirstBall;
-  }
-  else
-  {
-    Log.log( LOG_INTERCEPTION, "move to old interception point." );
-    iChosen = iOldIntercept;
-  }
-
-  VecPosition posBall = predictPosAfterNrCycles( OBJECT_BALL, iChosen, 100,
-                                                 nullptr, nullptr, true );
+  int iChosen = searchInterceptionCycle( obj, posIn, velIn, angBodyIn );
+  VecPosition posBall = predictPosAfterNrCycles( OBJECT_BALL, iChosen );
   Log.log( LOG_INTERCEPTION, "choose %d cycles", iChosen );
   logCircle( DRAW_INTERCEPTION_POINT, posBall, 1.0 );
+  m_interception.remember( posBall );
   if( iCycles != nullptr )
     *iCycles = iChosen;
-  m_posOldIntercept   = posBall;
-  VecPosition posPred = predictPosAfterNrCycles( obj,
-                                                 std::min( iChosen, 4 ), 0,
-                                                 nullptr, nullptr, true );
   if( posIntercept != nullptr )
     *posIntercept = posBall;
 
   SoccerCommand soc;
-  if( iChosen < 3 && ! socClose.isIllegal( ) )
+  if( iChosen < CYCLES_CLOSE_INTERCEPT && ! socClose.isIllegal( ) )
   {
     Log.log( LOG_INTERCEPTION, "do close intercept" );
-    soc = socClose;
-    iChosen = 1;
-  }
-  else if( posBall.getDistanceTo( posPred ) < 0.5 )
-  {
-    Log.log( LOG_INTERCEPTION, "intercept: do not move already close" );
-    soc = SoccerCommand( CMD_ILLEGAL );
+    soc     = socClose;
+    iChosen = 1;   // the close interception takes the ball next cycle
   }
   else
-  {
-    Log.log( LOG_INTERCEPTION, "intercept: move to (%f,%f)", posBall.getX( ),
-             posBall.getY( ) );
-    Log.log( LOG_ATTACK, "intercept: move to (%f,%f) in %d cycles", posBall.getX( ),
-             posBall.getY( ), iChosen );
-    double dDistBack = ( isDeadBallUs( ) && ! isGoalKickUs( ) ) ? 0.0 : 2.5;
-    soc = predictCommandToMoveToPos( obj, posBall, iChosen, dDistBack, false,
-                                     nullptr, nullptr, nullptr );
-  }
+    soc = predictCommandToRunToBall( obj, posBall, iChosen );
 
   if( bOwnState )
     setFeature( feature,
@@ -884,4 +892,112 @@ SoccerCommand WorldModel::predictCommandToInterceptBall( ObjectT obj,
                          timeLastSeeMessage.getTime( ) + iChosen,
                          VecPosition( 0, 0 ), soc ) );
   return soc;
+}
+
+SoccerCommand WorldModel::getCachedInterception( int *iCycles,
+                                                 VecPosition *posIntercept ) const
+{
+  const FeatureT feature = FEATURE_INTERCEPTION_POINT_BALL;
+  Feature featCached = getFeature( feature );
+  int     iLeft = std::max( 0, (int)featCached.getInfo( ) -
+                               getCurrentCycle( ) );
+  if( iCycles != nullptr )
+    *iCycles = iLeft;
+  if( posIntercept != nullptr )
+    *posIntercept = predictPosAfterNrCycles( OBJECT_BALL, iLeft );
+  Log.log( LOG_INTERCEPTION, "intercept, use old info, feature %d: %d", (int)feature,
+           iLeft );
+  return featCached.getCommand( );
+}
+
+int WorldModel::searchInterceptionCycle( ObjectT obj, const VecPosition *posIn,
+                                         const VecPosition *velIn,
+                                         const AngDeg *angBodyIn )
+{
+  double dMaxDist = getMaximalKickDist( obj );
+  InterceptionCandidates candidates;
+  candidates.posOld = m_interception.startSearch( getCurrentTime( ) );
+  Log.log( LOG_TURN_PREDICTION, "old interception point: (%f,%f)",
+           candidates.posOld.getX( ), candidates.posOld.getY( ) );
+
+  VecPosition posPrevBall( 0, 0 );
+  for( int i = 0; i <= PS->getPlayerWhenToIntercept( ) &&
+                  i <= candidates.iFirst + INTERCEPT_CYCLES_AFTER_FIRST &&
+                  isInField( posPrevBall, INTERCEPT_FIELD_MARGIN );
+       i++ )
+  {
+    VecPosition posBall = predictPosAfterNrCycles( OBJECT_BALL, i );
+    VecPosition velBall = ( i == 0 ) ? getGlobalVelocity( OBJECT_BALL )
+                                     : posBall - posPrevBall;
+    posPrevBall = posBall;
+
+    VecPosition posPred = predictPosAfterNrCycles(
+        obj, std::min( i, MAX_DRIFT_CYCLES ), 0 );
+    // Out of reach even at top speed (the product keeps an unknown top
+    // speed of 0 from dividing by zero).
+    if( posPred.getDistanceTo( posBall ) >
+            ( i + dMaxDist ) * getPlayerSpeedMax( obj ) ||
+        ! isInField( posBall, INTERCEPT_FIELD_MARGIN ) )
+      continue;
+
+    double dDist = predictPosAfterRunningTo( obj, posBall, i, posIn, velIn,
+                                             angBodyIn )
+                       .getDistanceTo( posBall );
+    if( dDist >= dMaxDist )
+    {
+      Log.log( LOG_INTERCEPTION, "cannot intercept ball in %d cycles, dist %f, %f and %f",
+               i, dDist, posBall.getX( ), posBall.getY( ) );
+      continue;
+    }
+
+    Log.log( LOG_INTERCEPTION, "can intercept ball in %d cycles, dist %f, old %f obj %d",
+             i, dDist, candidates.dDistOldMin, (int)obj );
+    candidates.consider( i, dDist, posBall, velBall, dMaxDist );
+  }
+  return candidates.chosen( );
+}
+
+VecPosition WorldModel::predictPosAfterRunningTo( ObjectT obj,
+                                                  VecPosition posTo,
+                                                  int iCycles,
+                                                  const VecPosition *posIn,
+                                                  const VecPosition *velIn,
+                                                  const AngDeg *angBodyIn ) const
+{
+  AngDeg angBody = ( angBodyIn != nullptr ) ? *angBodyIn
+                                            : getGlobalBodyAngle( obj );
+  AngDeg angNeck = getGlobalNeckAngle( obj );
+  VecPosition pos = ( posIn != nullptr ) ? *posIn : getGlobalPosition( obj );
+  VecPosition vel = ( velIn != nullptr ) ? *velIn : getGlobalVelocity( obj );
+  for( int j = 0; j < iCycles; j++ )
+  {
+    SoccerCommand soc = predictCommandToMoveToPos( obj, posTo, iCycles - j,
+                                                   DIST_BACK_RUN, false,
+                                                   &pos, &vel, &angBody );
+    predictStateAfterCommand( soc, &pos, &vel, &angBody, &angNeck, obj );
+  }
+  return pos;
+}
+
+SoccerCommand WorldModel::predictCommandToRunToBall( ObjectT obj,
+                                                     VecPosition posBall,
+                                                     int iCycles ) const
+{
+  VecPosition posPred = predictPosAfterNrCycles(
+      obj, std::min( iCycles, MAX_DRIFT_CYCLES ), 0 );
+  if( posBall.getDistanceTo( posPred ) < DIST_DRIFT_REACHES_BALL )
+  {
+    Log.log( LOG_INTERCEPTION, "intercept: do not move already close" );
+    return SoccerCommand( CMD_ILLEGAL );
+  }
+  Log.log( LOG_INTERCEPTION, "intercept: move to (%f,%f)", posBall.getX( ),
+           posBall.getY( ) );
+  Log.log( LOG_ATTACK, "intercept: move to (%f,%f) in %d cycles", posBall.getX( ),
+           posBall.getY( ), iCycles );
+  // At our own dead balls, goal kicks aside, the player does not back up to
+  // the ball: it turns and faces it.
+  double dDistBack = ( isDeadBallUs( ) && ! isGoalKickUs( ) ) ? 0.0
+                                                               : DIST_BACK_RUN;
+  return predictCommandToMoveToPos( obj, posBall, iCycles, dDistBack, false,
+                                    nullptr, nullptr, nullptr );
 }
