@@ -16,6 +16,28 @@ namespace
 // this angle when the ball is taken; an opponent nearer than this is close.
 const AngDeg INTERCEPT_ANG_TOLERANCE = 25.0;
 const double INTERCEPT_OPP_CLOSE     = 3.0;
+// Its candidates look no further than this many cycles of running.
+const int    CLOSE_INTERCEPT_RUN_CYCLES = 3;
+// Beyond this x the ball is taken facing the opponents' goal, not the
+// attacking direction.
+const double TAKE_FACING_GOAL_X = 31.0;
+// A dash is aimed this share of the kickable margin into the reach
+// (the margin divided by it), so that the ball stays kickable when the
+// dash falls a little short...
+const double DASH_AIM_MARGIN_DIVISOR = 6.0;
+// ...and counts when it brings the ball this far inside the reach (a part
+// of the kick distance).
+const double DASH_REACH_PART = 0.95;
+// After turns or a stop the ball must pass a little farther inside the
+// reach: the agent no longer moves towards it.
+const double TURN_REACH_PART = 0.8;
+
+// The goalie goes for balls that come to rest in its penalty area: after
+// this many cycles a ball has lost nearly all its speed.
+const int    GOALIE_BALL_REST_CYCLES = 45;
+// A few turns face any direction; the cap ends the prediction when a turn
+// achieves nothing.
+const int    MAX_TURNS_PREDICTED = 4;
 
 // A rolling ball that nobody reaches within this many cycles is given up
 // (only non-finite input gets there: the reach radius outgrows any
@@ -565,7 +587,8 @@ SoccerCommand BasicPlayer::interceptClose( )
     return WM->getFeature( FEATURE_INTERCEPT_CLOSE ).getCommand( );
 
   // No candidate brings a ball farther than this within reach.
-  double dReach = SS->getMaximalKickDist( ) + 3 * SS->getPlayerSpeedMax( ) +
+  double dReach = SS->getMaximalKickDist( ) +
+                  CLOSE_INTERCEPT_RUN_CYCLES * SS->getPlayerSpeedMax( ) +
                   SS->getBallSpeedMax( ) * ( 1 + SS->getBallDecay( ) );
   SoccerCommand socFinal( CMD_ILLEGAL );
   if( WM->getRelativeDistance( OBJECT_BALL ) <= dReach )
@@ -591,7 +614,8 @@ SoccerCommand BasicPlayer::findCloseDash( VecPosition posBall1 )
   Line   line = Line::makeLineFromPositionAndAngle( WM->predictAgentPos( 1, 0 ),
                                                     angBody );
   Circle circle( posBall1, SS->getPlayerSize( ) + SS->getBallSize( ) +
-                               SS->getKickableMargin( ) / 6 );
+                               SS->getKickableMargin( ) /
+                                   DASH_AIM_MARGIN_DIVISOR );
   VecPosition s[2];
   int iSol = line.getCircleIntersectionPoints( circle, &s[0], &s[1] );
   if( iSol == 2 && s[1].getX( ) > s[0].getX( ) )
@@ -601,7 +625,7 @@ SoccerCommand BasicPlayer::findCloseDash( VecPosition posBall1 )
     double dPower = WM->getPowerForDash( s[i] - posAgent, angBody, velAgent,
                                          WM->getAgentEffort( ), 1 );
     if( WM->predictAgentPos( 1, (int)dPower ).getDistanceTo( posBall1 ) <
-        0.95 * dKick )
+        DASH_REACH_PART * dKick )
     {
       Log.log( LOG_DASH_OPTIONS, "dash 1x possible at s%d", i + 1 );
       return SoccerCommand( CMD_DASH, dPower );
@@ -610,7 +634,7 @@ SoccerCommand BasicPlayer::findCloseDash( VecPosition posBall1 )
 
   SoccerCommand soc = dashToPoint( posBall1, 1 );
   if( WM->predictAgentPosAfterCommand( soc ).getDistanceTo( posBall1 ) <
-      0.95 * dKick )
+      DASH_REACH_PART * dKick )
   {
     Log.log( LOG_DASH_OPTIONS, "dash 1x possible (special)" );
     return soc;
@@ -643,7 +667,7 @@ SoccerCommand BasicPlayer::chooseCloseInterception( )
   bool    bOppClose = objOpp != OBJECT_ILLEGAL &&
                       dDistOpp < INTERCEPT_OPP_CLOSE;
   // Take the ball facing the attacking direction; near the goal, the goal.
-  AngDeg  angTurn = ( posAgent.getX( ) > 31 )
+  AngDeg  angTurn = ( posAgent.getX( ) > TAKE_FACING_GOAL_X )
                       ? ( WM->getPosOpponentGoal( ) - posAgent ).getDirection( )
                       : 0.0;
   AngDeg  ang = VecPosition::normalizeAngle( angTurn - angBody );
@@ -664,7 +688,7 @@ SoccerCommand BasicPlayer::chooseCloseInterception( )
   Stamina     sta;
   WM->predictAgentStateAfterCommand( soc, &posMe, &velMe, &angBodyMe,
                                      &angNeckMe, &sta );
-  if( posBall1.getDistanceTo( posMe ) < 0.8 * dKick )
+  if( posBall1.getDistanceTo( posMe ) < TURN_REACH_PART * dKick )
   {
     socTurn = soc;
     if( fabs( VecPosition::normalizeAngle( angTurn - angBodyMe ) ) <
@@ -680,7 +704,7 @@ SoccerCommand BasicPlayer::chooseCloseInterception( )
   WM->predictStateAfterTurn(
       WM->getAngleForTurn( angRemain, velMe.getMagnitude( ), OBJECT_ILLEGAL ),
       &posMe, &velMe, &angBodyMe, &angNeckMe, WM->getAgentObjectType( ), &sta );
-  if( posBall2.getDistanceTo( posMe ) < 0.8 * dKick )
+  if( posBall2.getDistanceTo( posMe ) < TURN_REACH_PART * dKick )
   {
     socTurn = soc;
     if( fabs( VecPosition::normalizeAngle( angTurn - angBodyMe ) ) <
@@ -703,7 +727,7 @@ SoccerCommand BasicPlayer::chooseCloseInterception( )
     // Stop, so that the turn next cycle turns fully.
     soc = dashToPoint( posAgent, 1 );
     if( posBall2.getDistanceTo( WM->predictAgentPosAfterCommand( soc ) ) <
-        0.8 * dKick )
+        TURN_REACH_PART * dKick )
     {
       Log.log( LOG_DASH_OPTIONS, "dash 1x (stop), turn 1x, dist %f, angle %f, opp %f",
                dist2, ang, dDistOpp );
@@ -926,7 +950,7 @@ VecPosition BasicPlayer::getActiveInterceptionPointBall( int *iCyclesBall,
   // The goalie only goes for balls that end up in its penalty area.
   if( isGoalie &&
       ! WM->isInOwnPenaltyArea( WM->predictPosAfterNrCycles(
-            OBJECT_BALL, 45, 100, nullptr, nullptr, true ) ) )
+            OBJECT_BALL, GOALIE_BALL_REST_CYCLES ) ) )
   {
     *iCyclesBall = -1;
     return VecPosition( 0, 0 );
@@ -956,7 +980,8 @@ VecPosition BasicPlayer::getActiveInterceptionPointBall( int *iCyclesBall,
     AngDeg ang = VecPosition::normalizeAngle(
         ( posBall - posPred ).getDirection( ) - angBody );
     int iTurn = 0;
-    while( fabs( ang ) > PS->getPlayerWhenToTurnAngle( ) && iTurn <= 4 )
+    while( fabs( ang ) > PS->getPlayerWhenToTurnAngle( ) &&
+           iTurn <= MAX_TURNS_PREDICTED )
     {
       iTurn++;
       WM->predictStateAfterTurn(

@@ -20,6 +20,13 @@ const double DIST_NOTHING_FURTHEST = -1000.0;
 // Cycles counted when no player reaches the ball.
 const int    CYCLES_NOBODY = 100;
 
+// The decision code asks for the interception features a few times a body
+// message; more calls than this point to a decision that loops.
+const int    MAX_INTERCEPT_CALLS_PER_SENSE = 4;
+
+// How many cycles ahead the fastest player to a moving object is looked for.
+const int    MAX_CYCLES_FASTEST_TO_OBJECT = 30;
+
 // A point is at rest once its speed drops below this.
 const double EPS_SPEED = 0.0001;
 
@@ -592,7 +599,7 @@ bool WorldModel::createInterceptFeatures( )
   else
     m_iNrInterceptCalls = 0;
   m_timeLastInterceptCall = timeLastSenseMessage;
-  if( m_iNrInterceptCalls > 4 )
+  if( m_iNrInterceptCalls > MAX_INTERCEPT_CALLS_PER_SENSE )
     std::cerr << iPlayerNumber << " called createIntercept too often: "
               << m_iNrInterceptCalls << std::endl;
 
@@ -626,8 +633,7 @@ bool WorldModel::createInterceptFeatures( )
     i++;
     int iMinTeam = CYCLES_NOBODY, iMinOpp = CYCLES_NOBODY;
     Log.log( LOG_PREDICTION, "fastest loop: %d", i );
-    VecPosition posBall =
-        predictPosAfterNrCycles( OBJECT_BALL, i, 100, nullptr, nullptr, true );
+    VecPosition posBall = predictPosAfterNrCycles( OBJECT_BALL, i );
 
     int iIndex;
     for( ObjectT o = iterateObjectStart( iIndex, set, -1.0 );
@@ -779,12 +785,13 @@ ObjectT WorldModel::getFastestInSetTo( ObjectSetT set, ObjectT obj,
   int         i = -1, iMin = CYCLES_NOBODY;
   ObjectT     objFastest = OBJECT_ILLEGAL;
   VecPosition posObj;
-  while( i < iMin && i <= 30 )
+  while( i < iMin && i <= MAX_CYCLES_FASTEST_TO_OBJECT )
   {
     i++;
     iMin   = CYCLES_NOBODY;
     posObj = predictPosAfterNrCycles( obj, i, 100, nullptr, nullptr, true );
-    Log.log( LOG_PREDICTION, "fastest loop: %d fastest_opp %d", i, 30 );
+    Log.log( LOG_PREDICTION, "fastest loop: %d fastest_opp %d", i,
+             MAX_CYCLES_FASTEST_TO_OBJECT );
     int iIndex;
     for( ObjectT o = iterateObjectStart( iIndex, set, dConfThr );
          o != OBJECT_ILLEGAL;
@@ -827,7 +834,8 @@ ObjectT WorldModel::getFastestInSetTo( ObjectSetT set, VecPosition pos,
   double  dConfThr  = PS->getPlayerConfThr( );
   int     i = 0, iMin = CYCLES_NOBODY;
   ObjectT objFastest = OBJECT_ILLEGAL;
-  while( i <= iMin && i <= 99 )
+  // the point's path is followed until nobody reaches it
+  while( i <= iMin && i < CYCLES_NOBODY )
   {
     i++;
     iMin = CYCLES_NOBODY;

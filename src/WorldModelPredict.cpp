@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "Logger.h"
 #include "LogLevels.h"
@@ -26,6 +27,37 @@ const int MAX_DRIFT_CYCLES = 4;
 // How far a player runs backwards to a point behind it rather than turning
 // round first (metres).
 const double DIST_BACK_RUN = 2.5;
+
+// ---- turning towards a point ----------------------------------------------
+
+// How far the body line may pass a point before the player turns to it, in
+// kick distances, by the distance to the point (first match): the farther
+// the point, the more the later cycles can correct.
+struct TurnTolerance
+{
+  double dMinDist;
+  double dKickDists;
+};
+const TurnTolerance TURN_TOLERANCES[] = {
+  { 30.0, 4.0 }, { 20.0, 3.0 }, { 10.0, 2.0 }, { -1.0, 0.9 },
+};
+// A few turns face any direction; the cap ends the prediction when a turn
+// achieves nothing (a player at top speed turns very little).
+const int    MAX_TURNS_PREDICTED = 4;
+// A point that takes several turns to face, reached within this many
+// cycles, may be taken with the back turned to it...
+const int    MAX_CYCLES_BACK_TURN = 3;
+// ...when one turn brings the body line this close to it (a part of the
+// kick distance).
+const double BACK_TURN_REACH_PART = 0.9;
+
+double getTurnToleranceKickDists( double dDist )
+{
+  for( const TurnTolerance &t : TURN_TOLERANCES )
+    if( dDist > t.dMinDist )
+      return t.dKickDists;
+  return TURN_TOLERANCES[std::size( TURN_TOLERANCES ) - 1].dKickDists;
+}
 
 // ---- cycles to a point ----------------------------------------------------
 
@@ -597,16 +629,7 @@ SoccerCommand WorldModel::predictCommandTurnTowards( ObjectT obj,
   AngDeg angTo = VecPosition::normalizeAngle(
       ( posTo - posPred ).getDirection( ) - angBody );
 
-  double dDistToPos = pos.getDistanceTo( posTo );
-  double dRatioTurn;
-  if( dDistToPos > 30 )
-    dRatioTurn = 4.0;
-  else if( dDistToPos > 20 )
-    dRatioTurn = 3.0;
-  else if( dDistToPos > 10 )
-    dRatioTurn = 2.0;
-  else
-    dRatioTurn = 0.9;
+  double dRatioTurn = getTurnToleranceKickDists( pos.getDistanceTo( posTo ) );
 
   double dMaxDist    = getMaximalKickDist( obj );
   double dBackExtra  = bMoveBack ? 180.0 : 0.0;
@@ -617,7 +640,7 @@ SoccerCommand WorldModel::predictCommandTurnTowards( ObjectT obj,
            ( posPred.getDistanceTo( posTo ) > dDistBack &&
              ( ( fabs( angTo ) > 90 && ! bMoveBack ) ||
                ( fabs( angTo ) < 90 && bMoveBack ) ) ) ) &&
-         iTurns <= 4 &&
+         iTurns <= MAX_TURNS_PREDICTED &&
          fabs( angTmp ) > PS->getPlayerWhenToTurnAngle( ) )
   {
     AngDeg ang = VecPosition::normalizeAngle(
@@ -640,7 +663,7 @@ SoccerCommand WorldModel::predictCommandTurnTowards( ObjectT obj,
 
   // A close point that takes several turns to face may be reached quicker
   // by turning the back to it.
-  if( iTurns > 1 && iCycles <= 3 &&
+  if( iTurns > 1 && iCycles <= MAX_CYCLES_BACK_TURN &&
       posPred.getDistanceTo( posTo ) < dDistBack && ! bMoveBack )
   {
     angBody = angBodyStart;
@@ -653,7 +676,7 @@ SoccerCommand WorldModel::predictCommandTurnTowards( ObjectT obj,
     predictStateAfterTurn( soc.dAngle, &pos, &vel, &angBody, &angNeck, obj,
                            &sta );
     if( Line::makeLineFromPositionAndAngle( posPred, angBody )
-            .getDistanceWithPoint( posTo ) < 0.9 * dMaxDist )
+            .getDistanceWithPoint( posTo ) < BACK_TURN_REACH_PART * dMaxDist )
     {
       Log.log( LOG_INTERCEPTION, "turn around and intercept with back" );
       return soc;
