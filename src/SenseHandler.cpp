@@ -32,29 +32,6 @@ const int MAX_LOGGED_TEXT = 3000;
 // Simulator steps outside this range (in milliseconds) are not believed.
 const int MIN_SIM_STEP_MS = 1;
 const int MAX_SIM_STEP_MS = 10000;
-const int MICROSECONDS_PER_MS = 1000;
-
-// Until the first body message times a cycle, the alarm is set as for a
-// cycle whose visual message comes late.
-const double FRACTION_WAIT_BEFORE_FIRST_SENSE = 0.85;
-
-// The visual messages come in a pattern that repeats every three cycles:
-// every 150 ms with a normal view, every 300 ms with a wide one, in cycles
-// of 100 ms. The view frequencies are those the world model gives for the
-// two views...
-const int    CYCLES_SEE_PATTERN = 3;
-const double VIEW_FREQ_NORMAL   = 1.0;
-const double VIEW_FREQ_WIDE     = 2.0;
-// ...and a gap of this many cycles since the last visual message means that
-// this one came early in its cycle: the pattern starts anew.
-const int    SEE_GAP_NEW_PATTERN_NORMAL = 2;
-const int    SEE_GAP_NEW_PATTERN_WIDE   = 3;
-
-// Reports of bad messages go out at most once a second; the server's error
-// answers at most once a cycle.
-const double SECONDS_BETWEEN_REPORTS       = 1.0;
-const double SECONDS_BETWEEN_SERVER_ERRORS = 0.1;
-
 
 char charAt( const char *str, size_t iLength, size_t i )
 {
@@ -155,15 +132,6 @@ void makeExcerpt( const char *strMsg, char *strOut, int iSize )
   strOut[i] = '\0';
 }
 
-// The simulator step in microseconds, within the believable range.
-int getSimStepMicroseconds( int iStepMs )
-{
-  if( iStepMs < MIN_SIM_STEP_MS )
-    iStepMs = MIN_SIM_STEP_MS;
-  else if( iStepMs > MAX_SIM_STEP_MS )
-    iStepMs = MAX_SIM_STEP_MS;
-  return iStepMs * MICROSECONDS_PER_MS;
-}
 
 // Writes a message to the text log, cut to one log line.
 void logText( int iLevel, const char *strMsg )
@@ -284,6 +252,34 @@ const char *const PLAYER_TYPE_KEYS[] = {
 };
 const int NR_PLAYER_TYPE_KEYS =
   (int)( sizeof( PLAYER_TYPE_KEYS ) / sizeof( PLAYER_TYPE_KEYS[0] ) );
+
+// Reports of bad messages go out at most once a second; the server's error
+// answers at most once a cycle.
+const double SECONDS_BETWEEN_REPORTS       = 1.0;
+const double SECONDS_BETWEEN_SERVER_ERRORS = 0.1;
+
+// Until the first body message times a cycle, the alarm is set as for a
+// cycle whose visual message comes late.
+const double FRACTION_WAIT_BEFORE_FIRST_SENSE = 0.85;
+
+// The simulator step in microseconds, within the believable range.
+int getSimStepMicroseconds( int iStepMs )
+{
+  const int iMicrosecondsPerMs = 1000;
+  if( iStepMs < MIN_SIM_STEP_MS )
+    iStepMs = MIN_SIM_STEP_MS;
+  else if( iStepMs > MAX_SIM_STEP_MS )
+    iStepMs = MAX_SIM_STEP_MS;
+  return iStepMs * iMicrosecondsPerMs;
+}
+
+// The visual messages come in a pattern that repeats every three cycles:
+// every 150 ms with a normal view, every 300 ms with a wide one, in cycles
+// of 100 ms. The view frequencies are those the world model gives for the
+// two views.
+const int    CYCLES_SEE_PATTERN = 3;
+const double VIEW_FREQ_NORMAL   = 1.0;
+const double VIEW_FREQ_WIDE     = 2.0;
 
 } // namespace
 
@@ -756,11 +752,14 @@ bool SenseHandler::analyzeSeeMessage( char *strMsg )
     Log.logWithTime( LOG_ATTACK, " %.*s", MAX_LOGGED_TEXT, strMsg );
 
   // keep the three-cycle pattern of the alarm in phase with the visual
-  // messages
+  // messages: a gap this long since the last one means that this one came
+  // early in its cycle, and the pattern starts anew
+  const int iGapNewPatternNormal = 2;
+  const int iGapNewPatternWide   = 3;
   double dFreq = WM->getAgentViewFrequency( );
   int    iDiff = timeSense.getTimeDifference( timeLastSee );
-  if( ( dFreq == VIEW_FREQ_NORMAL && iDiff == SEE_GAP_NEW_PATTERN_NORMAL ) ||
-      ( dFreq == VIEW_FREQ_WIDE && iDiff == SEE_GAP_NEW_PATTERN_WIDE ) )
+  if( ( dFreq == VIEW_FREQ_NORMAL && iDiff == iGapNewPatternNormal ) ||
+      ( dFreq == VIEW_FREQ_WIDE && iDiff == iGapNewPatternWide ) )
     iTriCounter = 1;
 
   WM->setTimeLastSeeMessage( timeSense );

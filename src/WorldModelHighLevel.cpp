@@ -20,13 +20,6 @@ const double DIST_NOTHING_FURTHEST = -1000.0;
 // Cycles counted when no player reaches the ball.
 const int    CYCLES_NOBODY = 100;
 
-// The decision code asks for the interception features a few times a body
-// message; more calls than this point to a decision that loops.
-const int    MAX_INTERCEPT_CALLS_PER_SENSE = 4;
-
-// How many cycles ahead the fastest player to a moving object is looked for.
-const int    MAX_CYCLES_FASTEST_TO_OBJECT = 30;
-
 // A point is at rest once its speed drops below this.
 const double EPS_SPEED = 0.0001;
 
@@ -594,12 +587,15 @@ bool WorldModel::setFeature( FeatureT type, Feature feature )
 
 bool WorldModel::createInterceptFeatures( )
 {
+  // The decision code asks for the features a few times a body message;
+  // more calls than this point to a decision that loops.
+  const int iMaxCallsPerSense = 4;
   if( timeLastSenseMessage == m_timeLastInterceptCall )
     m_iNrInterceptCalls++;
   else
     m_iNrInterceptCalls = 0;
   m_timeLastInterceptCall = timeLastSenseMessage;
-  if( m_iNrInterceptCalls > MAX_INTERCEPT_CALLS_PER_SENSE )
+  if( m_iNrInterceptCalls > iMaxCallsPerSense )
     std::cerr << iPlayerNumber << " called createIntercept too often: "
               << m_iNrInterceptCalls << std::endl;
 
@@ -780,18 +776,20 @@ ObjectT WorldModel::getFastestInSetTo( ObjectSetT set, ObjectT obj,
     return feature.getObject( );
   }
 
+  // how many cycles ahead the fastest player to the object is looked for
+  const int   iMaxCycles = 30;
   double      dSpeedMax = SS->getPlayerSpeedMax( );
   double      dConfThr  = PS->getPlayerConfThr( );
   int         i = -1, iMin = CYCLES_NOBODY;
   ObjectT     objFastest = OBJECT_ILLEGAL;
   VecPosition posObj;
-  while( i < iMin && i <= MAX_CYCLES_FASTEST_TO_OBJECT )
+  while( i < iMin && i <= iMaxCycles )
   {
     i++;
     iMin   = CYCLES_NOBODY;
     posObj = predictPosAfterNrCycles( obj, i, 100, nullptr, nullptr, true );
     Log.log( LOG_PREDICTION, "fastest loop: %d fastest_opp %d", i,
-             MAX_CYCLES_FASTEST_TO_OBJECT );
+             iMaxCycles );
     int iIndex;
     for( ObjectT o = iterateObjectStart( iIndex, set, dConfThr );
          o != OBJECT_ILLEGAL;

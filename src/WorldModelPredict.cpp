@@ -24,6 +24,16 @@ const double MAX_CYCLES_FOR_DISTANCE = 1000.0;
 // then decayed to a few percent and the rest changes little.
 const int MAX_DRIFT_CYCLES = 4;
 
+bool isDash( const SoccerCommand &soc )
+{
+  return soc.commandType == CMD_DASH;
+}
+
+bool isTurn( const SoccerCommand &soc )
+{
+  return soc.commandType == CMD_TURN;
+}
+
 // How far a player runs backwards to a point behind it rather than turning
 // round first (metres).
 const double DIST_BACK_RUN = 2.5;
@@ -71,68 +81,36 @@ const int    OPPONENT_START_OLD_INFO = 2;
 // Dashing backwards counts as part of turning while the body is farther
 // than this off the direction to the point (degrees).
 const AngDeg ANG_BACK_DASH_IS_TURN = 20.0;
-// A dashing player's speed has settled when it changes by less than this a
-// cycle; one below the slow speed still grows (metres per cycle)...
-const double EPS_SPEED_SETTLED = 0.0001;
-const double SPEED_STILL_GROWING = 0.3;
-// ...and the speed-up is followed for this many cycles at most; the rest of
-// the way is run at the speed reached.
+
+// Whether a dashing player's speed still changes: it has settled when it
+// changes by very little a cycle, but a slow one still grows.
+bool isSpeedGrowing( double dSpeed, double dSpeedPrev )
+{
+  const double dEpsSettled = 0.0001;   // metres per cycle
+  const double dSlow       = 0.3;      // metres per cycle
+  return fabs( dSpeed - dSpeedPrev ) > dEpsSettled || dSpeed < dSlow;
+}
+
+// The speed-up is followed for this many cycles at most; the rest of the
+// way is run at the speed reached.
 const int    MAX_CYCLES_SPEED_UP = 40;
 
 // ---- the interception search ----------------------------------------------
 
-// A later interception point is only worth it when it is not much later
-// than the first one: the search stops this many cycles after that.
-const int    INTERCEPT_CYCLES_AFTER_FIRST = 20;
-// A ball beyond this margin outside the pitch is going out: not followed.
-const double INTERCEPT_FIELD_MARGIN = 1.0;
 // The search's answer when no cycle within its look-ahead is reachable.
 const int    INTERCEPT_CYCLES_NONE = 100;
-// Distance to the last search's point before any candidate was near it.
-const double INTERCEPT_DIST_OLD_NONE = 100.0;
-// Distance of the safest candidate before any: farther than any reach.
-const double INTERCEPT_DIST_SAFEST_NONE = 10.0;
-// The last search's point is kept when the ball passes within this
-// distance of it (metres)...
-const double OLD_POINT_MAX_DIST = 1.0;
-// ...well inside the reach (this part of the kick distance), so that the
-// small changes of the ball's estimate from one cycle to the next do not
-// take it out of reach...
-const double OLD_POINT_REACH_PART = 0.7;
-// ...and while the ball rolls fast (metres per cycle): a slow ball gives
-// every point time enough, and the earliest is best.
-const double OLD_POINT_MIN_BALL_SPEED = 0.6;
-// A later point is safer when the ball passes nearer the player there,
-// while the best so far lies in the outer part of the reach (beyond this
-// part of the kick distance)...
-const double SAFER_POINT_REACH_PART = 0.5;
-// ...it is at most this many cycles later than the best or the remembered
-// point...
-const int    SAFER_POINT_MAX_DELAY = 3;
-// ...and it is well inside the pitch, where the ball is not about to go out
-// (metres from the centre).
-const double SAFER_POINT_MAX_X = 50.0;
-const double SAFER_POINT_MAX_Y = 32.0;
-// The remembered point is chosen unless the safest one comes more than this
-// many cycles earlier: staying with one point saves turns.
-const int    OLD_POINT_MAX_LATER = 2;
-// A ball reachable within fewer cycles is taken with the close interception
-// (the caller's command), which plans the last cycles more precisely.
-const int    CYCLES_CLOSE_INTERCEPT = 3;
-// A player whose drift alone ends this close to the ball does not move.
-const double DIST_DRIFT_REACHES_BALL = 0.5;
 
 // The candidates of one interception search: the first cycle in which the
 // ball can be reached, a later but safer one, and one near the point the
 // last search chose.
 struct InterceptionCandidates
 {
-  VecPosition posOld;                          // the last search's point
   int    iFirst      = INTERCEPT_CYCLES_NONE;
   int    iSafest     = INTERCEPT_CYCLES_NONE;
   int    iOld        = UnknownIntValue;
-  double dDistOldMin = INTERCEPT_DIST_OLD_NONE;
-  double dDistSafest = INTERCEPT_DIST_SAFEST_NONE;
+  VecPosition posOld;                          // the last search's point
+  double dDistOldMin = 100.0;    // none near the last search's point yet
+  double dDistSafest = 10.0;     // none yet: farther than any reach
 
   // The ball is at posBall, moving with velBall, after i cycles, and the
   // player can be dDist from it by then.
@@ -146,21 +124,14 @@ struct InterceptionCandidates
     }
 
     double dDistOld = posBall.getDistanceTo( posOld );
-    if( dDistOld < std::min( OLD_POINT_MAX_DIST, dDistOldMin ) &&
-        dDist < OLD_POINT_REACH_PART * dMaxDist &&
-        velBall.getMagnitude( ) > OLD_POINT_MIN_BALL_SPEED )
+    if( isNearOldPoint( dDistOld, dDist, velBall, dMaxDist ) )
     {
       Log.log( LOG_INTERCEPTION, "update old interception point %d", i );
       iOld        = i;
       dDistSafest = dDist;
       dDistOldMin = dDistOld;
     }
-    else if( dDist < dDistSafest &&
-             dDistSafest > SAFER_POINT_REACH_PART * dMaxDist &&
-             ( i <= iSafest + SAFER_POINT_MAX_DELAY ||
-               i <= iOld + SAFER_POINT_MAX_DELAY ) &&
-             fabs( posBall.getY( ) ) < SAFER_POINT_MAX_Y &&
-             fabs( posBall.getX( ) ) < SAFER_POINT_MAX_X )
+    else if( isSafer( i, dDist, posBall, dMaxDist ) )
     {
       iSafest     = i;
       dDistSafest = dDist;
@@ -173,12 +144,47 @@ struct InterceptionCandidates
     }
   }
 
+  // The last search's point is kept when the ball passes nearer to it than
+  // any candidate so far and within a metre, well inside the reach (so that
+  // the small changes of the ball's estimate from one cycle to the next do
+  // not take it out of reach), and while the ball rolls fast: a slow ball
+  // gives every point time enough, and the earliest is best.
+  bool isNearOldPoint( double dDistOld, double dDist, VecPosition velBall,
+                       double dMaxDist ) const
+  {
+    const double dMaxDistOld    = 1.0;   // metres
+    const double dReachPart     = 0.7;   // of the kick distance
+    const double dMinSpeedBall  = 0.6;   // metres per cycle
+    return dDistOld < std::min( dMaxDistOld, dDistOldMin ) &&
+           dDist < dReachPart * dMaxDist &&
+           velBall.getMagnitude( ) > dMinSpeedBall;
+  }
+
+  // A later point is safer when the ball passes nearer the player there
+  // while the best so far lies in the outer half of the reach, when it
+  // comes at most three cycles after the best or the remembered point, and
+  // when it lies well inside the pitch, where the ball is not about to go out.
+  bool isSafer( int i, double dDist, VecPosition posBall,
+                double dMaxDist ) const
+  {
+    const double dReachPart = 0.5;       // of the kick distance
+    const int    iMaxDelay  = 3;         // cycles
+    const VecPosition posMaxSafe( 50.0, 32.0 );   // metres from the centre
+    return dDist < dDistSafest && dDistSafest > dReachPart * dMaxDist &&
+           ( i <= iSafest + iMaxDelay || i <= iOld + iMaxDelay ) &&
+           fabs( posBall.getY( ) ) < posMaxSafe.getY( ) &&
+           fabs( posBall.getX( ) ) < posMaxSafe.getX( );
+  }
+
   int chosen( ) const
   {
+    // The remembered point is chosen unless the safest one comes more than
+    // two cycles earlier: staying with one point saves turns.
+    const int iMaxLater = 2;
     Log.log( LOG_INTERCEPTION, "first interception point:        %d cycles", iFirst );
     Log.log( LOG_INTERCEPTION, "best interception point:         %d cycles", iSafest );
     Log.log( LOG_INTERCEPTION, "old interception point           %d cycles", iOld );
-    if( iOld + OLD_POINT_MAX_LATER < iSafest || iOld == UnknownIntValue )
+    if( iOld + iMaxLater < iSafest || iOld == UnknownIntValue )
     {
       Log.log( LOG_INTERCEPTION, "move to first intercept" );
       return iFirst;
@@ -188,15 +194,16 @@ struct InterceptionCandidates
   }
 };
 
-bool isDash( const SoccerCommand &soc )
-{
-  return soc.commandType == CMD_DASH;
-}
-
-bool isTurn( const SoccerCommand &soc )
-{
-  return soc.commandType == CMD_TURN;
-}
+// A later interception point is only worth it when it is not much later
+// than the first one: the search stops this many cycles after that.
+const int    INTERCEPT_CYCLES_AFTER_FIRST = 20;
+// A ball beyond this margin outside the pitch is going out: not followed.
+const double INTERCEPT_FIELD_MARGIN = 1.0;
+// A ball reachable within fewer cycles is taken with the close interception
+// (the caller's command), which plans the last cycles more precisely.
+const int    CYCLES_CLOSE_INTERCEPT = 3;
+// A player whose drift alone ends this close to the ball does not move.
+const double DIST_DRIFT_REACHES_BALL = 0.5;
 
 }  // namespace
 
@@ -720,8 +727,7 @@ int WorldModel::predictNrCyclesForDistance( ObjectT o, double dDist,
   int    iCycles     = 0;
 
   while( dDist > dMinDist &&
-         ( fabs( dSpeed - dSpeedPrev ) > EPS_SPEED_SETTLED ||
-           dSpeed < SPEED_STILL_GROWING ) &&
+         isSpeedGrowing( dSpeed, dSpeedPrev ) &&
          iCycles < MAX_CYCLES_SPEED_UP )
   {
     dSpeedPrev = dSpeed;
