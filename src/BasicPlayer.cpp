@@ -564,8 +564,11 @@ SoccerCommand BasicPlayer::interceptClose( )
   if( WM->isFeatureRelevant( FEATURE_INTERCEPT_CLOSE ) )
     return WM->getFeature( FEATURE_INTERCEPT_CLOSE ).getCommand( );
 
-  // No candidate brings a ball farther than this within reach.
-  double dReach = SS->getMaximalKickDist( ) + 3 * SS->getPlayerSpeedMax( ) +
+  // The candidates look no further than this many cycles of running, so
+  // no candidate brings a ball farther than dReach within reach.
+  const int iRunCycles = 3;
+  double dReach = SS->getMaximalKickDist( ) +
+                  iRunCycles * SS->getPlayerSpeedMax( ) +
                   SS->getBallSpeedMax( ) * ( 1 + SS->getBallDecay( ) );
   SoccerCommand socFinal( CMD_ILLEGAL );
   if( WM->getRelativeDistance( OBJECT_BALL ) <= dReach )
@@ -581,6 +584,11 @@ SoccerCommand BasicPlayer::interceptClose( )
 
 SoccerCommand BasicPlayer::findCloseDash( VecPosition posBall1 )
 {
+  // A dash is aimed a sixth of the kickable margin into the reach, so that
+  // the ball stays kickable when it falls a little short, and counts when
+  // it brings the ball well inside the reach.
+  const double dAimMarginDivisor = 6.0;
+  const double dReachPart        = 0.95;   // of the kick distance
   VecPosition posAgent = WM->getAgentGlobalPosition( );
   VecPosition velAgent = WM->getAgentGlobalVelocity( );
   AngDeg      angBody  = WM->getAgentGlobalBodyAngle( );
@@ -591,7 +599,8 @@ SoccerCommand BasicPlayer::findCloseDash( VecPosition posBall1 )
   Line   line = Line::makeLineFromPositionAndAngle( WM->predictAgentPos( 1, 0 ),
                                                     angBody );
   Circle circle( posBall1, SS->getPlayerSize( ) + SS->getBallSize( ) +
-                               SS->getKickableMargin( ) / 6 );
+                               SS->getKickableMargin( ) /
+                                   dAimMarginDivisor );
   VecPosition s[2];
   int iSol = line.getCircleIntersectionPoints( circle, &s[0], &s[1] );
   if( iSol == 2 && s[1].getX( ) > s[0].getX( ) )
@@ -601,7 +610,7 @@ SoccerCommand BasicPlayer::findCloseDash( VecPosition posBall1 )
     double dPower = WM->getPowerForDash( s[i] - posAgent, angBody, velAgent,
                                          WM->getAgentEffort( ), 1 );
     if( WM->predictAgentPos( 1, (int)dPower ).getDistanceTo( posBall1 ) <
-        0.95 * dKick )
+        dReachPart * dKick )
     {
       Log.log( LOG_DASH_OPTIONS, "dash 1x possible at s%d", i + 1 );
       return SoccerCommand( CMD_DASH, dPower );
@@ -610,7 +619,7 @@ SoccerCommand BasicPlayer::findCloseDash( VecPosition posBall1 )
 
   SoccerCommand soc = dashToPoint( posBall1, 1 );
   if( WM->predictAgentPosAfterCommand( soc ).getDistanceTo( posBall1 ) <
-      0.95 * dKick )
+      dReachPart * dKick )
   {
     Log.log( LOG_DASH_OPTIONS, "dash 1x possible (special)" );
     return soc;
@@ -620,6 +629,12 @@ SoccerCommand BasicPlayer::findCloseDash( VecPosition posBall1 )
 
 SoccerCommand BasicPlayer::chooseCloseInterception( )
 {
+  // Beyond this x the ball is taken facing the opponents' goal, not the
+  // attacking direction.
+  const double dFacingGoalX = 31.0;
+  // After turns or a stop the ball must pass farther inside the reach than
+  // after a dash: the agent no longer moves towards it.
+  const double dTurnReachPart = 0.8;   // of the kick distance
   SoccerCommand socCollide = collideWithBall( );
 
   VecPosition posAgent = WM->getAgentGlobalPosition( );
@@ -643,7 +658,7 @@ SoccerCommand BasicPlayer::chooseCloseInterception( )
   bool    bOppClose = objOpp != OBJECT_ILLEGAL &&
                       dDistOpp < INTERCEPT_OPP_CLOSE;
   // Take the ball facing the attacking direction; near the goal, the goal.
-  AngDeg  angTurn = ( posAgent.getX( ) > 31 )
+  AngDeg  angTurn = ( posAgent.getX( ) > dFacingGoalX )
                       ? ( WM->getPosOpponentGoal( ) - posAgent ).getDirection( )
                       : 0.0;
   AngDeg  ang = VecPosition::normalizeAngle( angTurn - angBody );
@@ -664,7 +679,7 @@ SoccerCommand BasicPlayer::chooseCloseInterception( )
   Stamina     sta;
   WM->predictAgentStateAfterCommand( soc, &posMe, &velMe, &angBodyMe,
                                      &angNeckMe, &sta );
-  if( posBall1.getDistanceTo( posMe ) < 0.8 * dKick )
+  if( posBall1.getDistanceTo( posMe ) < dTurnReachPart * dKick )
   {
     socTurn = soc;
     if( fabs( VecPosition::normalizeAngle( angTurn - angBodyMe ) ) <
@@ -680,7 +695,7 @@ SoccerCommand BasicPlayer::chooseCloseInterception( )
   WM->predictStateAfterTurn(
       WM->getAngleForTurn( angRemain, velMe.getMagnitude( ), OBJECT_ILLEGAL ),
       &posMe, &velMe, &angBodyMe, &angNeckMe, WM->getAgentObjectType( ), &sta );
-  if( posBall2.getDistanceTo( posMe ) < 0.8 * dKick )
+  if( posBall2.getDistanceTo( posMe ) < dTurnReachPart * dKick )
   {
     socTurn = soc;
     if( fabs( VecPosition::normalizeAngle( angTurn - angBodyMe ) ) <
@@ -703,7 +718,7 @@ SoccerCommand BasicPlayer::chooseCloseInterception( )
     // Stop, so that the turn next cycle turns fully.
     soc = dashToPoint( posAgent, 1 );
     if( posBall2.getDistanceTo( WM->predictAgentPosAfterCommand( soc ) ) <
-        0.8 * dKick )
+        dTurnReachPart * dKick )
     {
       Log.log( LOG_DASH_OPTIONS, "dash 1x (stop), turn 1x, dist %f, angle %f, opp %f",
                dist2, ang, dDistOpp );
@@ -919,6 +934,12 @@ VecPosition BasicPlayer::getInterceptionPointBall( int *iMinCyclesBall,
 VecPosition BasicPlayer::getActiveInterceptionPointBall( int *iCyclesBall,
                                                          bool isGoalie )
 {
+  // The goalie goes for balls that come to rest in its penalty area: after
+  // this many cycles a ball has lost nearly all its speed.
+  const int iBallRestCycles = 45;
+  // A few turns face any direction; the cap ends the prediction when a
+  // turn achieves nothing.
+  const int iMaxTurns = 4;
   int iCycles = -1;
   if( iCyclesBall == nullptr )
     iCyclesBall = &iCycles;
@@ -926,7 +947,7 @@ VecPosition BasicPlayer::getActiveInterceptionPointBall( int *iCyclesBall,
   // The goalie only goes for balls that end up in its penalty area.
   if( isGoalie &&
       ! WM->isInOwnPenaltyArea( WM->predictPosAfterNrCycles(
-            OBJECT_BALL, 45, 100, nullptr, nullptr, true ) ) )
+            OBJECT_BALL, iBallRestCycles ) ) )
   {
     *iCyclesBall = -1;
     return VecPosition( 0, 0 );
@@ -956,7 +977,8 @@ VecPosition BasicPlayer::getActiveInterceptionPointBall( int *iCyclesBall,
     AngDeg ang = VecPosition::normalizeAngle(
         ( posBall - posPred ).getDirection( ) - angBody );
     int iTurn = 0;
-    while( fabs( ang ) > PS->getPlayerWhenToTurnAngle( ) && iTurn <= 4 )
+    while( fabs( ang ) > PS->getPlayerWhenToTurnAngle( ) &&
+           iTurn <= iMaxTurns )
     {
       iTurn++;
       WM->predictStateAfterTurn(

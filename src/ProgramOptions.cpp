@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Connection.h"
 #include "Formations.h"
 #include "Logger.h"
 #include "Parse.h"
@@ -360,4 +361,23 @@ void printStartValues( ProgramT program, const StartValues &values,
     if( logDraw != nullptr )
       logDraw->showLogLevels( os );
   }
+}
+
+int readStartValues( ProgramT program, int argc, char *argv[],
+                     const OptionTargets &targets, StartValues *values )
+{
+  setDefaultStartValues( program, targets.ss->getPort( ), values );
+  ScanResultT result = scanOptions( program, argc, argv, values, targets );
+  if( result == SCAN_EXIT_OK )
+    return 0;
+  if( result == SCAN_EXIT_ERROR )
+    return 1;
+
+  if( values->bInfo )
+    printStartValues( program, *values, *targets.log, targets.logDraw,
+                      ( targets.out != nullptr ) ? *targets.out : std::cout );
+  // nothing to join and nothing to wait for
+  if( ! Connection::isServerAddressUsable( values->strHost, values->iPort ) )
+    return 1;
+  return -1;
 }

@@ -89,4 +89,11 @@ void        printStartValues     ( ProgramT program, const StartValues &values,
                                    const Logger &log, const Logger *logDraw,
                                    std::ostream &os                    );
 
+// The start of both programs: the defaults, the command line, the start
+// values when asked for, and the check of the server's address. Returns -1
+// when the program goes on, or the status it exits with.
+int         readStartValues      ( ProgramT program, int argc, char *argv[],
+                                   const OptionTargets &targets,
+                                   StartValues *values                 );
+
 #endif

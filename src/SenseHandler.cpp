@@ -33,7 +33,6 @@ const int MAX_LOGGED_TEXT = 3000;
 const int MIN_SIM_STEP_MS = 1;
 const int MAX_SIM_STEP_MS = 10000;
 
-
 char charAt( const char *str, size_t iLength, size_t i )
 {
   return ( i < iLength ) ? str[i] : '\0';
@@ -133,12 +132,6 @@ void makeExcerpt( const char *strMsg, char *strOut, int iSize )
   strOut[i] = '\0';
 }
 
-int clampSimStep( int iStepMs )
-{
-  if( iStepMs < MIN_SIM_STEP_MS )
-    return MIN_SIM_STEP_MS;
-  return ( iStepMs > MAX_SIM_STEP_MS ) ? MAX_SIM_STEP_MS : iStepMs;
-}
 
 // Writes a message to the text log, cut to one log line.
 void logText( int iLevel, const char *strMsg )
@@ -260,6 +253,34 @@ const char *const PLAYER_TYPE_KEYS[] = {
 const int NR_PLAYER_TYPE_KEYS =
   (int)( sizeof( PLAYER_TYPE_KEYS ) / sizeof( PLAYER_TYPE_KEYS[0] ) );
 
+// Reports of bad messages go out at most once a second; the server's error
+// answers at most once a cycle.
+const double SECONDS_BETWEEN_REPORTS       = 1.0;
+const double SECONDS_BETWEEN_SERVER_ERRORS = 0.1;
+
+// Until the first body message times a cycle, the alarm is set as for a
+// cycle whose visual message comes late.
+const double FRACTION_WAIT_BEFORE_FIRST_SENSE = 0.85;
+
+// The simulator step in microseconds, within the believable range.
+int getSimStepMicroseconds( int iStepMs )
+{
+  const int iMicrosecondsPerMs = 1000;
+  if( iStepMs < MIN_SIM_STEP_MS )
+    iStepMs = MIN_SIM_STEP_MS;
+  else if( iStepMs > MAX_SIM_STEP_MS )
+    iStepMs = MAX_SIM_STEP_MS;
+  return iStepMs * iMicrosecondsPerMs;
+}
+
+// The visual messages come in a pattern that repeats every three cycles:
+// every 150 ms with a normal view, every 300 ms with a wide one, in cycles
+// of 100 ms. The view frequencies are those the world model gives for the
+// two views.
+const int    CYCLES_SEE_PATTERN = 3;
+const double VIEW_FREQ_NORMAL   = 1.0;
+const double VIEW_FREQ_WIDE     = 2.0;
+
 } // namespace
 
 /*****************************************************************************/
@@ -273,10 +294,11 @@ SenseHandler::SenseHandler( Connection *c, WorldModel *wm, ServerSettings *ss,
     m_bAlarmArmed( false ), m_bAlarmStop( false ),
     m_tpReceived( std::chrono::steady_clock::now( ) ),
     m_bStopListening( false ), m_iNrIgnored( 0 ), m_iNrMalformed( 0 ),
-    m_limiterReports( 1.0 ), m_limiterErrors( 0.1 )
+    m_limiterReports( SECONDS_BETWEEN_REPORTS ),
+    m_limiterErrors( SECONDS_BETWEEN_SERVER_ERRORS )
 {
-  iSimStep    = clampSimStep( SS->getSimulatorStep( ) ) * 1000;
-  iTimeSignal = (int)( iSimStep * 0.85 );
+  iSimStep    = getSimStepMicroseconds( SS->getSimulatorStep( ) );
+  iTimeSignal = (int)( iSimStep * FRACTION_WAIT_BEFORE_FIRST_SENSE );
 }
 
 SenseHandler::~SenseHandler( )
@@ -355,9 +377,9 @@ bool SenseHandler::setTimeSignal( )
 {
   double dFreq = WM->getAgentViewFrequency( );
   double dWait;
-  if( dFreq == 1.0 )        // two visual messages in three cycles
+  if( dFreq == VIEW_FREQ_NORMAL )     // two visual messages in three cycles
   {
-    switch( iTriCounter % 3 )
+    switch( iTriCounter % CYCLES_SEE_PATTERN )
     {
       case 0:               // the visual message comes early in this cycle
         dWait = PS->getFractionWaitSeeBegin( );
@@ -371,9 +393,9 @@ bool SenseHandler::setTimeSignal( )
         break;
     }
   }
-  else if( dFreq == 2.0 )   // one visual message in three cycles
+  else if( dFreq == VIEW_FREQ_WIDE )  // one visual message in three cycles
   {
-    if( iTriCounter % 3 != 0 )
+    if( iTriCounter % CYCLES_SEE_PATTERN != 0 )
       dWait = PS->getFractionWaitNoSee( );
     else
     {
@@ -391,7 +413,8 @@ bool SenseHandler::setTimeSignal( )
     dWait = 1.0;
 
   iTimeSignal = (int)( dWait * iSimStep );
-  iTriCounter = iTriCounter % 3 + 1;   // only its value modulo 3 counts
+  // only its value modulo the pattern's length counts
+  iTriCounter = iTriCounter % CYCLES_SEE_PATTERN + 1;
   armAlarm( iTimeSignal );
   return true;
 }
@@ -538,94 +561,121 @@ bool SenseHandler::analyzeMessage( char *strMsg )
   auto lock = WM->lockStore( );
   logText( LOG_STARTUP, strMsg );
 
-  size_t iLen = strlen( strMsg );
   bool isAnswer = isMessageOf( strMsg, "ok" ) || isMessageOf( strMsg, "error" ) ||
                   isMessageOf( strMsg, "warning" );
   if( isAnswer && m_answerHandler )
     m_answerHandler( strMsg );
+  bool bResult = false;
+  if( dispatchMessage( strMsg, isAnswer, &bResult ) )
+    return bResult;
+  reportIgnored( strMsg );
+  return false;
+}
+
+// Hands the message to the reader of its kind, which gives *pbResult;
+// false when the message is of no kind this agent reads.
+bool SenseHandler::dispatchMessage( char *strMsg, bool isAnswer,
+                                    bool *pbResult )
+{
+  size_t iLen = strlen( strMsg );
+  *pbResult = false;
   switch( charAt( strMsg, iLen, 1 ) )
   {
     case 'c':
       if( charAt( strMsg, iLen, 2 ) != 'h' )
-        return false;                       // clang and the like
+        return true;                        // clang and the like
       if( isMessageOf( strMsg, "change_player_type" ) )
-        return analyzeChangePlayerTypeMessage( strMsg );
-      break;
+      {
+        *pbResult = analyzeChangePlayerTypeMessage( strMsg );
+        return true;
+      }
+      return false;
     case 'e':
       reportServerError( strMsg );
-      return false;
+      return true;
     case 'f':
-      if( isMessageOf( strMsg, "fullstate" ) )
-        return analyzeFullStateMessage( strMsg );
-      break;
+      if( ! isMessageOf( strMsg, "fullstate" ) )
+        return false;
+      *pbResult = analyzeFullStateMessage( strMsg );
+      return true;
     case 'h':
-      if( isMessageOf( strMsg, "hear" ) )
-        return analyzeHearMessage( strMsg );
-      break;
+      if( ! isMessageOf( strMsg, "hear" ) )
+        return false;
+      *pbResult = analyzeHearMessage( strMsg );
+      return true;
     case 'i':
-      if( isMessageOf( strMsg, "init" ) )
-        return analyzeInitMessage( strMsg );
-      break;
+      if( ! isMessageOf( strMsg, "init" ) )
+        return false;
+      *pbResult = analyzeInitMessage( strMsg );
+      return true;
     case 'o':
       if( iLen > 14 && strMsg[4] == 'c' && strMsg[10] == 'b' &&
           isMessageOf( strMsg, "ok" ) )
         analyzeCheckBall( strMsg );
+      *pbResult = true;
       return true;
     case 'p':
       if( charAt( strMsg, iLen, 8 ) == 't' )
       {
-        if( isMessageOf( strMsg, "player_type" ) )
-          return analyzePlayerTypeMessage( strMsg );
+        if( ! isMessageOf( strMsg, "player_type" ) )
+          return false;
+        *pbResult = analyzePlayerTypeMessage( strMsg );
+        return true;
       }
-      else if( isMessageOf( strMsg, "player_param" ) )
-        return analyzePlayerParamMessage( strMsg );
-      break;
-    case 's':
-      switch( charAt( strMsg, iLen, 3 ) )
-      {
-        case 'n':
-          if( ! isMessageOf( strMsg, "sense_body" ) )
-            break;
-          {
-            bool bReturn = analyzeSenseMessage( strMsg );
-            if( bReturn && WM->isFullStateOn( ) )
-              WM->updateAfterSenseMessage( );
-            return bReturn;
-          }
-        case 'r':
-          if( isMessageOf( strMsg, "server_param" ) )
-            return analyzeServerParamMessage( strMsg );
-          break;
-        case 'e':
-          if( charAt( strMsg, iLen, 5 ) == 'g' )
-          {
-            if( isMessageOf( strMsg, "see_global" ) )
-              return analyzeSeeGlobalMessage( strMsg );
-          }
-          else if( isMessageOf( strMsg, "see" ) )
-            return WM->isFullStateOn( ) ? false : analyzeSeeMessage( strMsg );
-          break;
-        default:
-          return false;                     // score and the like
-      }
-      break;
-    case 't':
-      if( isMessageOf( strMsg, "think" ) )
-      {
-        Log.logWithTime( LOG_TIMING, " incoming think message" );
-        WM->processRecvThink( true );
+      if( ! isMessageOf( strMsg, "player_param" ) )
         return false;
-      }
-      break;
+      *pbResult = analyzePlayerParamMessage( strMsg );
+      return true;
+    case 's':
+      return dispatchMessageOfS( strMsg, iLen, pbResult );
+    case 't':
+      if( ! isMessageOf( strMsg, "think" ) )
+        return false;
+      Log.logWithTime( LOG_TIMING, " incoming think message" );
+      WM->processRecvThink( true );
+      return true;
     case 'w':
-      if( isAnswer && m_answerHandler )
-        return true;                        // the handler has it
-      break;
+      *pbResult = true;
+      return isAnswer && m_answerHandler;   // the handler has it
     default:
-      break;
+      return false;
   }
-  reportIgnored( strMsg );
-  return false;
+}
+
+// The messages that begin with an s: body, visual, global visual and the
+// server's parameters.
+bool SenseHandler::dispatchMessageOfS( char *strMsg, size_t iLen,
+                                       bool *pbResult )
+{
+  switch( charAt( strMsg, iLen, 3 ) )
+  {
+    case 'n':
+      if( ! isMessageOf( strMsg, "sense_body" ) )
+        return false;
+      *pbResult = analyzeSenseMessage( strMsg );
+      if( *pbResult && WM->isFullStateOn( ) )
+        WM->updateAfterSenseMessage( );
+      return true;
+    case 'r':
+      if( ! isMessageOf( strMsg, "server_param" ) )
+        return false;
+      *pbResult = analyzeServerParamMessage( strMsg );
+      return true;
+    case 'e':
+      if( charAt( strMsg, iLen, 5 ) == 'g' )
+      {
+        if( ! isMessageOf( strMsg, "see_global" ) )
+          return false;
+        *pbResult = analyzeSeeGlobalMessage( strMsg );
+        return true;
+      }
+      if( ! isMessageOf( strMsg, "see" ) )
+        return false;
+      *pbResult = WM->isFullStateOn( ) ? false : analyzeSeeMessage( strMsg );
+      return true;
+    default:
+      return true;                          // score and the like
+  }
 }
 
 /*****************************************************************************/
@@ -658,7 +708,7 @@ bool SenseHandler::analyzeSenseMessage( char *strMsg )
   Log.logWithTime( LOG_TIMING, "\n\nSENSE (%d, %d)", timeNew.getTime( ),
                    timeNew.getTimeStopped( ) );
   Log.restartTimer( );
-  iSimStep = clampSimStep( SS->getSimulatorStep( ) ) * 1000;
+  iSimStep = getSimStepMicroseconds( SS->getSimulatorStep( ) );
   Log.logWithTime( LOG_TIMING, " alarm after %d", iTimeSignal );
 
   WM->setTimeLastSenseMessage( timeNew );
@@ -702,10 +752,14 @@ bool SenseHandler::analyzeSeeMessage( char *strMsg )
     Log.logWithTime( LOG_ATTACK, " %.*s", MAX_LOGGED_TEXT, strMsg );
 
   // keep the three-cycle pattern of the alarm in phase with the visual
-  // messages
+  // messages: a gap this long since the last one means that this one came
+  // early in its cycle, and the pattern starts anew
+  const int iGapNewPatternNormal = 2;
+  const int iGapNewPatternWide   = 3;
   double dFreq = WM->getAgentViewFrequency( );
   int    iDiff = timeSense.getTimeDifference( timeLastSee );
-  if( ( dFreq == 1.0 && iDiff == 2 ) || ( dFreq == 2.0 && iDiff == 3 ) )
+  if( ( dFreq == VIEW_FREQ_NORMAL && iDiff == iGapNewPatternNormal ) ||
+      ( dFreq == VIEW_FREQ_WIDE && iDiff == iGapNewPatternWide ) )
     iTriCounter = 1;
 
   WM->setTimeLastSeeMessage( timeSense );
@@ -779,7 +833,26 @@ bool SenseHandler::analyzeFullStateMessage( char *strMsg )
   time.updateTime( iCycle );
   Log.log( LOG_MESSAGES, "fullstate time: %d", time.getTime( ) );
 
-  // play mode and view mode
+  FullStateAgent agent;
+  readFullStateModes( strMsg, &agent );
+  const char *strWhy = readFullStateCounters( strMsg, &agent );
+  if( strWhy == nullptr )
+    strWhy = readFullStateBall( strMsg, time, &str );
+  while( strWhy == nullptr && Parse::gotoFirstNonSpace( &str ) != ')' )
+    strWhy = readFullStatePlayer( &str, time, agent );
+  if( strWhy != nullptr )
+  {
+    reportMalformed( __PRETTY_FUNCTION__, strWhy, strMsg );
+    return false;
+  }
+  WM->setTimeLastSeeGlobalMessage( time );
+  WM->setTimeLastSenseMessage( time );
+  return true;
+}
+
+// The play mode (set at once) and the view mode of a fullstate message.
+void SenseHandler::readFullStateModes( char *strMsg, FullStateAgent *agent )
+{
   char *strValue = findValue( strMsg, "pmode" );
   if( strValue != nullptr )
   {
@@ -788,27 +861,27 @@ bool SenseHandler::analyzeFullStateMessage( char *strMsg )
     if( pm != PM_ILLEGAL )
       WM->setPlayMode( pm );
   }
-  ViewQualityT vq = VQ_ILLEGAL;
-  ViewAngleT   va = VA_ILLEGAL;
   strValue = findValue( strMsg, "vmode" );
   if( strValue != nullptr )
   {
     Log.log( LOG_MESSAGES, "fullstate parse qua: %.*s", MAX_LOGGED_TEXT, strValue );
-    vq = SoccerTypes::getViewQualityFromStr( strValue );
+    agent->vq = SoccerTypes::getViewQualityFromStr( strValue );
     Parse::gotoFirstSpaceOrClosingBracket( &strValue );
     Parse::gotoFirstNonSpace( &strValue );
     Log.log( LOG_MESSAGES, "fullstate parse ang: %.*s", MAX_LOGGED_TEXT, strValue );
-    va = SoccerTypes::getViewAngleFromStr( strValue );
+    agent->va = SoccerTypes::getViewAngleFromStr( strValue );
   }
+}
 
-  // command counters, then the arm
-  strValue = findValue( strMsg, "count" );
+// The command counters (set at once), then the arm's state. Returns why
+// they cannot be read, or null.
+const char *SenseHandler::readFullStateCounters( char *strMsg,
+                                                 FullStateAgent *agent )
+{
+  char *strValue = findValue( strMsg, "count" );
   double dCount[8];
   if( strValue == nullptr || readNumbers( &strValue, dCount, 8 ) != 8 )
-  {
-    reportMalformed( __PRETTY_FUNCTION__, "no command counters", strMsg );
-    return false;
-  }
+    return "no command counters";
   Log.log( LOG_MESSAGES, "fullstate parse count: %.*s", MAX_LOGGED_TEXT, strValue );
   const CommandT commands[8] = { CMD_KICK, CMD_DASH, CMD_TURN, CMD_CATCH,
                                  CMD_MOVE, CMD_TURNNECK, CMD_CHANGEVIEW,
@@ -816,38 +889,36 @@ bool SenseHandler::analyzeFullStateMessage( char *strMsg )
   for( int i = 0; i < 8; i++ )
     WM->setNrOfCommands( commands[i], toInt( dCount[i] ) );
 
-  int iArmMovable = 0, iArmExpires = 0;
   char *strArm = findValue( strMsg, "arm" );
-  if( strArm != nullptr )
-  {
-    double d[2];
-    char *strArmValue = findValue( strArm, "movable" );
-    if( strArmValue != nullptr && readNumbers( &strArmValue, d, 1 ) == 1 )
-      iArmMovable = toInt( d[0] );
-    strArmValue = findValue( strArm, "expires" );
-    if( strArmValue != nullptr && readNumbers( &strArmValue, d, 1 ) == 1 )
-      iArmExpires = toInt( d[0] );
-    strArmValue = findValue( strArm, "count" );
-    if( strArmValue != nullptr && readNumbers( &strArmValue, d, 1 ) == 1 )
-      WM->setNrOfCommands( CMD_POINTTO, toInt( d[0] ) );
-  }
+  if( strArm == nullptr )
+    return nullptr;
+  double d[2];
+  char *strArmValue = findValue( strArm, "movable" );
+  if( strArmValue != nullptr && readNumbers( &strArmValue, d, 1 ) == 1 )
+    agent->iArmMovable = toInt( d[0] );
+  strArmValue = findValue( strArm, "expires" );
+  if( strArmValue != nullptr && readNumbers( &strArmValue, d, 1 ) == 1 )
+    agent->iArmExpires = toInt( d[0] );
+  strArmValue = findValue( strArm, "count" );
+  if( strArmValue != nullptr && readNumbers( &strArmValue, d, 1 ) == 1 )
+    WM->setNrOfCommands( CMD_POINTTO, toInt( d[0] ) );
+  return nullptr;
+}
 
-  // the ball (the score is not read)
-  str = strstr( strMsg, "((b)" );
+// The ball (the score is not read), stored at once; *strCursor is left
+// after it. Returns why it cannot be read, or null.
+const char *SenseHandler::readFullStateBall( char *strMsg, Time time,
+                                             char **strCursor )
+{
+  char *str = strstr( strMsg, "((b)" );
   double dBall[4];
   if( str == nullptr )
-  {
-    reportMalformed( __PRETTY_FUNCTION__, "no ball", strMsg );
-    return false;
-  }
+    return "no ball";
   Log.log( LOG_MESSAGES, "fullstate parse ball: %.*s", MAX_LOGGED_TEXT, str );
   str += strlen( "((b)" );
   if( readNumbers( &str, dBall, 4 ) != 4 || *str != ')' )
-  {
-    reportMalformed( __PRETTY_FUNCTION__, "bad ball values", strMsg );
-    return false;
-  }
-  str++;
+    return "bad ball values";
+  *strCursor = str + 1;
   bool bRight = ( WM->getSide( ) == SIDE_RIGHT );
   for( int i = 0; i < 4; i++ )
   {
@@ -860,59 +931,51 @@ bool SenseHandler::analyzeFullStateMessage( char *strMsg )
                             VecPosition( dBall[2], dBall[3] ), -1, -1 );
   Log.log( LOG_MESSAGES, "fullstate ball: %f %f %f %f", dBall[0], dBall[1], dBall[2],
            dBall[3] );
+  return nullptr;
+}
 
-  // the players, named by side: the own side's are teammates
-  const char *strOwnSide = bRight ? "r" : "l";
-  for( ;; )
+// One player at *strCursor, stored at once and the cursor moved past it;
+// players are named by side, and the own side's are teammates. Returns why
+// it cannot be read, or null.
+const char *SenseHandler::readFullStatePlayer( char **strCursor, Time time,
+                                               const FullStateAgent &agent )
+{
+  char *str = *strCursor;
+  if( str[0] != '(' || str[1] != '(' )
+    return "player expected";
+  Log.log( LOG_MESSAGES, "fullstate parse object: %.*s", MAX_LOGGED_TEXT, str );
+  str++;
+  bool bRight = ( WM->getSide( ) == SIDE_RIGHT );
+  bool bGoalie;
+  ObjectT o = SoccerTypes::getObjectFromStr( &str, &bGoalie,
+                                             bRight ? "r" : "l" );
+  if( *str == ')' )
+    str++;
+  double d[6], dStamina[3];
+  char  *strStamina = nullptr;
+  if( readNumbers( &str, d, 6 ) != 6 ||
+      ( strStamina = findValue( str, "stamina" ) ) == nullptr ||
+      readNumbers( &strStamina, dStamina, 3 ) < 2 || *strStamina != ')' )
+    return "bad player values";
+  str = strStamina + 1;
+  if( Parse::gotoFirstNonSpace( &str ) != ')' )
+    return "bad player end";
+  *strCursor = str + 1;
+  if( bRight )
   {
-    char c = Parse::gotoFirstNonSpace( &str );
-    if( c == ')' )
-      break;
-    if( c != '(' || str[1] != '(' )
-    {
-      reportMalformed( __PRETTY_FUNCTION__, "player expected", strMsg );
-      return false;
-    }
-    Log.log( LOG_MESSAGES, "fullstate parse object: %.*s", MAX_LOGGED_TEXT, str );
-    str++;
-    bool bGoalie;
-    ObjectT o = SoccerTypes::getObjectFromStr( &str, &bGoalie, strOwnSide );
-    if( *str == ')' )
-      str++;
-    double d[6], dStamina[3];
-    char  *strStamina = nullptr;
-    if( readNumbers( &str, d, 6 ) != 6 ||
-        ( strStamina = findValue( str, "stamina" ) ) == nullptr ||
-        readNumbers( &strStamina, dStamina, 3 ) < 2 || *strStamina != ')' )
-    {
-      reportMalformed( __PRETTY_FUNCTION__, "bad player values", strMsg );
-      return false;
-    }
-    str = strStamina + 1;
-    if( Parse::gotoFirstNonSpace( &str ) != ')' )
-    {
-      reportMalformed( __PRETTY_FUNCTION__, "bad player end", strMsg );
-      return false;
-    }
-    str++;
-    if( bRight )
-    {
-      for( int i = 0; i < 4; i++ )
-        d[i] = -d[i];
-      d[4] = VecPosition::normalizeAngle( d[4] + 180.0 );
-    }
-    Log.log( LOG_STARTUP, "fullstate obj %d: %f %f %f %f %f %f", (int)o, d[0], d[1],
-             d[2], d[3], d[4], d[5] );
-    if( o != OBJECT_ILLEGAL && o == WM->getAgentObjectType( ) )
-      WM->processNewAgentInfo( vq, va, dStamina[0], dStamina[1], -1, -1,
-                               -d[5], -1, iArmMovable, iArmExpires,
-                               VecPosition( 0, 0 ) );
-    WM->processSeeGlobalInfo( o, time, VecPosition( d[0], d[1] ),
-                              VecPosition( d[2], d[3] ), d[4], d[5] );
+    for( int i = 0; i < 4; i++ )
+      d[i] = -d[i];
+    d[4] = VecPosition::normalizeAngle( d[4] + 180.0 );
   }
-  WM->setTimeLastSeeGlobalMessage( time );
-  WM->setTimeLastSenseMessage( time );
-  return true;
+  Log.log( LOG_STARTUP, "fullstate obj %d: %f %f %f %f %f %f", (int)o, d[0], d[1],
+           d[2], d[3], d[4], d[5] );
+  if( o != OBJECT_ILLEGAL && o == WM->getAgentObjectType( ) )
+    WM->processNewAgentInfo( agent.vq, agent.va, dStamina[0], dStamina[1], -1,
+                             -1, -d[5], -1, agent.iArmMovable,
+                             agent.iArmExpires, VecPosition( 0, 0 ) );
+  WM->processSeeGlobalInfo( o, time, VecPosition( d[0], d[1] ),
+                            VecPosition( d[2], d[3] ), d[4], d[5] );
+  return nullptr;
 }
 
 /*****************************************************************************/

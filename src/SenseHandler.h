@@ -83,6 +83,24 @@ class SenseHandler
                              const ParamKey *keys, int iNrKeys,
                              char *strMsg                               );
   bool isBallNear          (                                            ) const;
+  bool dispatchMessage     ( char *strMsg, bool isAnswer, bool *pbResult );
+  bool dispatchMessageOfS  ( char *strMsg, size_t iLen, bool *pbResult  );
+
+  // What a fullstate message says about the agent itself besides its
+  // player entry.
+  struct FullStateAgent
+  {
+    ViewQualityT vq          = VQ_ILLEGAL;
+    ViewAngleT   va          = VA_ILLEGAL;
+    int          iArmMovable = 0;
+    int          iArmExpires = 0;
+  };
+  void        readFullStateModes   ( char *strMsg, FullStateAgent *agent );
+  const char *readFullStateCounters( char *strMsg, FullStateAgent *agent );
+  const char *readFullStateBall    ( char *strMsg, Time time,
+                                     char **strCursor                   );
+  const char *readFullStatePlayer  ( char **strCursor, Time time,
+                                     const FullStateAgent &agent        );
 
 public:
   SenseHandler( Connection *c, WorldModel *wm, ServerSettings *ss,

@@ -11,6 +11,7 @@
 #include "AgentParticles.h"
 #include "Formations.h"
 #include "Geometry.h"
+#include "InterceptionMemory.h"
 #include "Objects.h"
 #include "PlayerSettings.h"
 #include "ServerSettings.h"
@@ -154,10 +155,9 @@ class WorldModel
   // The final rounding of every seen distance.
   static constexpr double QUANTIZE_STEP_DIST = 0.1;
 
-  // Interception memory: when the last interception search ran and the ball
-  // position it chose; biases the next search towards the same point.
-  Time          m_timeLastIntercepted{ -1, 0 };
-  VecPosition   m_posOldIntercept{ 0, 0 };
+  // The point the last interception search chose; biases the next search
+  // towards the same point.
+  InterceptionMemory m_interception;
 
   // ---- private helpers ---------------------------------------------------
   // Steps of updateAgentAndBallAfterSense. predictAgentAfterCommands
@@ -669,6 +669,22 @@ public:
 
 private:
   const HeteroPlayerSettings &heteroInfoOf( ObjectT o                  ) const;
+  // ---- steps of the interception search (WorldModelPredict.cpp) ---------
+  SoccerCommand getCachedInterception ( int *iCycles,
+                                        VecPosition *posIntercept          ) const;
+  int           searchInterceptionCycle( ObjectT obj,
+                                        const VecPosition *posIn,
+                                        const VecPosition *velIn,
+                                        const AngDeg *angBodyIn            );
+  // Where obj stands after running iCycles towards posTo (a new command
+  // each cycle), from the given start state (null: its current one).
+  VecPosition   predictPosAfterRunningTo( ObjectT obj, VecPosition posTo,
+                                        int iCycles,
+                                        const VecPosition *posIn,
+                                        const VecPosition *velIn,
+                                        const AngDeg *angBodyIn            ) const;
+  SoccerCommand predictCommandToRunToBall( ObjectT obj, VecPosition posBall,
+                                        int iCycles                        ) const;
   // ---- state of the features and the debug output ------------------------
   // Sense time of the first relevance query after a body message, so that
   // the kick test is made once per cycle only.

@@ -587,12 +587,15 @@ bool WorldModel::setFeature( FeatureT type, Feature feature )
 
 bool WorldModel::createInterceptFeatures( )
 {
+  // The decision code asks for the features a few times a body message;
+  // more calls than this point to a decision that loops.
+  const int iMaxCallsPerSense = 4;
   if( timeLastSenseMessage == m_timeLastInterceptCall )
     m_iNrInterceptCalls++;
   else
     m_iNrInterceptCalls = 0;
   m_timeLastInterceptCall = timeLastSenseMessage;
-  if( m_iNrInterceptCalls > 4 )
+  if( m_iNrInterceptCalls > iMaxCallsPerSense )
     std::cerr << iPlayerNumber << " called createIntercept too often: "
               << m_iNrInterceptCalls << std::endl;
 
@@ -626,8 +629,7 @@ bool WorldModel::createInterceptFeatures( )
     i++;
     int iMinTeam = CYCLES_NOBODY, iMinOpp = CYCLES_NOBODY;
     Log.log( LOG_PREDICTION, "fastest loop: %d", i );
-    VecPosition posBall =
-        predictPosAfterNrCycles( OBJECT_BALL, i, 100, nullptr, nullptr, true );
+    VecPosition posBall = predictPosAfterNrCycles( OBJECT_BALL, i );
 
     int iIndex;
     for( ObjectT o = iterateObjectStart( iIndex, set, -1.0 );
@@ -774,17 +776,20 @@ ObjectT WorldModel::getFastestInSetTo( ObjectSetT set, ObjectT obj,
     return feature.getObject( );
   }
 
+  // how many cycles ahead the fastest player to the object is looked for
+  const int   iMaxCycles = 30;
   double      dSpeedMax = SS->getPlayerSpeedMax( );
   double      dConfThr  = PS->getPlayerConfThr( );
   int         i = -1, iMin = CYCLES_NOBODY;
   ObjectT     objFastest = OBJECT_ILLEGAL;
   VecPosition posObj;
-  while( i < iMin && i <= 30 )
+  while( i < iMin && i <= iMaxCycles )
   {
     i++;
     iMin   = CYCLES_NOBODY;
     posObj = predictPosAfterNrCycles( obj, i, 100, nullptr, nullptr, true );
-    Log.log( LOG_PREDICTION, "fastest loop: %d fastest_opp %d", i, 30 );
+    Log.log( LOG_PREDICTION, "fastest loop: %d fastest_opp %d", i,
+             iMaxCycles );
     int iIndex;
     for( ObjectT o = iterateObjectStart( iIndex, set, dConfThr );
          o != OBJECT_ILLEGAL;
@@ -827,7 +832,8 @@ ObjectT WorldModel::getFastestInSetTo( ObjectSetT set, VecPosition pos,
   double  dConfThr  = PS->getPlayerConfThr( );
   int     i = 0, iMin = CYCLES_NOBODY;
   ObjectT objFastest = OBJECT_ILLEGAL;
-  while( i <= iMin && i <= 99 )
+  // the point's path is followed until nobody reaches it
+  while( i <= iMin && i < CYCLES_NOBODY )
   {
     i++;
     iMin = CYCLES_NOBODY;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "Logger.h"
 #include "LogLevels.h"
@@ -19,6 +20,10 @@ const int MAX_CYCLES_TO_POINT = 300;
 // conversion to int stays defined whatever the division gave.
 const double MAX_CYCLES_FOR_DISTANCE = 1000.0;
 
+// A player's drift is followed for this many cycles at most: its speed has
+// then decayed to a few percent and the rest changes little.
+const int MAX_DRIFT_CYCLES = 4;
+
 bool isDash( const SoccerCommand &soc )
 {
   return soc.commandType == CMD_DASH;
@@ -28,6 +33,177 @@ bool isTurn( const SoccerCommand &soc )
 {
   return soc.commandType == CMD_TURN;
 }
+
+// How far a player runs backwards to a point behind it rather than turning
+// round first (metres).
+const double DIST_BACK_RUN = 2.5;
+
+// ---- turning towards a point ----------------------------------------------
+
+// How far the body line may pass a point before the player turns to it, in
+// kick distances, by the distance to the point (first match): the farther
+// the point, the more the later cycles can correct.
+struct TurnTolerance
+{
+  double dMinDist;
+  double dKickDists;
+};
+const TurnTolerance TURN_TOLERANCES[] = {
+  { 30.0, 4.0 }, { 20.0, 3.0 }, { 10.0, 2.0 }, { -1.0, 0.9 },
+};
+// A few turns face any direction; the cap ends the prediction when a turn
+// achieves nothing (a player at top speed turns very little).
+const int    MAX_TURNS_PREDICTED = 4;
+// A point that takes several turns to face, reached within this many
+// cycles, may be taken with the back turned to it...
+const int    MAX_CYCLES_BACK_TURN = 3;
+// ...when one turn brings the body line this close to it (a part of the
+// kick distance).
+const double BACK_TURN_REACH_PART = 0.9;
+
+double getTurnToleranceKickDists( double dDist )
+{
+  for( const TurnTolerance &t : TURN_TOLERANCES )
+    if( dDist > t.dMinDist )
+      return t.dKickDists;
+  return TURN_TOLERANCES[std::size( TURN_TOLERANCES ) - 1].dKickDists;
+}
+
+// ---- cycles to a point ----------------------------------------------------
+
+// Body direction and speed seen longer ago than this (cycles) are not used:
+// the player is taken to face the point already and to run slowly to it...
+const int    MAX_AGE_MOTION_INFO = 3;
+const double SPEED_OLD_MOTION_INFO = 0.3;
+// ...and an opponent then gets a start of this many cycles: better to think
+// it faster than it is.
+const int    OPPONENT_START_OLD_INFO = 2;
+// Dashing backwards counts as part of turning while the body is farther
+// than this off the direction to the point (degrees).
+const AngDeg ANG_BACK_DASH_IS_TURN = 20.0;
+
+// Whether a dashing player's speed still changes: it has settled when it
+// changes by very little a cycle, but a slow one still grows.
+bool isSpeedGrowing( double dSpeed, double dSpeedPrev )
+{
+  const double dEpsSettled = 0.0001;   // metres per cycle
+  const double dSlow       = 0.3;      // metres per cycle
+  return fabs( dSpeed - dSpeedPrev ) > dEpsSettled || dSpeed < dSlow;
+}
+
+// The speed-up is followed for this many cycles at most; the rest of the
+// way is run at the speed reached.
+const int    MAX_CYCLES_SPEED_UP = 40;
+
+// ---- the interception search ----------------------------------------------
+
+// The search's answer when no cycle within its look-ahead is reachable.
+const int    INTERCEPT_CYCLES_NONE = 100;
+
+// The candidates of one interception search: the first cycle in which the
+// ball can be reached, a later but safer one, and one near the point the
+// last search chose.
+struct InterceptionCandidates
+{
+  int    iFirst      = INTERCEPT_CYCLES_NONE;
+  int    iSafest     = INTERCEPT_CYCLES_NONE;
+  int    iOld        = UnknownIntValue;
+  VecPosition posOld;                          // the last search's point
+  double dDistOldMin = 100.0;    // none near the last search's point yet
+  double dDistSafest = 10.0;     // none yet: farther than any reach
+
+  // The ball is at posBall, moving with velBall, after i cycles, and the
+  // player can be dDist from it by then.
+  void consider( int i, double dDist, VecPosition posBall,
+                 VecPosition velBall, double dMaxDist )
+  {
+    if( iFirst == INTERCEPT_CYCLES_NONE )
+    {
+      iFirst  = i;
+      iSafest = i;
+    }
+
+    double dDistOld = posBall.getDistanceTo( posOld );
+    if( isNearOldPoint( dDistOld, dDist, velBall, dMaxDist ) )
+    {
+      Log.log( LOG_INTERCEPTION, "update old interception point %d", i );
+      iOld        = i;
+      dDistSafest = dDist;
+      dDistOldMin = dDistOld;
+    }
+    else if( isSafer( i, dDist, posBall, dMaxDist ) )
+    {
+      iSafest     = i;
+      dDistSafest = dDist;
+      Log.log( LOG_INTERCEPTION, "safer interception at %d", iSafest );
+      if( iSafest - 1 == iOld )
+      {
+        Log.log( LOG_INTERCEPTION, "old interception point -> safer" );
+        iOld = iSafest;
+      }
+    }
+  }
+
+  // The last search's point is kept when the ball passes nearer to it than
+  // any candidate so far and within a metre, well inside the reach (so that
+  // the small changes of the ball's estimate from one cycle to the next do
+  // not take it out of reach), and while the ball rolls fast: a slow ball
+  // gives every point time enough, and the earliest is best.
+  bool isNearOldPoint( double dDistOld, double dDist, VecPosition velBall,
+                       double dMaxDist ) const
+  {
+    const double dMaxDistOld    = 1.0;   // metres
+    const double dReachPart     = 0.7;   // of the kick distance
+    const double dMinSpeedBall  = 0.6;   // metres per cycle
+    return dDistOld < std::min( dMaxDistOld, dDistOldMin ) &&
+           dDist < dReachPart * dMaxDist &&
+           velBall.getMagnitude( ) > dMinSpeedBall;
+  }
+
+  // A later point is safer when the ball passes nearer the player there
+  // while the best so far lies in the outer half of the reach, when it
+  // comes at most three cycles after the best or the remembered point, and
+  // when it lies well inside the pitch, where the ball is not about to go out.
+  bool isSafer( int i, double dDist, VecPosition posBall,
+                double dMaxDist ) const
+  {
+    const double dReachPart = 0.5;       // of the kick distance
+    const int    iMaxDelay  = 3;         // cycles
+    const VecPosition posMaxSafe( 50.0, 32.0 );   // metres from the centre
+    return dDist < dDistSafest && dDistSafest > dReachPart * dMaxDist &&
+           ( i <= iSafest + iMaxDelay || i <= iOld + iMaxDelay ) &&
+           fabs( posBall.getY( ) ) < posMaxSafe.getY( ) &&
+           fabs( posBall.getX( ) ) < posMaxSafe.getX( );
+  }
+
+  int chosen( ) const
+  {
+    // The remembered point is chosen unless the safest one comes more than
+    // two cycles earlier: staying with one point saves turns.
+    const int iMaxLater = 2;
+    Log.log( LOG_INTERCEPTION, "first interception point:        %d cycles", iFirst );
+    Log.log( LOG_INTERCEPTION, "best interception point:         %d cycles", iSafest );
+    Log.log( LOG_INTERCEPTION, "old interception point           %d cycles", iOld );
+    if( iOld + iMaxLater < iSafest || iOld == UnknownIntValue )
+    {
+      Log.log( LOG_INTERCEPTION, "move to first intercept" );
+      return iFirst;
+    }
+    Log.log( LOG_INTERCEPTION, "move to old interception point." );
+    return iOld;
+  }
+};
+
+// A later interception point is only worth it when it is not much later
+// than the first one: the search stops this many cycles after that.
+const int    INTERCEPT_CYCLES_AFTER_FIRST = 20;
+// A ball beyond this margin outside the pitch is going out: not followed.
+const double INTERCEPT_FIELD_MARGIN = 1.0;
+// A ball reachable within fewer cycles is taken with the close interception
+// (the caller's command), which plans the last cycles more precisely.
+const int    CYCLES_CLOSE_INTERCEPT = 3;
+// A player whose drift alone ends this close to the ball does not move.
+const double DIST_DRIFT_REACHES_BALL = 0.5;
 
 }  // namespace
 
@@ -452,24 +628,15 @@ SoccerCommand WorldModel::predictCommandTurnTowards( ObjectT obj,
   const VecPosition velStart     = vel;
 
   // Where the player drifts to without dashing.
-  VecPosition posPred = predictPosAfterNrCycles( obj, std::min( iCycles, 4 ),
-                                                 0, &pos, &vel, false );
+  VecPosition posPred = predictPosAfterNrCycles(
+      obj, std::min( iCycles, MAX_DRIFT_CYCLES ), 0, &pos, &vel, false );
 
   double dDist = Line::makeLineFromPositionAndAngle( posPred, angBody )
                      .getDistanceWithPoint( posTo );
   AngDeg angTo = VecPosition::normalizeAngle(
       ( posTo - posPred ).getDirection( ) - angBody );
 
-  double dDistToPos = pos.getDistanceTo( posTo );
-  double dRatioTurn;
-  if( dDistToPos > 30 )
-    dRatioTurn = 4.0;
-  else if( dDistToPos > 20 )
-    dRatioTurn = 3.0;
-  else if( dDistToPos > 10 )
-    dRatioTurn = 2.0;
-  else
-    dRatioTurn = 0.9;
+  double dRatioTurn = getTurnToleranceKickDists( pos.getDistanceTo( posTo ) );
 
   double dMaxDist    = getMaximalKickDist( obj );
   double dBackExtra  = bMoveBack ? 180.0 : 0.0;
@@ -480,7 +647,7 @@ SoccerCommand WorldModel::predictCommandTurnTowards( ObjectT obj,
            ( posPred.getDistanceTo( posTo ) > dDistBack &&
              ( ( fabs( angTo ) > 90 && ! bMoveBack ) ||
                ( fabs( angTo ) < 90 && bMoveBack ) ) ) ) &&
-         iTurns <= 4 &&
+         iTurns <= MAX_TURNS_PREDICTED &&
          fabs( angTmp ) > PS->getPlayerWhenToTurnAngle( ) )
   {
     AngDeg ang = VecPosition::normalizeAngle(
@@ -503,7 +670,7 @@ SoccerCommand WorldModel::predictCommandTurnTowards( ObjectT obj,
 
   // A close point that takes several turns to face may be reached quicker
   // by turning the back to it.
-  if( iTurns > 1 && iCycles <= 3 &&
+  if( iTurns > 1 && iCycles <= MAX_CYCLES_BACK_TURN &&
       posPred.getDistanceTo( posTo ) < dDistBack && ! bMoveBack )
   {
     angBody = angBodyStart;
@@ -516,7 +683,7 @@ SoccerCommand WorldModel::predictCommandTurnTowards( ObjectT obj,
     predictStateAfterTurn( soc.dAngle, &pos, &vel, &angBody, &angNeck, obj,
                            &sta );
     if( Line::makeLineFromPositionAndAngle( posPred, angBody )
-            .getDistanceWithPoint( posTo ) < 0.9 * dMaxDist )
+            .getDistanceWithPoint( posTo ) < BACK_TURN_REACH_PART * dMaxDist )
     {
       Log.log( LOG_INTERCEPTION, "turn around and intercept with back" );
       return soc;
@@ -560,8 +727,8 @@ int WorldModel::predictNrCyclesForDistance( ObjectT o, double dDist,
   int    iCycles     = 0;
 
   while( dDist > dMinDist &&
-         ( fabs( dSpeed - dSpeedPrev ) > 0.0001 || dSpeed < 0.3 ) &&
-         iCycles < 40 )
+         isSpeedGrowing( dSpeed, dSpeedPrev ) &&
+         iCycles < MAX_CYCLES_SPEED_UP )
   {
     dSpeedPrev = dSpeed;
     dSpeed     = std::min( dSpeed + SS->getMaxPower( ) * dRate,
@@ -620,13 +787,14 @@ int WorldModel::predictNrCyclesToPoint( ObjectT o, VecPosition posTo ) const
   }
   else
   {
-    if( iCycles < -3 )
+    if( iCycles < -MAX_AGE_MOTION_INFO )
     {
       // Old information: assume the player already faces the point and
       // runs slowly towards it.
       angBody = angDes;
-      vel     = VecPosition::getVecPositionFromPolar( 0.3, angDes );
-      iCycles = SoccerTypes::isOpponent( o ) ? -2 : 0;
+      vel     = VecPosition::getVecPositionFromPolar( SPEED_OLD_MOTION_INFO,
+                                                      angDes );
+      iCycles = SoccerTypes::isOpponent( o ) ? -OPPONENT_START_OLD_INFO : 0;
     }
     else
     {
@@ -650,12 +818,13 @@ int WorldModel::predictNrCyclesToPoint( ObjectT o, VecPosition posTo ) const
 
   // Turning phase (and the backward dashes that go with a point behind).
   AngDeg        angNeck = angBody;   // not used by the movement
-  SoccerCommand soc     = predictCommandToMoveToPos( o, posTo, 1, 2.5, false,
+  SoccerCommand soc     = predictCommandToMoveToPos( o, posTo, 1,
+                                                     DIST_BACK_RUN, false,
                                                      &pos, &vel, &angBody );
   AngDeg        ang     = VecPosition::normalizeAngle( angBody - angDes );
   int           iSteps  = 0;
-  while( isTurn( soc ) || ( fabs( ang ) > 20 && isDash( soc ) &&
-                            soc.dPower < 0 ) )
+  while( isTurn( soc ) || ( fabs( ang ) > ANG_BACK_DASH_IS_TURN &&
+                            isDash( soc ) && soc.dPower < 0 ) )
   {
     if( ++iSteps > MAX_CYCLES_TO_POINT )
     {
@@ -671,8 +840,8 @@ int WorldModel::predictNrCyclesToPoint( ObjectT o, VecPosition posTo ) const
                vel.getMagnitude( ), iCycles );
       return iCycles;
     }
-    soc = predictCommandToMoveToPos( o, posTo, 1, 2.5, false, &pos, &vel,
-                                     &angBody );
+    soc = predictCommandToMoveToPos( o, posTo, 1, DIST_BACK_RUN, false, &pos,
+                                     &vel, &angBody );
     ang = VecPosition::normalizeAngle( angBody - angDes );
   }
 
@@ -691,8 +860,8 @@ int WorldModel::predictNrCyclesToPoint( ObjectT o, VecPosition posTo ) const
                    << " cycles";
         break;
       }
-      soc = predictCommandToMoveToPos( o, posTo, 1, 2.5, false, &pos, &vel,
-                                       &angBody );
+      soc = predictCommandToMoveToPos( o, posTo, 1, DIST_BACK_RUN, false,
+                                       &pos, &vel, &angBody );
       predictStateAfterCommand( soc, &pos, &vel, &angBody, &angNeck, o );
       iCycles++;
     }
@@ -723,159 +892,27 @@ SoccerCommand WorldModel::predictCommandToInterceptBall( ObjectT obj,
                    velIn == nullptr && angBodyIn == nullptr;
 
   if( bOwnState && isFeatureRelevant( feature ) )
-  {
-    Feature featCached = getFeature( feature );
-    int     iLeft = std::max( 0, (int)featCached.getInfo( ) -
-                                 getCurrentCycle( ) );
-    if( iCycles != nullptr )
-      *iCycles = iLeft;
-    if( posIntercept != nullptr )
-      *posIntercept = predictPosAfterNrCycles( OBJECT_BALL, iLeft, 100,
-                                               nullptr, nullptr, true );
-    Log.log( LOG_INTERCEPTION, "intercept, use old info, feature %d: %d", (int)feature,
-             iLeft );
-    return featCached.getCommand( );
-  }
+    return getCachedInterception( iCycles, posIntercept );
 
-  int    iMinCyclesBall       = 100;
-  int    iFirstBall           = 100;
-  int    iOldIntercept        = UnknownIntValue;
-  double dMinOldIntercept     = 100;
-  double dDistanceOfIntercept = 10.0;
-  double dMaxDist             = getMaximalKickDist( obj );
-
-  if( getCurrentTime( ) - m_timeLastIntercepted > 2 )
-    m_posOldIntercept = VecPosition( UnknownDoubleValue, UnknownDoubleValue );
-  m_timeLastIntercepted = getCurrentTime( );
-  Log.log( LOG_TURN_PREDICTION, "old interception point: (%f,%f)", m_posOldIntercept.getX( ),
-           m_posOldIntercept.getY( ) );
-
-  VecPosition posPrevBall( 0, 0 );
-  for( int i = 0; i <= PS->getPlayerWhenToIntercept( ) &&
-                  i <= iFirstBall + 20 && isInField( posPrevBall, 1.0 );
-       i++ )
-  {
-    AngDeg angBody = ( angBodyIn != nullptr ) ? *angBodyIn
-                                              : getGlobalBodyAngle( obj );
-    AngDeg angNeck = getGlobalNeckAngle( obj );
-    VecPosition pos = ( posIn != nullptr ) ? *posIn : getGlobalPosition( obj );
-    VecPosition vel = ( velIn != nullptr ) ? *velIn : getGlobalVelocity( obj );
-
-    VecPosition posBall = predictPosAfterNrCycles( OBJECT_BALL, i, 100,
-                                                   nullptr, nullptr, true );
-    VecPosition velBall = ( i == 0 ) ? getGlobalVelocity( OBJECT_BALL )
-                                     : posBall - posPrevBall;
-    posPrevBall = posBall;
-
-    VecPosition posPred = predictPosAfterNrCycles( obj, std::min( i, 4 ), 0,
-                                                   nullptr, nullptr, true );
-    // Out of reach even at top speed (the product keeps an unknown top
-    // speed of 0 from dividing by zero).
-    if( posPred.getDistanceTo( posBall ) >
-            ( i + dMaxDist ) * getPlayerSpeedMax( obj ) ||
-        ! isInField( posBall, 1.0 ) )
-      continue;
-
-    for( int j = 0; j < i; j++ )
-    {
-      SoccerCommand soc = predictCommandToMoveToPos( obj, posBall, i - j, 2.5,
-                                                     false, &pos, &vel,
-                                                     &angBody );
-      predictStateAfterCommand( soc, &pos, &vel, &angBody, &angNeck, obj );
-    }
-
-    double dDist = pos.getDistanceTo( posBall );
-    if( dDist >= dMaxDist )
-    {
-      Log.log( LOG_INTERCEPTION, "cannot intercept ball in %d cycles, dist %f, %f and %f",
-               i, dDist, posBall.getX( ), posBall.getY( ) );
-      continue;
-    }
-
-    Log.log( LOG_INTERCEPTION, "can intercept ball in %d cycles, dist %f, old %f obj %d",
-             i, dDist, dMinOldIntercept, (int)obj );
-    if( iFirstBall == 100 )
-    {
-      iFirstBall     = i;
-      iMinCyclesBall = i;
-    }
-
-    double dDistOld = posBall.getDistanceTo( m_posOldIntercept );
-    if( dDistOld < std::min( 1.0, dMinOldIntercept ) &&
-        dDist < 0.7 * dMaxDist && velBall.getMagnitude( ) > 0.6 )
-    {
-      Log.log( LOG_INTERCEPTION, "update old interception point %d", i );
-      iOldIntercept        = i;
-      dDistanceOfIntercept = dDist;
-      dMinOldIntercept     = dDistOld;
-    }
-    else if( dDist < dDistanceOfIntercept &&
-             dDistanceOfIntercept > 0.5 * dMaxDist &&
-             ( i <= iMinCyclesBall + 3 || i <= iOldIntercept + 3 ) &&
-             fabs( posBall.getY( ) ) < 32 && fabs( posBall.getX( ) ) < 50 )
-    {
-      iMinCyclesBall       = i;
-      dDistanceOfIntercept = dDist;
-      Log.log( LOG_INTERCEPTION, "safer interception at %d", iMinCyclesBall );
-      if( iMinCyclesBall - 1 == iOldIntercept )
-      {
-        Log.log( LOG_INTERCEPTION, "old interception point -> safer" );
-        iOldIntercept = iMinCyclesBall;
-      }
-    }
-  }
-
-  Log.log( LOG_INTERCEPTION, "first interception point:        %d cycles", iFirstBall );
-  Log.log( LOG_INTERCEPTION, "best interception point:         %d cycles", iMinCyclesBall );
-  Log.log( LOG_INTERCEPTION, "old interception point           %d cycles", iOldIntercept );
-
-  int iChosen;
-  if( iOldIntercept + 2 < iMinCyclesBall || iOldIntercept == UnknownIntValue )
-  {
-    Log.log( LOG_INTERCEPTION, "move to first intercept" );
-    iChosen = iFirstBall;
-  }
-  else
-  {
-    Log.log( LOG_INTERCEPTION, "move to old interception point." );
-    iChosen = iOldIntercept;
-  }
-
-  VecPosition posBall = predictPosAfterNrCycles( OBJECT_BALL, iChosen, 100,
-                                                 nullptr, nullptr, true );
+  int iChosen = searchInterceptionCycle( obj, posIn, velIn, angBodyIn );
+  VecPosition posBall = predictPosAfterNrCycles( OBJECT_BALL, iChosen );
   Log.log( LOG_INTERCEPTION, "choose %d cycles", iChosen );
   logCircle( DRAW_INTERCEPTION_POINT, posBall, 1.0 );
+  m_interception.remember( posBall );
   if( iCycles != nullptr )
     *iCycles = iChosen;
-  m_posOldIntercept   = posBall;
-  VecPosition posPred = predictPosAfterNrCycles( obj,
-                                                 std::min( iChosen, 4 ), 0,
-                                                 nullptr, nullptr, true );
   if( posIntercept != nullptr )
     *posIntercept = posBall;
 
   SoccerCommand soc;
-  if( iChosen < 3 && ! socClose.isIllegal( ) )
+  if( iChosen < CYCLES_CLOSE_INTERCEPT && ! socClose.isIllegal( ) )
   {
     Log.log( LOG_INTERCEPTION, "do close intercept" );
-    soc = socClose;
-    iChosen = 1;
-  }
-  else if( posBall.getDistanceTo( posPred ) < 0.5 )
-  {
-    Log.log( LOG_INTERCEPTION, "intercept: do not move already close" );
-    soc = SoccerCommand( CMD_ILLEGAL );
+    soc     = socClose;
+    iChosen = 1;   // the close interception takes the ball next cycle
   }
   else
-  {
-    Log.log( LOG_INTERCEPTION, "intercept: move to (%f,%f)", posBall.getX( ),
-             posBall.getY( ) );
-    Log.log( LOG_ATTACK, "intercept: move to (%f,%f) in %d cycles", posBall.getX( ),
-             posBall.getY( ), iChosen );
-    double dDistBack = ( isDeadBallUs( ) && ! isGoalKickUs( ) ) ? 0.0 : 2.5;
-    soc = predictCommandToMoveToPos( obj, posBall, iChosen, dDistBack, false,
-                                     nullptr, nullptr, nullptr );
-  }
+    soc = predictCommandToRunToBall( obj, posBall, iChosen );
 
   if( bOwnState )
     setFeature( feature,
@@ -884,4 +921,112 @@ SoccerCommand WorldModel::predictCommandToInterceptBall( ObjectT obj,
                          timeLastSeeMessage.getTime( ) + iChosen,
                          VecPosition( 0, 0 ), soc ) );
   return soc;
+}
+
+SoccerCommand WorldModel::getCachedInterception( int *iCycles,
+                                                 VecPosition *posIntercept ) const
+{
+  const FeatureT feature = FEATURE_INTERCEPTION_POINT_BALL;
+  Feature featCached = getFeature( feature );
+  int     iLeft = std::max( 0, (int)featCached.getInfo( ) -
+                               getCurrentCycle( ) );
+  if( iCycles != nullptr )
+    *iCycles = iLeft;
+  if( posIntercept != nullptr )
+    *posIntercept = predictPosAfterNrCycles( OBJECT_BALL, iLeft );
+  Log.log( LOG_INTERCEPTION, "intercept, use old info, feature %d: %d", (int)feature,
+           iLeft );
+  return featCached.getCommand( );
+}
+
+int WorldModel::searchInterceptionCycle( ObjectT obj, const VecPosition *posIn,
+                                         const VecPosition *velIn,
+                                         const AngDeg *angBodyIn )
+{
+  double dMaxDist = getMaximalKickDist( obj );
+  InterceptionCandidates candidates;
+  candidates.posOld = m_interception.startSearch( getCurrentTime( ) );
+  Log.log( LOG_TURN_PREDICTION, "old interception point: (%f,%f)",
+           candidates.posOld.getX( ), candidates.posOld.getY( ) );
+
+  VecPosition posPrevBall( 0, 0 );
+  for( int i = 0; i <= PS->getPlayerWhenToIntercept( ) &&
+                  i <= candidates.iFirst + INTERCEPT_CYCLES_AFTER_FIRST &&
+                  isInField( posPrevBall, INTERCEPT_FIELD_MARGIN );
+       i++ )
+  {
+    VecPosition posBall = predictPosAfterNrCycles( OBJECT_BALL, i );
+    VecPosition velBall = ( i == 0 ) ? getGlobalVelocity( OBJECT_BALL )
+                                     : posBall - posPrevBall;
+    posPrevBall = posBall;
+
+    VecPosition posPred = predictPosAfterNrCycles(
+        obj, std::min( i, MAX_DRIFT_CYCLES ), 0 );
+    // Out of reach even at top speed (the product keeps an unknown top
+    // speed of 0 from dividing by zero).
+    if( posPred.getDistanceTo( posBall ) >
+            ( i + dMaxDist ) * getPlayerSpeedMax( obj ) ||
+        ! isInField( posBall, INTERCEPT_FIELD_MARGIN ) )
+      continue;
+
+    double dDist = predictPosAfterRunningTo( obj, posBall, i, posIn, velIn,
+                                             angBodyIn )
+                       .getDistanceTo( posBall );
+    if( dDist >= dMaxDist )
+    {
+      Log.log( LOG_INTERCEPTION, "cannot intercept ball in %d cycles, dist %f, %f and %f",
+               i, dDist, posBall.getX( ), posBall.getY( ) );
+      continue;
+    }
+
+    Log.log( LOG_INTERCEPTION, "can intercept ball in %d cycles, dist %f, old %f obj %d",
+             i, dDist, candidates.dDistOldMin, (int)obj );
+    candidates.consider( i, dDist, posBall, velBall, dMaxDist );
+  }
+  return candidates.chosen( );
+}
+
+VecPosition WorldModel::predictPosAfterRunningTo( ObjectT obj,
+                                                  VecPosition posTo,
+                                                  int iCycles,
+                                                  const VecPosition *posIn,
+                                                  const VecPosition *velIn,
+                                                  const AngDeg *angBodyIn ) const
+{
+  AngDeg angBody = ( angBodyIn != nullptr ) ? *angBodyIn
+                                            : getGlobalBodyAngle( obj );
+  AngDeg angNeck = getGlobalNeckAngle( obj );
+  VecPosition pos = ( posIn != nullptr ) ? *posIn : getGlobalPosition( obj );
+  VecPosition vel = ( velIn != nullptr ) ? *velIn : getGlobalVelocity( obj );
+  for( int j = 0; j < iCycles; j++ )
+  {
+    SoccerCommand soc = predictCommandToMoveToPos( obj, posTo, iCycles - j,
+                                                   DIST_BACK_RUN, false,
+                                                   &pos, &vel, &angBody );
+    predictStateAfterCommand( soc, &pos, &vel, &angBody, &angNeck, obj );
+  }
+  return pos;
+}
+
+SoccerCommand WorldModel::predictCommandToRunToBall( ObjectT obj,
+                                                     VecPosition posBall,
+                                                     int iCycles ) const
+{
+  VecPosition posPred = predictPosAfterNrCycles(
+      obj, std::min( iCycles, MAX_DRIFT_CYCLES ), 0 );
+  if( posBall.getDistanceTo( posPred ) < DIST_DRIFT_REACHES_BALL )
+  {
+    Log.log( LOG_INTERCEPTION, "intercept: do not move already close" );
+    return SoccerCommand( CMD_ILLEGAL );
+  }
+  Log.log( LOG_INTERCEPTION, "intercept: move to (%f,%f)", posBall.getX( ),
+           posBall.getY( ) );
+  Log.log( LOG_ATTACK, "intercept: move to (%f,%f) in %d cycles", posBall.getX( ),
+           posBall.getY( ), iCycles );
+  // At our own dead balls, goal kicks aside, the player does not back up to
+  // the ball: it turns and faces it.
+  double dDistBack = ( isDeadBallUs( ) && ! isGoalKickUs( ) ) ? 0.0
+                                                               : DIST_BACK_RUN;
+  return predictCommandToMoveToPos( obj, posBall, iCycles, dDistBack, false,
+                                    nullptr, nullptr, nullptr );
 }

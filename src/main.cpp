@@ -19,23 +19,12 @@ int main( int argc, char *argv[] )
   std::ofstream  os;
   std::ofstream  osDraw;
 
-  StartValues values;
-  setDefaultStartValues( PROGRAM_PLAYER, ss.getPort( ), &values );
-
+  StartValues   values;
   OptionTargets targets = { &ss, &cs, &Log, &LogDraw, &os, &osDraw,
                             &std::cout, &std::cerr };
-  ScanResultT result = scanOptions( PROGRAM_PLAYER, argc, argv, &values,
-                                    targets );
-  if( result == SCAN_EXIT_OK )
-    return 0;
-  if( result == SCAN_EXIT_ERROR )
-    return 1;
-
-  if( values.bInfo )
-    printStartValues( PROGRAM_PLAYER, values, Log, &LogDraw, std::cout );
-  // nothing to join and nothing to wait for
-  if( ! Connection::isServerAddressUsable( values.strHost, values.iPort ) )
-    return 1;
+  int iExit = readStartValues( PROGRAM_PLAYER, argc, argv, targets, &values );
+  if( iExit >= 0 )
+    return iExit;
 
   Log.setOutputStream( values.bSuppliedLogFile ? static_cast<std::ostream &>( os )
                                                : std::cout );

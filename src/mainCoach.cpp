@@ -88,23 +88,12 @@ int main( int argc, char *argv[] )
   PlayerSettings cs;
   std::ofstream  os;
 
-  StartValues values;
-  setDefaultStartValues( PROGRAM_COACH, ss.getPort( ), &values );
-
+  StartValues   values;
   OptionTargets targets = { &ss, &cs, &Log, nullptr, &os, nullptr,
                             &std::cout, &std::cerr };
-  ScanResultT result = scanOptions( PROGRAM_COACH, argc, argv, &values,
-                                    targets );
-  if( result == SCAN_EXIT_OK )
-    return 0;
-  if( result == SCAN_EXIT_ERROR )
-    return 1;
-
-  if( values.bInfo )
-    printStartValues( PROGRAM_COACH, values, Log, nullptr, std::cout );
-  // nothing to join and nothing to wait for
-  if( ! Connection::isServerAddressUsable( values.strHost, values.iPort ) )
-    return 1;
+  int iExit = readStartValues( PROGRAM_COACH, argc, argv, targets, &values );
+  if( iExit >= 0 )
+    return iExit;
 
   Log.setOutputStream( values.bSuppliedLogFile ? static_cast<std::ostream &>( os )
                                                : std::cout );
