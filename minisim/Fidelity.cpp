@@ -3,50 +3,21 @@
 #include "Sensors.h"
 #include "Truth.h"
 
+#include "GameRecord.h"
+#include "Recording.h"
+
 #include <algorithm>
 #include <functional>
 #include <random>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
 
 namespace minisim {
 
 namespace {
-
-struct MsgLine
-{
-  long lTime = 0;
-  bool bReceived = false;
-  std::string strClient;
-  std::string strText;
-};
-
-bool readMsgs(const std::string &strPath, std::vector<MsgLine> &lines)
-{
-  std::ifstream in(strPath);
-  if (!in)
-    return false;
-  std::string strLine;
-  while (std::getline(in, strLine))
-  {
-    std::istringstream is(strLine);
-    MsgLine line;
-    long lCycle;
-    std::string strDir;
-    if (!(is >> line.lTime >> lCycle >> strDir >> line.strClient))
-      continue;
-    is.get();
-    std::getline(is, line.strText);
-    line.bReceived = (strDir == "R");
-    lines.push_back(line);
-  }
-  return true;
-}
 
 bool startsWith(const std::string &str, const char *szPrefix)
 {
@@ -341,11 +312,11 @@ struct SceneEvent
   Vec velBall;
 };
 
-void collectEvent(const MsgLine &line, std::vector<SceneEvent> &events)
+void collectEvent(const RecordedDatagram &line, std::vector<SceneEvent> &events)
 {
   if (line.bReceived)
     return;
-  SceneEvent ev{line.lTime, false, false, Vec(), Vec()};
+  SceneEvent ev{line.iTimeMs, false, false, Vec(), Vec()};
   const std::string &t = line.strText;
   if (line.strClient == "T")
   {
@@ -446,12 +417,12 @@ namespace {
 struct Scenario
 {
   std::string strName;
-  std::vector<std::vector<MsgLine>> contents;   // per recording file
+  std::vector<std::vector<RecordedDatagram>> contents;   // per recording file
   std::vector<SceneEvent> events;
   std::map<std::string, ClientInfo> clients;
   std::string strTeamOfSide[2];
   long lLastSetup = -1;   // the trainer's last placement before the kick-off
-  std::map<std::pair<int, int>, const TruthStep *> truthIndex;
+  std::map<std::pair<int, int>, const RecordedCycle *> truthIndex;
 };
 
 // The main recording of a scenario and one per other player.
@@ -476,13 +447,14 @@ void readScenario(const std::vector<std::string> &files, Scenario &scenario)
   scenario.contents.resize(files.size());
   for (size_t f = 0; f < files.size(); ++f)
   {
-    readMsgs(files[f], scenario.contents[f]);
-    for (const MsgLine &line : scenario.contents[f])
+    std::string strError;
+    readRecording(files[f], &scenario.contents[f], &strError);
+    for (const RecordedDatagram &line : scenario.contents[f])
     {
       collectEvent(line, scenario.events);
       if (line.strClient == "T" && !line.bReceived && startsWith(line.strText, "(start)") &&
           scenario.lLastSetup < 0)
-        scenario.lLastSetup = line.lTime;
+        scenario.lLastSetup = line.iTimeMs;
       char cSide;
       int iUnum;
       if (line.bReceived && (line.strClient[0] == 'P' || line.strClient[0] == 'O') &&
@@ -506,14 +478,14 @@ struct ClientReplay
   int iSelf = 0;
   WorldState world;
   PlayerState inputs;      // view mode, effort and counters of the last sense_body
-  const TruthStep *pStep = nullptr;
+  const RecordedCycle *pStep = nullptr;
   long lStepTime = -1;
   int iLastCycle = -1, iRepeat = 0;
 };
 
 // Our body message for the truth's step against the recorded one: the same,
 // the same up to the record's rounding, or a difference.
-void compareSenseBody(const Scenario &scenario, ClientReplay &replay, const MsgLine &line,
+void compareSenseBody(const Scenario &scenario, ClientReplay &replay, const RecordedDatagram &line,
                       FidelityStats &stats)
 {
   int iCycle = std::atoi(line.strText.c_str() + 12);
@@ -522,13 +494,13 @@ void compareSenseBody(const Scenario &scenario, ClientReplay &replay, const MsgL
   // Before the kick-off every step repeats cycle 0 and the truth has one row for it.
   auto it = scenario.truthIndex.find({iCycle, iCycle == 0 ? 0 : replay.iRepeat});
   replay.pStep = (it == scenario.truthIndex.end()) ? nullptr : it->second;
-  replay.lStepTime = line.lTime;
+  replay.lStepTime = line.iTimeMs;
   if (!readBodyInputs(line.strText, replay.inputs) || replay.pStep == nullptr)
   {
     replay.pStep = nullptr;
     return;
   }
-  if (iCycle == 0 && line.lTime <= scenario.lLastSetup)
+  if (iCycle == 0 && line.iTimeMs <= scenario.lLastSetup)
     return;   // the players still stand where they connected
   WorldState &world = replay.world;
   applyTruthStep(*replay.pStep, world);
@@ -580,12 +552,12 @@ void compareSenseBody(const Scenario &scenario, ClientReplay &replay, const MsgL
 
 // Our visual message for the truth's step against the recorded one; a view
 // that a trainer's command or a kick changed since the step is skipped.
-void compareSeeMessage(const Scenario &scenario, ClientReplay &replay, const MsgLine &line,
+void compareSeeMessage(const Scenario &scenario, ClientReplay &replay, const RecordedDatagram &line,
                        FidelityStats &stats)
 {
   ++stats.lSees;
   if (replay.pStep == nullptr ||
-      (replay.pStep->iCycle == 0 && line.lTime <= scenario.lLastSetup))
+      (replay.pStep->iCycle == 0 && line.iTimeMs <= scenario.lLastSetup))
   {
     ++stats.lSeesSkipped;
     return;
@@ -595,7 +567,7 @@ void compareSeeMessage(const Scenario &scenario, ClientReplay &replay, const Msg
   bool bStale = false;
   for (const SceneEvent &ev : scenario.events)
   {
-    if (ev.lTime < replay.lStepTime || ev.lTime > line.lTime)
+    if (ev.lTime < replay.lStepTime || ev.lTime > line.iTimeMs)
       continue;
     if (ev.bDisturbs)
       bStale = true;
@@ -631,7 +603,7 @@ void compareSeeMessage(const Scenario &scenario, ClientReplay &replay, const Msg
              scenario.strName + " " + replay.strClient + " t" + std::to_string(iTime), perturb);
 }
 
-void replayClient(const Scenario &scenario, const std::vector<MsgLine> &lines,
+void replayClient(const Scenario &scenario, const std::vector<RecordedDatagram> &lines,
                   const std::string &strClient, const ClientInfo &info, FidelityStats &stats)
 {
   ClientReplay replay;
@@ -639,7 +611,7 @@ void replayClient(const Scenario &scenario, const std::vector<MsgLine> &lines,
   replay.iSelf = WorldState::index(info.cSide, info.iUnum);
   replay.world.strTeamL = scenario.strTeamOfSide[0];
   replay.world.strTeamR = scenario.strTeamOfSide[1];
-  for (const MsgLine &line : lines)
+  for (const RecordedDatagram &line : lines)
   {
     if (line.strClient != strClient)
       continue;
@@ -660,12 +632,20 @@ void replayClient(const Scenario &scenario, const std::vector<MsgLine> &lines,
 bool compareScenario(const std::string &strDir, const std::string &strScenario,
                      FidelityStats &stats)
 {
-  std::vector<TruthStep> truth;
-  if (!readTruthFile(strDir + "/" + strScenario + ".truth", truth))
+  GameRecord truth;
+  std::string strError;
+  const std::string strTruth = strDir + "/" + strScenario + ".truth";
+  if (!truth.readTruth(strTruth, &strError))
+  {
+    std::cerr << "(Fidelity::compareScenario) " << strError << "\n";
     return false;
+  }
+  if (truth.malformedLines() > 0)
+    std::cerr << "(Fidelity::compareScenario) skipped " << truth.malformedLines()
+              << " malformed lines in " << strTruth << "\n";
   Scenario scenario;
   scenario.strName = strScenario;
-  for (const TruthStep &step : truth)
+  for (const RecordedCycle &step : truth.cycles())
     scenario.truthIndex[{step.iCycle, step.iStopped}] = &step;
 
   std::vector<std::string> files = scenarioFiles(strDir, strScenario);
@@ -675,7 +655,7 @@ bool compareScenario(const std::string &strDir, const std::string &strScenario,
     return false;
   }
   readScenario(files, scenario);
-  for (const std::vector<MsgLine> &lines : scenario.contents)
+  for (const std::vector<RecordedDatagram> &lines : scenario.contents)
     for (const auto &client : scenario.clients)
       replayClient(scenario, lines, client.first, client.second, stats);
   return true;
