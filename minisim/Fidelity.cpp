@@ -95,16 +95,23 @@ typedef std::function<std::vector<SeeEntry>(int)> Perturbation;
 const int PERTURBATIONS = 300;
 const int BODY_PERTURBATIONS = 20000;
 
-// Aligns the stand-in's entries with the recorded ones (both keep the server's fixed order)
-// and counts identical entries per category. Entries that differ are tried again on states
-// jittered within the truth's rounding.
-void compareSee(const std::vector<SeeEntry> &mine, const std::vector<std::string> &real,
-                FidelityStats &stats, const std::string &strContext, const Perturbation &perturb)
+// An entry that is not the same in both messages.
+struct Pending
+{
+  int iMine;          // -1: only in the recording
+  int iReal;          // -1: only in the stand-in's message
+  SeeCategoryT category;
+};
+
+// Aligns the stand-in's entries with the recorded ones (both keep the server's fixed order:
+// the longest common sequence, a same text counting more than a same object) and counts
+// every entry, and those identical, per category. Returns the others.
+std::vector<Pending> alignEntries(const std::vector<SeeEntry> &mine,
+                                  const std::vector<std::vector<std::string>> &options,
+                                  const std::vector<std::string> &real, FidelityStats &stats)
 {
   const size_t n = mine.size(), m = real.size();
-  std::vector<std::vector<std::string>> options(n);
-  for (size_t i = 0; i < n; ++i)
-    options[i] = optionsOf(mine[i]);
+  // 2: one of the texts the stand-in could send; 1: the same object; -1: another.
   auto score = [&](size_t i, size_t j) {
     const std::vector<std::string> &opts = options[i];
     if (std::find(opts.begin(), opts.end(), real[j]) != opts.end())
@@ -125,51 +132,30 @@ void compareSee(const std::vector<SeeEntry> &mine, const std::vector<std::string
         v = std::max(v, best[i + 1][j + 1] + s);
       best[i][j] = v;
     }
-  struct Pending
-  {
-    int iMine;          // -1: only in the recording
-    int iReal;          // -1: only in the stand-in's message
-    SeeCategoryT category;
-  };
   std::vector<Pending> pending;
   size_t i = 0, j = 0;
   while (i < n || j < m)
   {
-    if (i < n && j < m)
+    int s = (i < n && j < m) ? score(i, j) : -1;
+    if (s > 0 && best[i][j] == best[i + 1][j + 1] + s)
     {
-      int s = score(i, j);
-      if (s > 0 && best[i][j] == best[i + 1][j + 1] + s)
+      ShareCount &count = countFor(stats, mine[i].category);
+      ++count.lTotal;
+      bool bNamed = isNamedPlayer(real[j]);
+      if (bNamed)
+        ++stats.playersExact.lTotal;
+      if (s == 2)
       {
-        ShareCount &count = countFor(stats, mine[i].category);
-        ++count.lTotal;
-        bool bNamed = isNamedPlayer(real[j]);
+        ++count.lIdentical;
         if (bNamed)
-          ++stats.playersExact.lTotal;
-        if (s == 2)
-        {
-          ++count.lIdentical;
-          if (bNamed)
-            ++stats.playersExact.lIdentical;
-        }
-        else
-          pending.push_back({static_cast<int>(i), static_cast<int>(j), mine[i].category});
-        ++i;
-        ++j;
-        continue;
+          ++stats.playersExact.lIdentical;
       }
-      if (best[i][j] == best[i + 1][j])
-      {
-        pending.push_back({static_cast<int>(i), -1, mine[i].category});
-        ++countFor(stats, mine[i].category).lTotal;
-        ++i;
-        continue;
-      }
-      pending.push_back({-1, static_cast<int>(j), categoryOfName(entryName(real[j]))});
-      ++countFor(stats, pending.back().category).lTotal;
+      else
+        pending.push_back({static_cast<int>(i), static_cast<int>(j), mine[i].category});
+      ++i;
       ++j;
-      continue;
     }
-    if (i < n)
+    else if (i < n && (j >= m || best[i][j] == best[i + 1][j]))
     {
       pending.push_back({static_cast<int>(i), -1, mine[i].category});
       ++countFor(stats, mine[i].category).lTotal;
@@ -182,6 +168,47 @@ void compareSee(const std::vector<SeeEntry> &mine, const std::vector<std::string
       ++j;
     }
   }
+  return pending;
+}
+
+// Whether the jittered state explains a difference: the same object with the recorded
+// text, the object out of view, or a recorded entry the stand-in now sends too.
+bool explainedBy(const Pending &pend, const std::vector<SeeEntry> &mine,
+                 const std::vector<std::string> &real, const std::vector<SeeEntry> &jittered)
+{
+  if (pend.iMine < 0)
+  {
+    for (const SeeEntry &e : jittered)
+    {
+      std::vector<std::string> opts = optionsOf(e);
+      if (std::find(opts.begin(), opts.end(), real[pend.iReal]) != opts.end())
+        return true;
+    }
+    return false;
+  }
+  std::string strKey = entryKey(mine[pend.iMine]);
+  const SeeEntry *pFound = nullptr;
+  for (const SeeEntry &e : jittered)
+    if (entryKey(e) == strKey && e.bBehind == mine[pend.iMine].bBehind)
+      pFound = &e;
+  if (pend.iReal < 0)
+    return pFound == nullptr;   // the object leaves the view within the rounding
+  // The same object, other values.
+  if (pFound == nullptr)
+    return false;
+  std::vector<std::string> opts = optionsOf(*pFound);
+  return std::find(opts.begin(), opts.end(), real[pend.iReal]) != opts.end();
+}
+
+// Counts identical entries per category; entries that differ are tried again on states
+// jittered within the truth's rounding, and those that still differ are noted.
+void compareSee(const std::vector<SeeEntry> &mine, const std::vector<std::string> &real,
+                FidelityStats &stats, const std::string &strContext, const Perturbation &perturb)
+{
+  std::vector<std::vector<std::string>> options(mine.size());
+  for (size_t i = 0; i < mine.size(); ++i)
+    options[i] = optionsOf(mine[i]);
+  std::vector<Pending> pending = alignEntries(mine, options, real, stats);
   if (pending.empty())
     return;
   std::vector<bool> resolved(pending.size(), false);
@@ -191,46 +218,14 @@ void compareSee(const std::vector<SeeEntry> &mine, const std::vector<std::string
     std::vector<SeeEntry> jittered = perturb(k);
     for (size_t p = 0; p < pending.size(); ++p)
     {
-      if (resolved[p])
-        continue;
       const Pending &pend = pending[p];
-      bool bOk = false;
-      if (pend.iMine >= 0)
-      {
-        std::string strKey = entryKey(mine[pend.iMine]);
-        const SeeEntry *pFound = nullptr;
-        for (const SeeEntry &e : jittered)
-          if (entryKey(e) == strKey && e.bBehind == mine[pend.iMine].bBehind)
-            pFound = &e;
-        if (pend.iReal >= 0)
-        {
-          // The same object, other values.
-          if (pFound != nullptr)
-          {
-            std::vector<std::string> opts = optionsOf(*pFound);
-            bOk = std::find(opts.begin(), opts.end(), real[pend.iReal]) != opts.end();
-          }
-        }
-        else
-          bOk = (pFound == nullptr);   // the object leaves the view within the rounding
-      }
-      else
-      {
-        for (const SeeEntry &e : jittered)
-        {
-          std::vector<std::string> opts = optionsOf(e);
-          if (std::find(opts.begin(), opts.end(), real[pend.iReal]) != opts.end())
-            bOk = true;
-        }
-      }
-      if (bOk)
-      {
-        resolved[p] = true;
-        --iOpen;
-        ++countFor(stats, pend.category).lRounding;
-        if (pend.iReal >= 0 && isNamedPlayer(real[pend.iReal]))
-          ++stats.playersExact.lRounding;
-      }
+      if (resolved[p] || !explainedBy(pend, mine, real, jittered))
+        continue;
+      resolved[p] = true;
+      --iOpen;
+      ++countFor(stats, pend.category).lRounding;
+      if (pend.iReal >= 0 && isNamedPlayer(real[pend.iReal]))
+        ++stats.playersExact.lRounding;
     }
   }
   for (size_t p = 0; p < pending.size(); ++p)
