@@ -3,8 +3,8 @@
 #include "Formations.h"
 #include "PlayerSettings.h"
 #include "ServerSettings.h"
+#include "SceneSetup.h"
 #include "WorldModel.h"
-#include "WorldModelTestPeer.h"
 
 namespace
 {
@@ -21,17 +21,9 @@ struct MatchScene
 
   MatchScene( )
   {
-    wm.setSide( SIDE_LEFT );
-    wm.setTeamName( "Us" );
-    wm.setAgentObjectType( OBJECT_TEAMMATE_5 );
-    wm.setPlayerNumber( 5 );
+    joinTeam( wm, SIDE_LEFT, 5 );
     wm.setPlayMode( PM_PLAY_ON );
-    wm.processNewHeteroPlayer( 0, SS.getPlayerSpeedMax( ),
-                               SS.getStaminaIncMax( ), SS.getPlayerDecay( ),
-                               SS.getInertiaMoment( ), SS.getDashPowerRate( ),
-                               SS.getPlayerSize( ), SS.getKickableMargin( ),
-                               SS.getKickRand( ), SS.getExtraStamina( ),
-                               SS.getEffortMax( ), SS.getEffortMin( ) );
+    useDefaultPlayerType( wm, SS );
     setCycle( 100 );
     Time t( 100, 0 );
 
@@ -60,13 +52,7 @@ struct MatchScene
 
   // A new cycle with a body and a visual message, the players still seen
   // at cycle 100.
-  void setCycle( int i )
-  {
-    Time t( i, 0 );
-    wm.setTimeLastSenseMessage( t );
-    WorldModelTestPeer::setTimeLastSenseMessage( wm, t );
-    WorldModelTestPeer::setTimeLastSeeMessage( wm, t );
-  }
+  void setCycle( int i ) { seeAt( wm, Time( i, 0 ) ); }
 
   // Forgets the cached features, as new information would.
   void forgetFeatures( )

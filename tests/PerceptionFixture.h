@@ -12,8 +12,8 @@
 #include "Formations.h"
 #include "PlayerSettings.h"
 #include "ServerSettings.h"
+#include "SceneSetup.h"
 #include "WorldModel.h"
-#include "WorldModelTestPeer.h"
 
 // The server's quantisation: rint(v / q) * q.
 inline double quantize( double v, double q )
@@ -38,28 +38,14 @@ struct Perception
 
   Perception( )
   {
-    wm.setSide( SIDE_LEFT );
-    wm.setTeamName( "Us" );
-    wm.setAgentObjectType( AGENT );
-    wm.setPlayerNumber( 5 );
+    joinTeam( wm, SIDE_LEFT, 5 );       // as AGENT
     wm.setPlayMode( PM_PLAY_ON );
-    // Every player moves as the server's default type does.
-    wm.processNewHeteroPlayer( 0, SS.getPlayerSpeedMax( ), SS.getStaminaIncMax( ),
-                               SS.getPlayerDecay( ), SS.getInertiaMoment( ),
-                               SS.getDashPowerRate( ), SS.getPlayerSize( ),
-                               SS.getKickableMargin( ), SS.getKickRand( ),
-                               SS.getExtraStamina( ), SS.getEffortMax( ),
-                               SS.getEffortMin( ) );
+    useDefaultPlayerType( wm, SS );
     at( Time( 50, 0 ) );
   }
 
   // The current time, and the time of the visual message last applied.
-  void at( Time t )
-  {
-    wm.setTimeLastSenseMessage( t );
-    WorldModelTestPeer::setTimeLastSenseMessage( wm, t );
-    WorldModelTestPeer::setTimeLastSeeMessage( wm, t );
-  }
+  void at( Time t ) { seeAt( wm, t ); }
 
   Time now( ) const { return wm.getCurrentTime( ); }
 

@@ -4,6 +4,7 @@
 #include "Formations.h"
 #include "PlayerSettings.h"
 #include "ServerSettings.h"
+#include "SceneSetup.h"
 #include "WorldModel.h"
 #include "WorldModelTestPeer.h"
 
@@ -18,12 +19,8 @@ struct PredictionScene
   ObjectT        objAgent;
 
   explicit PredictionScene( int iNumber = 5 )
-    : objAgent( SoccerTypes::getTeammateObjectFromIndex( iNumber - 1 ) )
+    : objAgent( joinTeam( wm, SIDE_LEFT, iNumber ) )
   {
-    wm.setSide( SIDE_LEFT );
-    wm.setTeamName( "Us" );
-    wm.setAgentObjectType( objAgent );
-    wm.setPlayerNumber( iNumber );
     setNow( 10 );
   }
 

@@ -4,8 +4,8 @@
 #include "Formations.h"
 #include "PlayerSettings.h"
 #include "ServerSettings.h"
+#include "SceneSetup.h"
 #include "WorldModel.h"
-#include "WorldModelTestPeer.h"
 
 // A world model of team "Us" (player 5 unless told otherwise) in which the
 // tests put the agent, the ball and the other players directly, as a perfect
@@ -20,30 +20,15 @@ struct QueryScene
   ObjectT        objAgent;
 
   explicit QueryScene( SideT side = SIDE_LEFT, int iNumber = 5 )
-    : objAgent( SoccerTypes::getTeammateObjectFromIndex( iNumber - 1 ) )
+    : objAgent( joinTeam( wm, side, iNumber ) )
   {
-    wm.setSide( side );
-    wm.setTeamName( "Us" );
-    wm.setAgentObjectType( objAgent );
-    wm.setPlayerNumber( iNumber );
-    wm.processNewHeteroPlayer( 0, SS.getPlayerSpeedMax( ),
-                               SS.getStaminaIncMax( ), SS.getPlayerDecay( ),
-                               SS.getInertiaMoment( ), SS.getDashPowerRate( ),
-                               SS.getPlayerSize( ), SS.getKickableMargin( ),
-                               SS.getKickRand( ), SS.getExtraStamina( ),
-                               SS.getEffortMax( ), SS.getEffortMin( ) );
+    useDefaultPlayerType( wm, SS );
     wm.setPlayMode( PM_PLAY_ON );
     setNow( 100 );
   }
 
   // A new cycle whose body and visual messages have both been processed.
-  void setNow( int iCycle )
-  {
-    Time t( iCycle, 0 );
-    wm.setTimeLastSenseMessage( t );
-    WorldModelTestPeer::setTimeLastSenseMessage( wm, t );
-    WorldModelTestPeer::setTimeLastSeeMessage( wm, t );
-  }
+  void setNow( int iCycle ) { seeAt( wm, Time( iCycle, 0 ) ); }
 
   int now( ) const { return wm.getCurrentCycle( ); }
 
