@@ -22,17 +22,17 @@ namespace {
 // One player of the left team, noise off, play on, no automatic kick-off.
 struct OnePlayer
 {
-  minisim::ServerParams params;
-  Simulator sim;
-  OnePlayer() : sim(quiet(params), 7, manualStart())
+  Simulator sim{quietParams(), 7, manualStart()};
+  OnePlayer()
   {
     std::string strError;
     sim.addPlayer("A", false, 9.3, strError);
     sim.setPlayMode(minisim::PM_PLAY_ON);
     sim.takeOutbox();
   }
-  static const minisim::ServerParams &quiet(minisim::ServerParams &params)
+  static minisim::ServerParams quietParams()
   {
+    minisim::ServerParams params;
     params.disableNoise();
     return params;
   }

@@ -14,8 +14,10 @@ using namespace minisim;
 namespace {
 
 // A stand-in whose steps are made by hand: noise off, no automatic kick-off.
-Simulator quietSimulator(const ServerParams &params)
+Simulator quietSimulator()
 {
+  ServerParams params;
+  params.disableNoise();
   MatchOptions options;
   options.bAutoKickOff = false;
   return Simulator(params, 3, options);
@@ -47,9 +49,7 @@ TEST(TruthTest, RealRecordingReadsCompletely)
 
 TEST(TruthTest, WrittenStepsReadBackWithModeAndScore)
 {
-  ServerParams params;
-  params.disableNoise();
-  Simulator sim = quietSimulator(params);
+  Simulator sim = quietSimulator();
   std::string strError;
   ASSERT_GE(sim.addPlayer("A", true, 9, strError), 0);
   ASSERT_GE(sim.addPlayer("B", false, 9, strError), 0);
@@ -103,9 +103,7 @@ TEST(TruthTest, WrittenStepsReadBackWithModeAndScore)
 
 TEST(TruthTest, CommandFlagsShowInTheRowOfTheNextStep)
 {
-  ServerParams params;
-  params.disableNoise();
-  Simulator sim = quietSimulator(params);
+  Simulator sim = quietSimulator();
   std::string strError;
   ASSERT_GE(sim.addPlayer("A", false, 9, strError), 0);
   sim.setPlayMode(minisim::PM_PLAY_ON);
