@@ -1,25 +1,17 @@
 #include <benchmark/benchmark.h>
 
-#include "Formations.h"
-#include "PlayerSettings.h"
-#include "ServerSettings.h"
 #include "SceneSetup.h"
-#include "WorldModel.h"
 
 namespace
 {
 
 // A world model of player 5 with all 22 players seen at cycle 100 and a
 // ball passed through midfield.
-struct MatchScene
+struct MatchScene : PlayerWorld
 {
-  ServerSettings SS;
-  PlayerSettings PS;
-  Formations     formations{ SOURCE_DIR "/formations.conf", FT_433_OFFENSIVE, 4 };
-  WorldModel     wm{ &SS, &PS, &formations };
-  int            iCycle = 101;
+  int iCycle = 101;
 
-  MatchScene( )
+  MatchScene( ) : PlayerWorld( FT_433_OFFENSIVE, 4 )
   {
     joinTeam( wm, SIDE_LEFT, 5 );
     wm.setPlayMode( PM_PLAY_ON );

@@ -9,11 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Formations.h"
-#include "PlayerSettings.h"
-#include "ServerSettings.h"
 #include "SceneSetup.h"
-#include "WorldModel.h"
 
 // The server's quantisation: rint(v / q) * q.
 inline double quantize( double v, double q )
@@ -28,15 +24,11 @@ inline double reportedDistance( double dTrue, double dLogStep )
   return quantize( exp( quantize( log( dTrue + 1e-10 ), dLogStep ) ), 0.1 );
 }
 
-struct Perception
+struct Perception : PlayerWorld
 {
-  ServerSettings SS;
-  PlayerSettings PS;
-  Formations     formations{ SOURCE_DIR "/formations.conf", FT_INITIAL, 4 };
-  WorldModel     wm{ &SS, &PS, &formations };
-  const ObjectT  AGENT = OBJECT_TEAMMATE_5;
+  const ObjectT AGENT = OBJECT_TEAMMATE_5;
 
-  Perception( )
+  Perception( ) : PlayerWorld( FT_INITIAL, 4 )
   {
     joinTeam( wm, SIDE_LEFT, 5 );       // as AGENT
     wm.setPlayMode( PM_PLAY_ON );

@@ -1,26 +1,18 @@
 #ifndef QUERYSCENE_H
 #define QUERYSCENE_H
 
-#include "Formations.h"
-#include "PlayerSettings.h"
-#include "ServerSettings.h"
 #include "SceneSetup.h"
-#include "WorldModel.h"
 
 // A world model of team "Us" (player 5 unless told otherwise) in which the
 // tests put the agent, the ball and the other players directly, as a perfect
 // visual message of the current cycle would. Every player has the server's
 // default body (heterogeneous type 0).
-struct QueryScene
+struct QueryScene : PlayerWorld
 {
-  ServerSettings SS;
-  PlayerSettings PS;
-  Formations     formations{ SOURCE_DIR "/formations.conf", FT_433_OFFENSIVE, 4 };
-  WorldModel     wm{ &SS, &PS, &formations };
-  ObjectT        objAgent;
+  ObjectT objAgent;
 
   explicit QueryScene( SideT side = SIDE_LEFT, int iNumber = 5 )
-    : objAgent( joinTeam( wm, side, iNumber ) )
+    : PlayerWorld( FT_433_OFFENSIVE, 4 ), objAgent( joinTeam( wm, side, iNumber ) )
   {
     useDefaultPlayerType( wm, SS );
     wm.setPlayMode( PM_PLAY_ON );

@@ -4,10 +4,25 @@
 // The first steps of the world-model scenes of the tests and benchmarks,
 // which set up a state directly instead of through the server's messages.
 
+#include "Formations.h"
+#include "PlayerSettings.h"
 #include "ServerSettings.h"
 #include "SoccerTypes.h"
 #include "WorldModel.h"
 #include "WorldModelTestPeer.h"
+
+// The settings, the formations (the project's file, at the given place) and
+// the world model of one player, with their defaults.
+struct PlayerWorld
+{
+  ServerSettings SS;
+  PlayerSettings PS;
+  Formations     formations;
+  WorldModel     wm{ &SS, &PS, &formations };
+
+  explicit PlayerWorld( FormationT formation, int iPlace )
+    : formations( SOURCE_DIR "/formations.conf", formation, iPlace ) { }
+};
 
 // The agent of team "Us" with the given side and number, as the command
 // line and the init message make it; returns the agent's object.
