@@ -1,37 +1,21 @@
 #include <benchmark/benchmark.h>
 
-#include "Formations.h"
-#include "PlayerSettings.h"
-#include "ServerSettings.h"
-#include "WorldModel.h"
-#include "WorldModelTestPeer.h"
+#include "SceneSetup.h"
 
 namespace
 {
 
 // A world model of player 5 with all 22 players seen at cycle 100 and a
 // ball passed through midfield.
-struct MatchScene
+struct MatchScene : PlayerWorld
 {
-  ServerSettings SS;
-  PlayerSettings PS;
-  Formations     formations{ SOURCE_DIR "/formations.conf", FT_433_OFFENSIVE, 4 };
-  WorldModel     wm{ &SS, &PS, &formations };
-  int            iCycle = 101;
+  int iCycle = 101;
 
-  MatchScene( )
+  MatchScene( ) : PlayerWorld( FT_433_OFFENSIVE, 4 )
   {
-    wm.setSide( SIDE_LEFT );
-    wm.setTeamName( "Us" );
-    wm.setAgentObjectType( OBJECT_TEAMMATE_5 );
-    wm.setPlayerNumber( 5 );
+    joinTeam( wm, SIDE_LEFT, 5 );
     wm.setPlayMode( PM_PLAY_ON );
-    wm.processNewHeteroPlayer( 0, SS.getPlayerSpeedMax( ),
-                               SS.getStaminaIncMax( ), SS.getPlayerDecay( ),
-                               SS.getInertiaMoment( ), SS.getDashPowerRate( ),
-                               SS.getPlayerSize( ), SS.getKickableMargin( ),
-                               SS.getKickRand( ), SS.getExtraStamina( ),
-                               SS.getEffortMax( ), SS.getEffortMin( ) );
+    useDefaultPlayerType( wm, SS );
     setCycle( 100 );
     Time t( 100, 0 );
 
@@ -60,13 +44,7 @@ struct MatchScene
 
   // A new cycle with a body and a visual message, the players still seen
   // at cycle 100.
-  void setCycle( int i )
-  {
-    Time t( i, 0 );
-    wm.setTimeLastSenseMessage( t );
-    WorldModelTestPeer::setTimeLastSenseMessage( wm, t );
-    WorldModelTestPeer::setTimeLastSeeMessage( wm, t );
-  }
+  void setCycle( int i ) { seeAt( wm, Time( i, 0 ) ); }
 
   // Forgets the cached features, as new information would.
   void forgetFeatures( )

@@ -3,50 +3,21 @@
 #include "Sensors.h"
 #include "Truth.h"
 
+#include "GameRecord.h"
+#include "Recording.h"
+
 #include <algorithm>
 #include <functional>
 #include <random>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
 
 namespace minisim {
 
 namespace {
-
-struct MsgLine
-{
-  long lTime = 0;
-  bool bReceived = false;
-  std::string strClient;
-  std::string strText;
-};
-
-bool readMsgs(const std::string &strPath, std::vector<MsgLine> &lines)
-{
-  std::ifstream in(strPath);
-  if (!in)
-    return false;
-  std::string strLine;
-  while (std::getline(in, strLine))
-  {
-    std::istringstream is(strLine);
-    MsgLine line;
-    long lCycle;
-    std::string strDir;
-    if (!(is >> line.lTime >> lCycle >> strDir >> line.strClient))
-      continue;
-    is.get();
-    std::getline(is, line.strText);
-    line.bReceived = (strDir == "R");
-    lines.push_back(line);
-  }
-  return true;
-}
 
 bool startsWith(const std::string &str, const char *szPrefix)
 {
@@ -124,16 +95,23 @@ typedef std::function<std::vector<SeeEntry>(int)> Perturbation;
 const int PERTURBATIONS = 300;
 const int BODY_PERTURBATIONS = 20000;
 
-// Aligns the stand-in's entries with the recorded ones (both keep the server's fixed order)
-// and counts identical entries per category. Entries that differ are tried again on states
-// jittered within the truth's rounding.
-void compareSee(const std::vector<SeeEntry> &mine, const std::vector<std::string> &real,
-                FidelityStats &stats, const std::string &strContext, const Perturbation &perturb)
+// An entry that is not the same in both messages.
+struct Pending
+{
+  int iMine;          // -1: only in the recording
+  int iReal;          // -1: only in the stand-in's message
+  SeeCategoryT category;
+};
+
+// Aligns the stand-in's entries with the recorded ones (both keep the server's fixed order:
+// the longest common sequence, a same text counting more than a same object) and counts
+// every entry, and those identical, per category. Returns the others.
+std::vector<Pending> alignEntries(const std::vector<SeeEntry> &mine,
+                                  const std::vector<std::vector<std::string>> &options,
+                                  const std::vector<std::string> &real, FidelityStats &stats)
 {
   const size_t n = mine.size(), m = real.size();
-  std::vector<std::vector<std::string>> options(n);
-  for (size_t i = 0; i < n; ++i)
-    options[i] = optionsOf(mine[i]);
+  // 2: one of the texts the stand-in could send; 1: the same object; -1: another.
   auto score = [&](size_t i, size_t j) {
     const std::vector<std::string> &opts = options[i];
     if (std::find(opts.begin(), opts.end(), real[j]) != opts.end())
@@ -154,51 +132,30 @@ void compareSee(const std::vector<SeeEntry> &mine, const std::vector<std::string
         v = std::max(v, best[i + 1][j + 1] + s);
       best[i][j] = v;
     }
-  struct Pending
-  {
-    int iMine;          // -1: only in the recording
-    int iReal;          // -1: only in the stand-in's message
-    SeeCategoryT category;
-  };
   std::vector<Pending> pending;
   size_t i = 0, j = 0;
   while (i < n || j < m)
   {
-    if (i < n && j < m)
+    int s = (i < n && j < m) ? score(i, j) : -1;
+    if (s > 0 && best[i][j] == best[i + 1][j + 1] + s)
     {
-      int s = score(i, j);
-      if (s > 0 && best[i][j] == best[i + 1][j + 1] + s)
+      ShareCount &count = countFor(stats, mine[i].category);
+      ++count.lTotal;
+      bool bNamed = isNamedPlayer(real[j]);
+      if (bNamed)
+        ++stats.playersExact.lTotal;
+      if (s == 2)
       {
-        ShareCount &count = countFor(stats, mine[i].category);
-        ++count.lTotal;
-        bool bNamed = isNamedPlayer(real[j]);
+        ++count.lIdentical;
         if (bNamed)
-          ++stats.playersExact.lTotal;
-        if (s == 2)
-        {
-          ++count.lIdentical;
-          if (bNamed)
-            ++stats.playersExact.lIdentical;
-        }
-        else
-          pending.push_back({static_cast<int>(i), static_cast<int>(j), mine[i].category});
-        ++i;
-        ++j;
-        continue;
+          ++stats.playersExact.lIdentical;
       }
-      if (best[i][j] == best[i + 1][j])
-      {
-        pending.push_back({static_cast<int>(i), -1, mine[i].category});
-        ++countFor(stats, mine[i].category).lTotal;
-        ++i;
-        continue;
-      }
-      pending.push_back({-1, static_cast<int>(j), categoryOfName(entryName(real[j]))});
-      ++countFor(stats, pending.back().category).lTotal;
+      else
+        pending.push_back({static_cast<int>(i), static_cast<int>(j), mine[i].category});
+      ++i;
       ++j;
-      continue;
     }
-    if (i < n)
+    else if (i < n && (j >= m || best[i][j] == best[i + 1][j]))
     {
       pending.push_back({static_cast<int>(i), -1, mine[i].category});
       ++countFor(stats, mine[i].category).lTotal;
@@ -211,6 +168,47 @@ void compareSee(const std::vector<SeeEntry> &mine, const std::vector<std::string
       ++j;
     }
   }
+  return pending;
+}
+
+// Whether the jittered state explains a difference: the same object with the recorded
+// text, the object out of view, or a recorded entry the stand-in now sends too.
+bool explainedBy(const Pending &pend, const std::vector<SeeEntry> &mine,
+                 const std::vector<std::string> &real, const std::vector<SeeEntry> &jittered)
+{
+  if (pend.iMine < 0)
+  {
+    for (const SeeEntry &e : jittered)
+    {
+      std::vector<std::string> opts = optionsOf(e);
+      if (std::find(opts.begin(), opts.end(), real[pend.iReal]) != opts.end())
+        return true;
+    }
+    return false;
+  }
+  std::string strKey = entryKey(mine[pend.iMine]);
+  const SeeEntry *pFound = nullptr;
+  for (const SeeEntry &e : jittered)
+    if (entryKey(e) == strKey && e.bBehind == mine[pend.iMine].bBehind)
+      pFound = &e;
+  if (pend.iReal < 0)
+    return pFound == nullptr;   // the object leaves the view within the rounding
+  // The same object, other values.
+  if (pFound == nullptr)
+    return false;
+  std::vector<std::string> opts = optionsOf(*pFound);
+  return std::find(opts.begin(), opts.end(), real[pend.iReal]) != opts.end();
+}
+
+// Counts identical entries per category; entries that differ are tried again on states
+// jittered within the truth's rounding, and those that still differ are noted.
+void compareSee(const std::vector<SeeEntry> &mine, const std::vector<std::string> &real,
+                FidelityStats &stats, const std::string &strContext, const Perturbation &perturb)
+{
+  std::vector<std::vector<std::string>> options(mine.size());
+  for (size_t i = 0; i < mine.size(); ++i)
+    options[i] = optionsOf(mine[i]);
+  std::vector<Pending> pending = alignEntries(mine, options, real, stats);
   if (pending.empty())
     return;
   std::vector<bool> resolved(pending.size(), false);
@@ -220,46 +218,14 @@ void compareSee(const std::vector<SeeEntry> &mine, const std::vector<std::string
     std::vector<SeeEntry> jittered = perturb(k);
     for (size_t p = 0; p < pending.size(); ++p)
     {
-      if (resolved[p])
-        continue;
       const Pending &pend = pending[p];
-      bool bOk = false;
-      if (pend.iMine >= 0)
-      {
-        std::string strKey = entryKey(mine[pend.iMine]);
-        const SeeEntry *pFound = nullptr;
-        for (const SeeEntry &e : jittered)
-          if (entryKey(e) == strKey && e.bBehind == mine[pend.iMine].bBehind)
-            pFound = &e;
-        if (pend.iReal >= 0)
-        {
-          // The same object, other values.
-          if (pFound != nullptr)
-          {
-            std::vector<std::string> opts = optionsOf(*pFound);
-            bOk = std::find(opts.begin(), opts.end(), real[pend.iReal]) != opts.end();
-          }
-        }
-        else
-          bOk = (pFound == nullptr);   // the object leaves the view within the rounding
-      }
-      else
-      {
-        for (const SeeEntry &e : jittered)
-        {
-          std::vector<std::string> opts = optionsOf(e);
-          if (std::find(opts.begin(), opts.end(), real[pend.iReal]) != opts.end())
-            bOk = true;
-        }
-      }
-      if (bOk)
-      {
-        resolved[p] = true;
-        --iOpen;
-        ++countFor(stats, pend.category).lRounding;
-        if (pend.iReal >= 0 && isNamedPlayer(real[pend.iReal]))
-          ++stats.playersExact.lRounding;
-      }
+      if (resolved[p] || !explainedBy(pend, mine, real, jittered))
+        continue;
+      resolved[p] = true;
+      --iOpen;
+      ++countFor(stats, pend.category).lRounding;
+      if (pend.iReal >= 0 && isNamedPlayer(real[pend.iReal]))
+        ++stats.playersExact.lRounding;
     }
   }
   for (size_t p = 0; p < pending.size(); ++p)
@@ -341,11 +307,11 @@ struct SceneEvent
   Vec velBall;
 };
 
-void collectEvent(const MsgLine &line, std::vector<SceneEvent> &events)
+void collectEvent(const RecordedDatagram &line, std::vector<SceneEvent> &events)
 {
   if (line.bReceived)
     return;
-  SceneEvent ev{line.lTime, false, false, Vec(), Vec()};
+  SceneEvent ev{line.iTimeMs, false, false, Vec(), Vec()};
   const std::string &t = line.strText;
   if (line.strClient == "T")
   {
@@ -446,12 +412,12 @@ namespace {
 struct Scenario
 {
   std::string strName;
-  std::vector<std::vector<MsgLine>> contents;   // per recording file
+  std::vector<std::vector<RecordedDatagram>> contents;   // per recording file
   std::vector<SceneEvent> events;
   std::map<std::string, ClientInfo> clients;
   std::string strTeamOfSide[2];
   long lLastSetup = -1;   // the trainer's last placement before the kick-off
-  std::map<std::pair<int, int>, const TruthStep *> truthIndex;
+  std::map<std::pair<int, int>, const RecordedCycle *> truthIndex;
 };
 
 // The main recording of a scenario and one per other player.
@@ -476,13 +442,14 @@ void readScenario(const std::vector<std::string> &files, Scenario &scenario)
   scenario.contents.resize(files.size());
   for (size_t f = 0; f < files.size(); ++f)
   {
-    readMsgs(files[f], scenario.contents[f]);
-    for (const MsgLine &line : scenario.contents[f])
+    std::string strError;
+    readRecording(files[f], &scenario.contents[f], &strError);
+    for (const RecordedDatagram &line : scenario.contents[f])
     {
       collectEvent(line, scenario.events);
       if (line.strClient == "T" && !line.bReceived && startsWith(line.strText, "(start)") &&
           scenario.lLastSetup < 0)
-        scenario.lLastSetup = line.lTime;
+        scenario.lLastSetup = line.iTimeMs;
       char cSide;
       int iUnum;
       if (line.bReceived && (line.strClient[0] == 'P' || line.strClient[0] == 'O') &&
@@ -506,14 +473,14 @@ struct ClientReplay
   int iSelf = 0;
   WorldState world;
   PlayerState inputs;      // view mode, effort and counters of the last sense_body
-  const TruthStep *pStep = nullptr;
+  const RecordedCycle *pStep = nullptr;
   long lStepTime = -1;
   int iLastCycle = -1, iRepeat = 0;
 };
 
 // Our body message for the truth's step against the recorded one: the same,
 // the same up to the record's rounding, or a difference.
-void compareSenseBody(const Scenario &scenario, ClientReplay &replay, const MsgLine &line,
+void compareSenseBody(const Scenario &scenario, ClientReplay &replay, const RecordedDatagram &line,
                       FidelityStats &stats)
 {
   int iCycle = std::atoi(line.strText.c_str() + 12);
@@ -522,13 +489,13 @@ void compareSenseBody(const Scenario &scenario, ClientReplay &replay, const MsgL
   // Before the kick-off every step repeats cycle 0 and the truth has one row for it.
   auto it = scenario.truthIndex.find({iCycle, iCycle == 0 ? 0 : replay.iRepeat});
   replay.pStep = (it == scenario.truthIndex.end()) ? nullptr : it->second;
-  replay.lStepTime = line.lTime;
+  replay.lStepTime = line.iTimeMs;
   if (!readBodyInputs(line.strText, replay.inputs) || replay.pStep == nullptr)
   {
     replay.pStep = nullptr;
     return;
   }
-  if (iCycle == 0 && line.lTime <= scenario.lLastSetup)
+  if (iCycle == 0 && line.iTimeMs <= scenario.lLastSetup)
     return;   // the players still stand where they connected
   WorldState &world = replay.world;
   applyTruthStep(*replay.pStep, world);
@@ -580,12 +547,12 @@ void compareSenseBody(const Scenario &scenario, ClientReplay &replay, const MsgL
 
 // Our visual message for the truth's step against the recorded one; a view
 // that a trainer's command or a kick changed since the step is skipped.
-void compareSeeMessage(const Scenario &scenario, ClientReplay &replay, const MsgLine &line,
+void compareSeeMessage(const Scenario &scenario, ClientReplay &replay, const RecordedDatagram &line,
                        FidelityStats &stats)
 {
   ++stats.lSees;
   if (replay.pStep == nullptr ||
-      (replay.pStep->iCycle == 0 && line.lTime <= scenario.lLastSetup))
+      (replay.pStep->iCycle == 0 && line.iTimeMs <= scenario.lLastSetup))
   {
     ++stats.lSeesSkipped;
     return;
@@ -595,7 +562,7 @@ void compareSeeMessage(const Scenario &scenario, ClientReplay &replay, const Msg
   bool bStale = false;
   for (const SceneEvent &ev : scenario.events)
   {
-    if (ev.lTime < replay.lStepTime || ev.lTime > line.lTime)
+    if (ev.lTime < replay.lStepTime || ev.lTime > line.iTimeMs)
       continue;
     if (ev.bDisturbs)
       bStale = true;
@@ -631,7 +598,7 @@ void compareSeeMessage(const Scenario &scenario, ClientReplay &replay, const Msg
              scenario.strName + " " + replay.strClient + " t" + std::to_string(iTime), perturb);
 }
 
-void replayClient(const Scenario &scenario, const std::vector<MsgLine> &lines,
+void replayClient(const Scenario &scenario, const std::vector<RecordedDatagram> &lines,
                   const std::string &strClient, const ClientInfo &info, FidelityStats &stats)
 {
   ClientReplay replay;
@@ -639,7 +606,7 @@ void replayClient(const Scenario &scenario, const std::vector<MsgLine> &lines,
   replay.iSelf = WorldState::index(info.cSide, info.iUnum);
   replay.world.strTeamL = scenario.strTeamOfSide[0];
   replay.world.strTeamR = scenario.strTeamOfSide[1];
-  for (const MsgLine &line : lines)
+  for (const RecordedDatagram &line : lines)
   {
     if (line.strClient != strClient)
       continue;
@@ -660,12 +627,20 @@ void replayClient(const Scenario &scenario, const std::vector<MsgLine> &lines,
 bool compareScenario(const std::string &strDir, const std::string &strScenario,
                      FidelityStats &stats)
 {
-  std::vector<TruthStep> truth;
-  if (!readTruthFile(strDir + "/" + strScenario + ".truth", truth))
+  GameRecord truth;
+  std::string strError;
+  const std::string strTruth = strDir + "/" + strScenario + ".truth";
+  if (!truth.readTruth(strTruth, &strError))
+  {
+    std::cerr << "(Fidelity::compareScenario) " << strError << "\n";
     return false;
+  }
+  if (truth.malformedLines() > 0)
+    std::cerr << "(Fidelity::compareScenario) skipped " << truth.malformedLines()
+              << " malformed lines in " << strTruth << "\n";
   Scenario scenario;
   scenario.strName = strScenario;
-  for (const TruthStep &step : truth)
+  for (const RecordedCycle &step : truth.cycles())
     scenario.truthIndex[{step.iCycle, step.iStopped}] = &step;
 
   std::vector<std::string> files = scenarioFiles(strDir, strScenario);
@@ -675,7 +650,7 @@ bool compareScenario(const std::string &strDir, const std::string &strScenario,
     return false;
   }
   readScenario(files, scenario);
-  for (const std::vector<MsgLine> &lines : scenario.contents)
+  for (const std::vector<RecordedDatagram> &lines : scenario.contents)
     for (const auto &client : scenario.clients)
       replayClient(scenario, lines, client.first, client.second, stats);
   return true;

@@ -35,7 +35,8 @@ struct ParamText
   const char *szValue;
 };
 
-// The keys a version 9 client receives, in the alphabetical order the server sends them.
+// A table of data: the keys a version 9 client receives, with their texts, in the alphabetical
+// order the server sends them.
 const ParamText s_aServerParams[] = {
     {"audio_cut_dist", "50"},
     {"auto_mode", "0"},

@@ -398,29 +398,18 @@ bool Simulator::executeCommand(int iPlayer, const std::string &strName, const st
     return true;
   }
   if (strName == "change_view")
-  {
-    std::vector<std::string> words = readWords(strArgs);
-    if (words.empty() || words.size() > 2)
-      return false;
-    ViewWidthT width;
-    if (words[0] == "narrow") width = VW_NARROW;
-    else if (words[0] == "normal") width = VW_NORMAL;
-    else if (words[0] == "wide") width = VW_WIDE;
-    else return false;
-    ViewQualityT quality = VQ_HIGH;
-    if (words.size() == 2)
-    {
-      if (words[1] == "low") quality = VQ_LOW;
-      else if (words[1] != "high") return false;
-    }
-    p.viewWidth = width;
-    if (!p.bSynchSee)
-      p.viewQuality = quality;
-    ++p.iChangeViewCount;
-    return true;
-  }
+    return commandChangeView(p, strArgs);
   if (strName == "say")
     return commandSay(iPlayer, strArgs);
+  return executeRequest(iPlayer, strName, strArgs);
+}
+
+// The requests besides the body and view commands: information, the
+// synchronous mode's handshakes, leaving, and those this stand-in accepts
+// without effect.
+bool Simulator::executeRequest(int iPlayer, const std::string &strName, const std::string &strArgs)
+{
+  PlayerState &p = m_world.aPlayers[iPlayer];
   if (!strArgs.empty() && (strName == "sense_body" || strName == "score" || strName == "synch_see" ||
                            strName == "done" || strName == "bye" || strName == "gaussian_see"))
     return false;
@@ -477,6 +466,29 @@ bool Simulator::executeCommand(int iPlayer, const std::string &strName, const st
   if (strName == "ear")
     return !strArgs.empty();
   return false;
+}
+
+bool Simulator::commandChangeView(PlayerState &p, const std::string &strArgs)
+{
+  std::vector<std::string> words = readWords(strArgs);
+  if (words.empty() || words.size() > 2)
+    return false;
+  ViewWidthT width;
+  if (words[0] == "narrow") width = VW_NARROW;
+  else if (words[0] == "normal") width = VW_NORMAL;
+  else if (words[0] == "wide") width = VW_WIDE;
+  else return false;
+  ViewQualityT quality = VQ_HIGH;
+  if (words.size() == 2)
+  {
+    if (words[1] == "low") quality = VQ_LOW;
+    else if (words[1] != "high") return false;
+  }
+  p.viewWidth = width;
+  if (!p.bSynchSee)
+    p.viewQuality = quality;
+  ++p.iChangeViewCount;
+  return true;
 }
 
 void Simulator::commandDash(PlayerState &p, double dPower, double dDir)
@@ -1122,9 +1134,11 @@ void Simulator::dropBall()
   changeMode(PM_PLAY_ON);
 }
 
+// The referee after each step, as a first-match chain: the shoot-out has its
+// own; before the kick-off, after a goal and at the end of a half the mode
+// moves on by time; otherwise the ball over a line, then the set plays.
 void Simulator::referee(const Vec &posBallBefore)
 {
-  const ServerParams &params = m_world.params;
   PlayModeT mode = m_world.playMode;
   ++m_iModeSteps;
   if (m_iStepsSinceFirst >= 0)
@@ -1135,122 +1149,151 @@ void Simulator::referee(const Vec &posBallBefore)
   {
     penaltyReferee(posBallBefore);
     keepPlayersInBounds();
-    return;
   }
-  if (mode == PM_BEFORE_KICK_OFF)
-  {
-    for (PlayerState &p : m_world.aPlayers)
-    {
-      if (p.bActive && p.cSide == 'l' && p.posPlayer.dX > -0.3)
-        p.posPlayer.dX = -0.3;
-      if (p.bActive && p.cSide == 'r' && p.posPlayer.dX < 0.3)
-        p.posPlayer.dX = 0.3;
-    }
-    if (!m_options.bAutoKickOff)
-      return;
-    int iConnected = connectedPlayers();
-    if (iConnected >= m_options.iExpectedPlayers)
-      ++m_iWaitSteps;
-    bool bAllThere = iConnected >= m_options.iExpectedPlayers && m_iWaitSteps >= m_options.iKickOffWait;
-    bool bWaitedLong = m_iHalf == 1 && iConnected > 0 && m_iStepsSinceFirst >= m_options.iConnectWait;
-    bool bSecondHalf = m_iHalf > 1 && iConnected > 0 && m_iModeSteps >= m_options.iKickOffWait;
-    if (bAllThere || bWaitedLong || bSecondHalf)
-      kickOff();
-    return;
-  }
-  if (mode == PM_GOAL_L || mode == PM_GOAL_R)
-  {
-    char cScorer = mode == PM_GOAL_L ? 'l' : 'r';
-    clearOpponents(otherSide(cScorer), KICK_OFF_CLEARANCE);
-    if (--m_iPauseSteps <= 0)
-    {
-      char cKicker = otherSide(cScorer);
-      resetForKickOff(cKicker);
-      changeMode(cKicker == 'l' ? PM_KICK_OFF_L : PM_KICK_OFF_R);
-    }
-    return;
-  }
-  if (m_world.iTime >= params.cyclesPerHalf() * m_iHalf)
-  {
-    if (m_iHalf < params.iNrNormalHalfs)
-    {
-      ++m_iHalf;
-      announce("half_time");
-      m_world.ball = BallState();
-      m_iBallHolder = -1;
-      for (PlayerState &p : m_world.aPlayers)
-        if (p.bActive && (p.cSide == 'l' ? p.posPlayer.dX > 0.0 : p.posPlayer.dX < 0.0))
-          p.posPlayer.dX = -p.posPlayer.dX;
-      m_iWaitSteps = 0;
-      changeMode(PM_BEFORE_KICK_OFF);
-    }
-    else if (m_options.bPenalties && !m_bShootOutStarted &&
-             m_world.iScoreL == m_world.iScoreR)
-      startShootOut();
-    else
-    {
-      announce("time_up");
-      changeMode(PM_TIME_OVER);
-    }
-    return;
-  }
+  else if (mode == PM_BEFORE_KICK_OFF)
+    refereeBeforeKickOff();
+  else if (mode == PM_GOAL_L || mode == PM_GOAL_R)
+    refereeAfterGoal(mode == PM_GOAL_L ? 'l' : 'r');
+  else if (m_world.iTime >= m_world.params.cyclesPerHalf() * m_iHalf)
+    endHalf();
+  else if (!judgeGoalLine(posBallBefore) && !judgeTouchLine())
+    refereeSetPlays();
+}
 
+// Each team in its own half; the kick-off once the players are there, or
+// have been waited for long enough.
+void Simulator::refereeBeforeKickOff()
+{
+  for (PlayerState &p : m_world.aPlayers)
+  {
+    if (p.bActive && p.cSide == 'l' && p.posPlayer.dX > -0.3)
+      p.posPlayer.dX = -0.3;
+    if (p.bActive && p.cSide == 'r' && p.posPlayer.dX < 0.3)
+      p.posPlayer.dX = 0.3;
+  }
+  if (!m_options.bAutoKickOff)
+    return;
+  int iConnected = connectedPlayers();
+  if (iConnected >= m_options.iExpectedPlayers)
+    ++m_iWaitSteps;
+  bool bAllThere = iConnected >= m_options.iExpectedPlayers && m_iWaitSteps >= m_options.iKickOffWait;
+  bool bWaitedLong = m_iHalf == 1 && iConnected > 0 && m_iStepsSinceFirst >= m_options.iConnectWait;
+  bool bSecondHalf = m_iHalf > 1 && iConnected > 0 && m_iModeSteps >= m_options.iKickOffWait;
+  if (bAllThere || bWaitedLong || bSecondHalf)
+    kickOff();
+}
+
+// The scorers keep their distance; after the pause the other team kicks off.
+void Simulator::refereeAfterGoal(char cScorer)
+{
+  clearOpponents(otherSide(cScorer), KICK_OFF_CLEARANCE);
+  if (--m_iPauseSteps <= 0)
+  {
+    char cKicker = otherSide(cScorer);
+    resetForKickOff(cKicker);
+    changeMode(cKicker == 'l' ? PM_KICK_OFF_L : PM_KICK_OFF_R);
+  }
+}
+
+// Half time (players in the other half are mirrored back into their own),
+// a shoot-out after a drawn match when one is wanted, else the end.
+void Simulator::endHalf()
+{
+  if (m_iHalf < m_world.params.iNrNormalHalfs)
+  {
+    ++m_iHalf;
+    announce("half_time");
+    m_world.ball = BallState();
+    m_iBallHolder = -1;
+    for (PlayerState &p : m_world.aPlayers)
+      if (p.bActive && (p.cSide == 'l' ? p.posPlayer.dX > 0.0 : p.posPlayer.dX < 0.0))
+        p.posPlayer.dX = -p.posPlayer.dX;
+    m_iWaitSteps = 0;
+    changeMode(PM_BEFORE_KICK_OFF);
+  }
+  else if (m_options.bPenalties && !m_bShootOutStarted &&
+           m_world.iScoreL == m_world.iScoreR)
+    startShootOut();
+  else
+  {
+    announce("time_up");
+    changeMode(PM_TIME_OVER);
+  }
+}
+
+// A ball that nobody holds beyond a goal line: a goal where it crossed
+// between the posts, else a corner or goal kick. True when it was out.
+bool Simulator::judgeGoalLine(const Vec &posBallBefore)
+{
+  const ServerParams &params = m_world.params;
   BallState &ball = m_world.ball;
   const double dGoalLine = PITCH_HALF_LENGTH + params.dBallSize;
-  if (m_iBallHolder < 0 && std::fabs(ball.posBall.dX) > dGoalLine)
+  if (m_iBallHolder >= 0 || std::fabs(ball.posBall.dX) <= dGoalLine)
+    return false;
+  double dSign = ball.posBall.dX > 0.0 ? 1.0 : -1.0;
+  double dCrossY = ball.posBall.dY;
+  double dDx = ball.posBall.dX - posBallBefore.dX;
+  if (std::fabs(dDx) > 1e-9 && std::fabs(posBallBefore.dX) <= dGoalLine)
   {
-    double dSign = ball.posBall.dX > 0.0 ? 1.0 : -1.0;
-    double dCrossY = ball.posBall.dY;
-    double dDx = ball.posBall.dX - posBallBefore.dX;
-    if (std::fabs(dDx) > 1e-9 && std::fabs(posBallBefore.dX) <= dGoalLine)
-    {
-      double t = (dSign * dGoalLine - posBallBefore.dX) / dDx;
-      dCrossY = posBallBefore.dY + t * (ball.posBall.dY - posBallBefore.dY);
-    }
-    char cDefender = dSign > 0.0 ? 'r' : 'l';
-    char cAttacker = otherSide(cDefender);
-    if (std::fabs(dCrossY) <= params.dGoalWidth / 2.0 + 0.06)
-    {
-      bool bTeamExists = !m_world.teamName(cAttacker).empty();
-      int &iScore = cAttacker == 'l' ? m_world.iScoreL : m_world.iScoreR;
-      if (bTeamExists)
-        ++iScore;
-      ball.posBall = Vec(dSign * dGoalLine, dCrossY);
-      ball.velBall = Vec();
-      announce(std::string("goal_") + cAttacker + "_" + std::to_string(iScore));
-      changeMode(cAttacker == 'l' ? PM_GOAL_L : PM_GOAL_R);
-      m_iPauseSteps = GOAL_PAUSE_STEPS;
-      return;
-    }
-    double dSignY = dCrossY >= 0.0 ? 1.0 : -1.0;
-    ball.velBall = Vec();
-    if (m_cLastToucher == cDefender)
-    {
-      ball.posBall = Vec(dSign * (PITCH_HALF_LENGTH - 1.0), dSignY * (PITCH_HALF_WIDTH - 1.0));
-      changeMode(cAttacker == 'l' ? PM_CORNER_KICK_L : PM_CORNER_KICK_R);
-    }
-    else
-    {
-      ball.posBall = Vec(dSign * (PITCH_HALF_LENGTH - GOAL_AREA_LENGTH), dSignY * GOAL_AREA_HALF_WIDTH);
-      changeMode(cDefender == 'l' ? PM_GOAL_KICK_L : PM_GOAL_KICK_R);
-    }
-    m_cLastToucher = '?';
-    return;
+    double t = (dSign * dGoalLine - posBallBefore.dX) / dDx;
+    dCrossY = posBallBefore.dY + t * (ball.posBall.dY - posBallBefore.dY);
   }
-  if (m_iBallHolder < 0 && std::fabs(ball.posBall.dY) > PITCH_HALF_WIDTH + params.dBallSize)
+  char cDefender = dSign > 0.0 ? 'r' : 'l';
+  char cAttacker = otherSide(cDefender);
+  if (std::fabs(dCrossY) <= params.dGoalWidth / 2.0 + 0.06)
   {
-    ball.posBall = Vec(clampValue(ball.posBall.dX, -PITCH_HALF_LENGTH, PITCH_HALF_LENGTH),
-                       std::copysign(PITCH_HALF_WIDTH, ball.posBall.dY));
+    bool bTeamExists = !m_world.teamName(cAttacker).empty();
+    int &iScore = cAttacker == 'l' ? m_world.iScoreL : m_world.iScoreR;
+    if (bTeamExists)
+      ++iScore;
+    ball.posBall = Vec(dSign * dGoalLine, dCrossY);
     ball.velBall = Vec();
-    if (m_cLastToucher == '?')
-      dropBall();
-    else
-      changeMode(m_cLastToucher == 'l' ? PM_KICK_IN_R : PM_KICK_IN_L);
-    m_cLastToucher = '?';
-    return;
+    announce(std::string("goal_") + cAttacker + "_" + std::to_string(iScore));
+    changeMode(cAttacker == 'l' ? PM_GOAL_L : PM_GOAL_R);
+    m_iPauseSteps = GOAL_PAUSE_STEPS;
+    return true;
   }
+  double dSignY = dCrossY >= 0.0 ? 1.0 : -1.0;
+  ball.velBall = Vec();
+  if (m_cLastToucher == cDefender)
+  {
+    ball.posBall = Vec(dSign * (PITCH_HALF_LENGTH - 1.0), dSignY * (PITCH_HALF_WIDTH - 1.0));
+    changeMode(cAttacker == 'l' ? PM_CORNER_KICK_L : PM_CORNER_KICK_R);
+  }
+  else
+  {
+    ball.posBall = Vec(dSign * (PITCH_HALF_LENGTH - GOAL_AREA_LENGTH), dSignY * GOAL_AREA_HALF_WIDTH);
+    changeMode(cDefender == 'l' ? PM_GOAL_KICK_L : PM_GOAL_KICK_R);
+  }
+  m_cLastToucher = '?';
+  return true;
+}
 
-  mode = m_world.playMode;
+// A ball that nobody holds beyond a touch line: a kick-in against the team
+// that touched it last, a dropped ball when nobody did. True when it was out.
+bool Simulator::judgeTouchLine()
+{
+  BallState &ball = m_world.ball;
+  if (m_iBallHolder >= 0 || std::fabs(ball.posBall.dY) <= PITCH_HALF_WIDTH + m_world.params.dBallSize)
+    return false;
+  ball.posBall = Vec(clampValue(ball.posBall.dX, -PITCH_HALF_LENGTH, PITCH_HALF_LENGTH),
+                     std::copysign(PITCH_HALF_WIDTH, ball.posBall.dY));
+  ball.velBall = Vec();
+  if (m_cLastToucher == '?')
+    dropBall();
+  else
+    changeMode(m_cLastToucher == 'l' ? PM_KICK_IN_R : PM_KICK_IN_L);
+  m_cLastToucher = '?';
+  return true;
+}
+
+// A goal kick ends when the ball leaves the penalty area; a set play that
+// is not taken in time becomes a dropped ball; the other team keeps its
+// distance.
+void Simulator::refereeSetPlays()
+{
+  const BallState &ball = m_world.ball;
+  PlayModeT mode = m_world.playMode;
   if (mode == PM_GOAL_KICK_L || mode == PM_GOAL_KICK_R)
   {
     double dSign = mode == PM_GOAL_KICK_L ? -1.0 : 1.0;
@@ -1263,7 +1306,7 @@ void Simulator::referee(const Vec &posBallBefore)
     }
   }
   if ((isSetPlay(mode) || mode == PM_GOAL_KICK_L || mode == PM_GOAL_KICK_R) &&
-      m_iModeSteps >= params.iDropBallTime)
+      m_iModeSteps >= m_world.params.iDropBallTime)
   {
     dropBall();
     return;

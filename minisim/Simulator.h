@@ -154,6 +154,8 @@ private:
   void changeMode(PlayModeT mode);
 
   bool executeCommand(int iPlayer, const std::string &strName, const std::string &strArgs);
+  bool executeRequest(int iPlayer, const std::string &strName, const std::string &strArgs);
+  bool commandChangeView(PlayerState &p, const std::string &strArgs);
   void commandDash(PlayerState &p, double dPower, double dDir);
   void commandTurn(PlayerState &p, double dMoment);
   void commandTurnNeck(PlayerState &p, double dMoment);
@@ -171,6 +173,12 @@ private:
   void resolveCollisions();
   void updateStamina(PlayerState &p);
   void referee(const Vec &posBallBefore);
+  void refereeBeforeKickOff();
+  void refereeAfterGoal(char cScorer);
+  void endHalf();
+  bool judgeGoalLine(const Vec &posBallBefore);
+  bool judgeTouchLine();
+  void refereeSetPlays();
   void keepPlayersInBounds();
   void clearOpponents(char cFavoured, double dRadius);
   void resetForKickOff(char cSide);

@@ -8,33 +8,12 @@
 #include "World.h"
 
 #include <ostream>
-#include <string>
-#include <vector>
+
+// Only declared: GameRecord.h brings the team's own PlayModeT and PM_ names, which
+// would meet this namespace's in every file that uses both.
+struct RecordedCycle;
 
 namespace minisim {
-
-struct TruthObject
-{
-  std::string strObj;     // "b", "l3", "r11"
-  Vec pos;
-  Vec vel;
-  double dBodyDeg = 0.0;
-  double dNeckDeg = 0.0;
-  double dStamina = 0.0;
-  int iType = 0;
-  unsigned uState = 0;
-};
-
-struct TruthStep
-{
-  int iCycle = 0;
-  int iStopped = 0;
-  bool bHasMode = false;
-  std::string strPlayMode;
-  int iScoreL = 0;
-  int iScoreR = 0;
-  std::vector<TruthObject> objects;
-};
 
 const unsigned TRUTH_STANDING = 0x1;
 const unsigned TRUTH_KICK = 0x2;
@@ -45,17 +24,11 @@ const unsigned TRUTH_BALL_COLLIDE = 0x440;
 const unsigned TRUTH_PLAYER_COLLIDE = 0x800;
 const unsigned TRUTH_TACKLE = 0x1000;
 
-// Reads a whole file; malformed lines are reported once and skipped.
-bool readTruthFile(const std::string &strPath, std::vector<TruthStep> &steps);
-// Parses one row; returns false on a malformed one.
-bool parseTruthLine(const std::string &strLine, TruthStep &step, TruthObject &object,
-                    bool *pbModeRow);
-
 void writeTruthStep(std::ostream &os, const WorldState &world);
 
 // Puts a recorded step into a world state (positions, velocities, angles, stamina, types).
-// Players not in the step are switched off.
-void applyTruthStep(const TruthStep &step, WorldState &world);
+// Players not in the step are switched off. The record is read by GameRecord (records/).
+void applyTruthStep(const RecordedCycle &step, WorldState &world);
 
 } // namespace minisim
 

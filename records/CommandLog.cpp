@@ -1,5 +1,7 @@
 #include "CommandLog.h"
 
+#include "Recording.h"
+
 #include <cstdlib>
 #include <fstream>
 
@@ -23,6 +25,26 @@ bool readNumber( const std::string &str, int iMin, int iMax, int *pi )
   if( l < iMin || l > iMax )
     return false;
   *pi = (int) l;
+  return true;
+}
+
+// Every line of the file that parse takes; false, with the reason, when the
+// file cannot be read.
+template <class ParseT>
+bool readLines( const std::string &strFile, std::vector<SentDatagram> *sent,
+                std::string *pstrError, ParseT parse )
+{
+  std::ifstream in( strFile );
+  if( ! in )
+  {
+    *pstrError = "cannot read " + strFile;
+    return false;
+  }
+  sent->clear( );
+  SentDatagram datagram;
+  for( std::string strLine; std::getline( in, strLine ); )
+    if( parse( strLine, &datagram ) )
+      sent->push_back( datagram );
   return true;
 }
 
@@ -58,29 +80,20 @@ bool parseRclLine( const std::string &strLine, const std::string &strTeamLeft,
   return true;
 }
 
-// "T_MS CYCLE S CLIENT TEXT" with the client P<n> (left) or O<n> (right).
+// A line of a recording (Recording.h) that a player sent: the client P<n>
+// (left) or O<n> (right).
 bool parseMsgsLine( const std::string &strLine, SentDatagram *sent )
 {
-  size_t aiSpace[4];
-  size_t iFrom = 0;
-  for( size_t &iSpace : aiSpace )
-  {
-    iSpace = strLine.find( ' ', iFrom );
-    if( iSpace == std::string::npos )
-      return false;
-    iFrom = iSpace + 1;
-  }
-  std::string strCycle  = strLine.substr( aiSpace[0] + 1, aiSpace[1] - aiSpace[0] - 1 );
-  std::string strWay    = strLine.substr( aiSpace[1] + 1, aiSpace[2] - aiSpace[1] - 1 );
-  std::string strClient = strLine.substr( aiSpace[2] + 1, aiSpace[3] - aiSpace[2] - 1 );
-  if( strWay != "S" || strClient.size( ) < 2 ||
-      ( strClient[0] != 'P' && strClient[0] != 'O' ) ||
-      ! readNumber( strCycle, 0, 1000000000, &sent->iCycle ) ||
+  RecordedDatagram   d;
+  const std::string &strClient = d.strClient;
+  if( ! parseRecordingLine( strLine, &d ) || d.bReceived || d.iCycle < 0 ||
+      strClient.size( ) < 2 || ( strClient[0] != 'P' && strClient[0] != 'O' ) ||
       ! readNumber( strClient.substr( 1 ), 1, 11, &sent->iNumber ) )
     return false;                          // also cycle -1: before the first step
+  sent->iCycle   = d.iCycle;
   sent->iStopped = 0;
   sent->side     = strClient[0] == 'P' ? SIDE_LEFT : SIDE_RIGHT;
-  sent->strText  = strLine.substr( aiSpace[3] + 1 );
+  sent->strText  = d.strText;
   return true;
 }
 
@@ -111,34 +124,15 @@ bool hasBodyCommand( const std::string &strText )
 bool CommandLog::readRcl( const std::string &strFile, const std::string &strTeamLeft,
                           const std::string &strTeamRight, std::string *pstrError )
 {
-  std::ifstream in( strFile );
-  if( ! in )
-  {
-    *pstrError = "cannot read " + strFile;
-    return false;
-  }
-  m_sent.clear( );
-  SentDatagram sent;
-  for( std::string strLine; std::getline( in, strLine ); )
-    if( parseRclLine( strLine, strTeamLeft, strTeamRight, &sent ) )
-      m_sent.push_back( sent );
-  return true;
+  return readLines( strFile, &m_sent, pstrError,
+                    [&]( const std::string &strLine, SentDatagram *sent ) {
+                      return parseRclLine( strLine, strTeamLeft, strTeamRight, sent );
+                    } );
 }
 
 bool CommandLog::readMsgs( const std::string &strFile, std::string *pstrError )
 {
-  std::ifstream in( strFile );
-  if( ! in )
-  {
-    *pstrError = "cannot read " + strFile;
-    return false;
-  }
-  m_sent.clear( );
-  SentDatagram sent;
-  for( std::string strLine; std::getline( in, strLine ); )
-    if( parseMsgsLine( strLine, &sent ) )
-      m_sent.push_back( sent );
-  return true;
+  return readLines( strFile, &m_sent, pstrError, parseMsgsLine );
 }
 
 bool CommandLog::read( const std::string &strFile, const std::string &strTeamLeft,

@@ -156,6 +156,50 @@ void numberStep( const std::vector<RecordedCycle> &cycles, RecordedCycle *cycle 
     cycle->iStopped = cycles.back( ).iStopped + 1;
 }
 
+// A whole field as a number, or false.
+bool fieldToDouble( const std::string &str, double *pd )
+{
+  if( str.empty( ) )
+    return false;
+  char *pEnd = nullptr;
+  *pd = std::strtod( str.c_str( ), &pEnd );
+  return *pEnd == '\0' && std::isfinite( *pd );
+}
+
+// Nine digits at the most: no overflow of an int.
+bool fieldToInt( const std::string &str, int *pi )
+{
+  if( str.empty( ) || str.size( ) > 9 )
+    return false;
+  char *pEnd = nullptr;
+  *pi = (int)std::strtol( str.c_str( ), &pEnd, 10 );
+  return *pEnd == '\0';
+}
+
+// "l3", "r11"
+bool readPlayerName( const std::string &str, RecordedPlayer *player )
+{
+  if( str.size( ) < 2 || ( str[0] != 'l' && str[0] != 'r' ) ||
+      ! fieldToInt( str.substr( 1 ), &player->iNumber ) ||
+      player->iNumber < 1 || player->iNumber > 11 )
+    return false;
+  player->side = str[0] == 'l' ? SIDE_LEFT : SIDE_RIGHT;
+  return true;
+}
+
+// "<x> <y> <vx> <vy>" from field iFirst on.
+bool readMotion( const std::string *aField, int iFirst, VecPosition *pos,
+                 VecPosition *vel )
+{
+  double ad[4];
+  for( int i = 0; i < 4; i++ )
+    if( ! fieldToDouble( aField[iFirst + i], &ad[i] ) )
+      return false;
+  *pos = VecPosition( ad[0], ad[1] );
+  *vel = VecPosition( ad[2], ad[3] );
+  return true;
+}
+
 } // namespace
 
 const RecordedPlayer *RecordedCycle::player( SideT side, int iNumber ) const
@@ -199,6 +243,50 @@ bool parseRcgShow( const std::string &strLine, RecordedCycle *cycle )
   return bBall;
 }
 
+// "<cycle> <stopped> <obj> <x> <y> <vx> <vy> <body> <neck> <stamina> <type>
+// <state>", plus the stand-in's "<cycle> <stopped> m <mode> <left> <right>"
+// with six dashes.
+bool parseTruthLine( const std::string &strLine, TruthLine *row )
+{
+  const int          FIELDS = 12;
+  std::istringstream is( strLine );
+  std::string        aField[FIELDS], strExtra;
+  int                n = 0;
+  while( n < FIELDS && is >> aField[n] )
+    ++n;
+  if( n != FIELDS || is >> strExtra )
+    return false;
+  *row = TruthLine( );
+  if( ! fieldToInt( aField[0], &row->iCycle ) || row->iCycle < 0 ||
+      ! fieldToInt( aField[1], &row->iStopped ) || row->iStopped < 0 )
+    return false;
+  const std::string &strObject = aField[2];
+  if( strObject == "m" )
+  {
+    row->kind        = TruthLine::ROW_MODE;
+    row->strPlayMode = aField[3];
+    return fieldToInt( aField[4], &row->iScoreLeft ) &&
+           fieldToInt( aField[5], &row->iScoreRight );
+  }
+  if( strObject == "b" )
+  {
+    row->kind = TruthLine::ROW_BALL;
+    return readMotion( aField, 3, &row->posBall, &row->velBall );
+  }
+  row->kind = TruthLine::ROW_PLAYER;
+  RecordedPlayer &p = row->player;
+  if( ! readPlayerName( strObject, &p ) ||
+      ! readMotion( aField, 3, &p.pos, &p.vel ) ||
+      ! fieldToDouble( aField[7], &p.angBody ) ||
+      ! fieldToDouble( aField[8], &p.angNeck ) ||
+      ! fieldToDouble( aField[9], &p.dStamina ) ||
+      ! fieldToInt( aField[10], &p.iType ) )
+    return false;
+  char *pEnd = nullptr;
+  p.uState = (unsigned)std::strtoul( aField[11].c_str( ), &pEnd, 16 );
+  return *pEnd == '\0';
+}
+
 bool GameRecord::readRcg( const std::string &strFile, std::string *pstrError )
 {
   std::ifstream in( strFile );
@@ -218,6 +306,7 @@ bool GameRecord::readRcg( const std::string &strFile, std::string *pstrError )
   m_modeChanges.clear( );
   m_strTeamLeft.clear( );
   m_strTeamRight.clear( );
+  m_iMalformed = 0;
   std::string strMode;
   int         iScoreLeft = 0, iScoreRight = 0;
   while( std::getline( in, strLine ) )
@@ -250,7 +339,10 @@ bool GameRecord::readRcg( const std::string &strFile, std::string *pstrError )
     {
       RecordedCycle cycle;
       if( ! parseRcgShow( strLine, &cycle ) )
+      {
+        ++m_iMalformed;
         continue;
+      }
       cycle.strPlayMode = strMode;
       cycle.iScoreLeft  = iScoreLeft;
       cycle.iScoreRight = iScoreRight;
@@ -261,8 +353,6 @@ bool GameRecord::readRcg( const std::string &strFile, std::string *pstrError )
   return true;
 }
 
-// "<cycle> <stopped> <obj> <x> <y> <vx> <vy> <body> <neck> <stamina> <type>
-// <state>", plus the stand-in's "<cycle> <stopped> m <mode> <left> <right>".
 bool GameRecord::readTruth( const std::string &strFile, std::string *pstrError )
 {
   std::ifstream in( strFile );
@@ -273,54 +363,41 @@ bool GameRecord::readTruth( const std::string &strFile, std::string *pstrError )
   }
   m_cycles.clear( );
   m_modeChanges.clear( );
+  m_iMalformed = 0;
   std::string strLine;
   while( std::getline( in, strLine ) )
   {
-    std::istringstream is( strLine );
-    int         iCycle, iStopped;
-    std::string strObject;
-    if( ! ( is >> iCycle >> iStopped >> strObject ) || iCycle < 0 ||
-        iStopped < 0 || strObject.empty( ) )
+    TruthLine row;
+    if( strLine.empty( ) )
       continue;
-    if( m_cycles.empty( ) || m_cycles.back( ).iCycle != iCycle ||
-        m_cycles.back( ).iStopped != iStopped )
+    if( ! parseTruthLine( strLine, &row ) )
+    {
+      ++m_iMalformed;
+      continue;
+    }
+    if( m_cycles.empty( ) || m_cycles.back( ).iCycle != row.iCycle ||
+        m_cycles.back( ).iStopped != row.iStopped )
     {
       m_cycles.emplace_back( );
-      m_cycles.back( ).iCycle   = iCycle;
-      m_cycles.back( ).iStopped = iStopped;
+      m_cycles.back( ).iCycle   = row.iCycle;
+      m_cycles.back( ).iStopped = row.iStopped;
     }
     RecordedCycle &cycle = m_cycles.back( );
-    if( strObject == "m" )
+    if( row.kind == TruthLine::ROW_MODE )
     {
-      is >> cycle.strPlayMode >> cycle.iScoreLeft >> cycle.iScoreRight;
+      cycle.strPlayMode = row.strPlayMode;
+      cycle.iScoreLeft  = row.iScoreLeft;
+      cycle.iScoreRight = row.iScoreRight;
       if( m_modeChanges.empty( ) || m_modeChanges.back( ).second != cycle.strPlayMode )
-        m_modeChanges.emplace_back( iCycle, cycle.strPlayMode );
-      continue;
+        m_modeChanges.emplace_back( row.iCycle, cycle.strPlayMode );
     }
-    double dX, dY, dVelX, dVelY;
-    if( ! ( is >> dX >> dY >> dVelX >> dVelY ) )
-      continue;
-    if( strObject == "b" )
+    else if( row.kind == TruthLine::ROW_BALL )
     {
-      cycle.posBall = VecPosition( dX, dY );
-      cycle.velBall = VecPosition( dVelX, dVelY );
-      continue;
+      cycle.posBall = row.posBall;
+      cycle.velBall = row.velBall;
     }
-    RecordedPlayer player;
-    std::string    strState;
-    char          *pEnd = nullptr;
-    long           lNumber = std::strtol( strObject.c_str( ) + 1, &pEnd, 10 );
-    if( ( strObject[0] != 'l' && strObject[0] != 'r' ) || *pEnd != '\0' ||
-        lNumber < 1 || lNumber > 11 ||
-        ! ( is >> player.angBody >> player.angNeck >> player.dStamina >>
-            player.iType >> strState ) )
-      continue;
-    player.side    = strObject[0] == 'l' ? SIDE_LEFT : SIDE_RIGHT;
-    player.iNumber = (int)lNumber;
-    player.uState  = (unsigned)std::strtoul( strState.c_str( ), nullptr, 0 );
-    player.pos     = VecPosition( dX, dY );
-    player.vel     = VecPosition( dVelX, dVelY );
-    cycle.players.push_back( player );
+    else
+      cycle.players.push_back( row.player );
   }
   return true;
 }

@@ -61,6 +61,7 @@ class GameRecord
   std::vector<std::pair<int, std::string>> m_modeChanges;
   std::string                m_strTeamLeft;    // "" when the record has none
   std::string                m_strTeamRight;
+  int                        m_iMalformed = 0;
 
 public:
   // Both return false, with the reason in *pstrError, when the file cannot
@@ -78,11 +79,34 @@ public:
   { return m_modeChanges; }
   const std::string &teamLeft ( ) const { return m_strTeamLeft; }
   const std::string &teamRight( ) const { return m_strTeamRight; }
+  // show lines or truth rows the last read skipped as malformed
+  int   malformedLines( ) const { return m_iMalformed; }
 };
 
 // One line of a game log read on its own; false for a line that is not a
 // well-formed (show ...). Exposed for tests of the line format.
 bool parseRcgShow( const std::string &strLine, RecordedCycle *cycle );
+
+// One row of a truth record: the stand-in's play mode and score of a step
+// ("m"), the ball ("b") or a player ("l3", "r11").
+struct TruthLine
+{
+  enum KindT { ROW_MODE, ROW_BALL, ROW_PLAYER };
+  int            iCycle   = 0;
+  int            iStopped = 0;
+  KindT          kind     = ROW_BALL;
+  std::string    strPlayMode;             // ROW_MODE
+  int            iScoreLeft  = 0;
+  int            iScoreRight = 0;
+  VecPosition    posBall;                 // ROW_BALL
+  VecPosition    velBall;
+  RecordedPlayer player;                  // ROW_PLAYER
+};
+
+// One line of a truth record read on its own: exactly twelve fields, finite
+// numbers, a player of side l or r and number 1 to 11, hexadecimal state
+// flags; false for anything else.
+bool parseTruthLine( const std::string &strLine, TruthLine *row );
 
 // The server's frame seen by the team on the given side.
 VecPosition    toTeamFrame( VecPosition pos, SideT side );

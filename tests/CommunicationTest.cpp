@@ -8,34 +8,22 @@
 
 #include <gtest/gtest.h>
 
-#include "ActHandler.h"
 #include "CaptureStream.h"
 #include "Connection.h"
-#include "Player.h"
+#include "PlayerScene.h"
 #include "SenseHandler.h"
-#include "SkillScene.h"
-#include "UdpPeer.h"
 
 namespace
 {
 
-// A speaker of our team whose picture the test sets, with a command queue
-// whose datagrams go to a socket of the test.
-struct Speaker
+// A speaker of our team whose picture the test sets.
+struct Speaker : PlayerScene
 {
-  SkillScene s;
-  UdpPeer    server;
-  Connection c{ "127.0.0.1", server.port( ), 4096 };
-  ActHandler act{ &c, &s.wm, &s.scene.SS };
-  std::unique_ptr<Player> player;
-
-  explicit Speaker( int iNumber, int iCycle ) : s( iNumber )
+  explicit Speaker( int iNumber, int iCycle ) : PlayerScene( iNumber )
   {
-    s.scene.formations.setPlayerInFormation( 0 );   // joins without waiting
     s.scene.SS.setSayMsgSize( 10 );
     s.setNow( iCycle );
-    player = std::make_unique<Player>( &act, &s.wm, &s.scene.SS, &s.scene.PS,
-                                       &s.scene.formations, "Us", 9, -1 );
+    startPlayer( );
   }
 
   std::string sayBall( )

@@ -140,6 +140,23 @@ TEST( GameRecord, ReadsTruthRecordsWithTheStandInsModeRows )
   EXPECT_DOUBLE_EQ( 170, p->angBody );
 }
 
+// Rows cut short, with a field too many, bad numbers, unknown objects and
+// players out of range are refused, never half read.
+TEST( GameRecord, RefusesMalformedTruthRows )
+{
+  const char *const lines[] = {
+    "", "1 0 b 1 2 3", "1 0 b 1 2 3 4 - - - - - extra", "x 0 b 1 2 3 4 - - - - -",
+    "1 0 q3 1 2 3 4 0 0 8000 0 0x1", "1 0 l12 1 2 3 4 0 0 8000 0 0x1",
+    "1 0 l1 1 2 3 4 0 0 8000 0 zz", "1 0 l1 nan 2 3 4 0 0 8000 0 0x1",
+    "1 0 m play_on x 0 - - - - - -",
+  };
+  for( const char *strLine : lines )
+  {
+    TruthLine row;
+    EXPECT_FALSE( parseTruthLine( strLine, &row ) ) << strLine;
+  }
+}
+
 // The right team sees the field turned by 180 degrees; the left team's
 // frame is the server's. The neck stays relative to the body.
 TEST( GameRecord, TeamFrameTurnsTheFieldForTheRightTeam )

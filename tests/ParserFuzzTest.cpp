@@ -9,13 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "CaptureStream.h"
-#include "Connection.h"
-#include "Formations.h"
-#include "PlayerSettings.h"
-#include "SenseHandler.h"
-#include "ServerSettings.h"
+#include "Sensing.h"
 #include "Trace.h"
-#include "WorldModel.h"
 
 namespace
 {
@@ -23,25 +18,9 @@ namespace
 const std::string TRACES = TEST_DATA_DIR "/traces/";
 
 // Synchronous mode: body messages arm no alarm, so no thread is started.
-struct Sensing
+struct SynchSensing : Sensing
 {
-  ServerSettings ss;
-  PlayerSettings ps;
-  Formations     fs{ SOURCE_DIR "/formations.conf", FT_433_OFFENSIVE, 1 };
-  WorldModel     wm{ &ss, &ps, &fs };
-  Connection     c;
-  SenseHandler   sh{ &c, &wm, &ss, &ps };
-
-  Sensing( ) { ss.setSynchMode( true ); }
-
-  // As the sensing thread and then the main thread would handle it.
-  void feedAndUpdate( const std::string &strMsg )
-  {
-    std::vector<char> buf( strMsg.begin( ), strMsg.end( ) );
-    buf.push_back( '\0' );
-    sh.analyzeMessage( buf.data( ) );
-    wm.updateAll( );
-  }
+  SynchSensing( ) : Sensing( true ) { }
 };
 
 // One message of every kind a player gets, most of them recorded.
@@ -103,7 +82,7 @@ std::string closed( const std::string &str )
 
 // After any garbage the player goes on: good messages are still read, and
 // read right (a parser left in a bad state would misread them).
-void expectGoodMessagesStillRead( Sensing &s )
+void expectGoodMessagesStillRead( SynchSensing &s )
 {
   s.feedAndUpdate( "(init r 3 play_on)" );
   s.feedAndUpdate( "(sense_body 77 (view_mode high normal) (stamina 8000 1) "
@@ -119,7 +98,7 @@ void expectGoodMessagesStillRead( Sensing &s )
 
 TEST( ParserFuzz, EveryCutOfEveryMessage )
 {
-  Sensing s;
+  SynchSensing s;
   {
     CaptureStream err( std::cerr ), out( std::cout );
     for( const std::string &strMsg : corpus( ) )
@@ -134,7 +113,7 @@ TEST( ParserFuzz, EveryCutOfEveryMessage )
 
 TEST( ParserFuzz, RandomlyChangedCharacters )
 {
-  Sensing s;
+  SynchSensing s;
   std::mt19937 random( 20240613 );
   const std::string strAlphabet = " ()\"-.0123456789abcdeglnoprstx\x01\xff";
   {
@@ -198,7 +177,7 @@ TEST( ParserFuzz, GarbageAndExtremeValues )
     "(see 1 ((p \"Other" + strLong + "\" 3) 1 2))",
   };
 
-  Sensing s;
+  SynchSensing s;
   {
     CaptureStream err( std::cerr ), out( std::cout );
     s.feedAndUpdate( "(init l 2 before_kick_off)" );

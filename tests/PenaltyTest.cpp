@@ -14,12 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ActHandler.h"
 #include "CaptureStream.h"
-#include "Connection.h"
-#include "Player.h"
-#include "SkillScene.h"
-#include "UdpPeer.h"
+#include "PlayerScene.h"
 
 namespace
 {
@@ -27,25 +23,16 @@ namespace
 // One player of our (left) team with a command queue whose datagrams go to a
 // socket of the test. The penalties are taken at the goal given by
 // sidePenalty, with today's server's spot (42.5 m from the goal).
-struct PenaltyScene
+struct PenaltyScene : PlayerScene
 {
-  SkillScene  s;
-  UdpPeer     server;
-  Connection  c{ "127.0.0.1", server.port( ), 4096 };
-  ActHandler  act{ &c, &s.wm, &s.scene.SS };
-  std::unique_ptr<Player> player;
-
   explicit PenaltyScene( int iNumber, SideT sidePenalty = SIDE_LEFT,
                          bool bMultKicks = true )
-    : s( iNumber )
+    : PlayerScene( iNumber )
   {
     s.scene.SS.setSimulatorStep( 1 );
     s.scene.SS.setPenDistX( 42.5 );
     s.scene.SS.setPenAllowMultKicks( bMultKicks );
-    // the first place joins without waiting
-    s.scene.formations.setPlayerInFormation( 0 );
-    player = std::make_unique<Player>( &act, &s.wm, &s.scene.SS, &s.scene.PS,
-                                       &s.scene.formations, "Us", 9, -1 );
+    startPlayer( );
     s.scene.formations.setPlayerInFormation( iNumber - 1 );
     s.wm.setSidePenalty( sidePenalty );
   }

@@ -9,11 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Formations.h"
-#include "PlayerSettings.h"
-#include "ServerSettings.h"
-#include "WorldModel.h"
-#include "WorldModelTestPeer.h"
+#include "SceneSetup.h"
 
 // The server's quantisation: rint(v / q) * q.
 inline double quantize( double v, double q )
@@ -28,38 +24,20 @@ inline double reportedDistance( double dTrue, double dLogStep )
   return quantize( exp( quantize( log( dTrue + 1e-10 ), dLogStep ) ), 0.1 );
 }
 
-struct Perception
+struct Perception : PlayerWorld
 {
-  ServerSettings SS;
-  PlayerSettings PS;
-  Formations     formations{ SOURCE_DIR "/formations.conf", FT_INITIAL, 4 };
-  WorldModel     wm{ &SS, &PS, &formations };
-  const ObjectT  AGENT = OBJECT_TEAMMATE_5;
+  const ObjectT AGENT = OBJECT_TEAMMATE_5;
 
-  Perception( )
+  Perception( ) : PlayerWorld( FT_INITIAL, 4 )
   {
-    wm.setSide( SIDE_LEFT );
-    wm.setTeamName( "Us" );
-    wm.setAgentObjectType( AGENT );
-    wm.setPlayerNumber( 5 );
+    joinTeam( wm, SIDE_LEFT, 5 );       // as AGENT
     wm.setPlayMode( PM_PLAY_ON );
-    // Every player moves as the server's default type does.
-    wm.processNewHeteroPlayer( 0, SS.getPlayerSpeedMax( ), SS.getStaminaIncMax( ),
-                               SS.getPlayerDecay( ), SS.getInertiaMoment( ),
-                               SS.getDashPowerRate( ), SS.getPlayerSize( ),
-                               SS.getKickableMargin( ), SS.getKickRand( ),
-                               SS.getExtraStamina( ), SS.getEffortMax( ),
-                               SS.getEffortMin( ) );
+    useDefaultPlayerType( wm, SS );
     at( Time( 50, 0 ) );
   }
 
   // The current time, and the time of the visual message last applied.
-  void at( Time t )
-  {
-    wm.setTimeLastSenseMessage( t );
-    WorldModelTestPeer::setTimeLastSenseMessage( wm, t );
-    WorldModelTestPeer::setTimeLastSeeMessage( wm, t );
-  }
+  void at( Time t ) { seeAt( wm, t ); }
 
   Time now( ) const { return wm.getCurrentTime( ); }
 

@@ -1,29 +1,17 @@
 #ifndef PREDICTIONSCENE_H
 #define PREDICTIONSCENE_H
 
-#include "Formations.h"
-#include "PlayerSettings.h"
-#include "ServerSettings.h"
-#include "WorldModel.h"
-#include "WorldModelTestPeer.h"
+#include "SceneSetup.h"
 
 // A world model of a left-side player (number 5 unless told otherwise) whose
 // agent and ball state the tests set directly, as a perfect perception would.
-struct PredictionScene
+struct PredictionScene : PlayerWorld
 {
-  ServerSettings SS;
-  PlayerSettings PS;
-  Formations     formations{ SOURCE_DIR "/formations.conf", FT_INITIAL, 4 };
-  WorldModel     wm{ &SS, &PS, &formations };
-  ObjectT        objAgent;
+  ObjectT objAgent;
 
   explicit PredictionScene( int iNumber = 5 )
-    : objAgent( SoccerTypes::getTeammateObjectFromIndex( iNumber - 1 ) )
+    : PlayerWorld( FT_INITIAL, 4 ), objAgent( joinTeam( wm, SIDE_LEFT, iNumber ) )
   {
-    wm.setSide( SIDE_LEFT );
-    wm.setTeamName( "Us" );
-    wm.setAgentObjectType( objAgent );
-    wm.setPlayerNumber( iNumber );
     setNow( 10 );
   }
 

@@ -1,49 +1,26 @@
 #ifndef QUERYSCENE_H
 #define QUERYSCENE_H
 
-#include "Formations.h"
-#include "PlayerSettings.h"
-#include "ServerSettings.h"
-#include "WorldModel.h"
-#include "WorldModelTestPeer.h"
+#include "SceneSetup.h"
 
 // A world model of team "Us" (player 5 unless told otherwise) in which the
 // tests put the agent, the ball and the other players directly, as a perfect
 // visual message of the current cycle would. Every player has the server's
 // default body (heterogeneous type 0).
-struct QueryScene
+struct QueryScene : PlayerWorld
 {
-  ServerSettings SS;
-  PlayerSettings PS;
-  Formations     formations{ SOURCE_DIR "/formations.conf", FT_433_OFFENSIVE, 4 };
-  WorldModel     wm{ &SS, &PS, &formations };
-  ObjectT        objAgent;
+  ObjectT objAgent;
 
   explicit QueryScene( SideT side = SIDE_LEFT, int iNumber = 5 )
-    : objAgent( SoccerTypes::getTeammateObjectFromIndex( iNumber - 1 ) )
+    : PlayerWorld( FT_433_OFFENSIVE, 4 ), objAgent( joinTeam( wm, side, iNumber ) )
   {
-    wm.setSide( side );
-    wm.setTeamName( "Us" );
-    wm.setAgentObjectType( objAgent );
-    wm.setPlayerNumber( iNumber );
-    wm.processNewHeteroPlayer( 0, SS.getPlayerSpeedMax( ),
-                               SS.getStaminaIncMax( ), SS.getPlayerDecay( ),
-                               SS.getInertiaMoment( ), SS.getDashPowerRate( ),
-                               SS.getPlayerSize( ), SS.getKickableMargin( ),
-                               SS.getKickRand( ), SS.getExtraStamina( ),
-                               SS.getEffortMax( ), SS.getEffortMin( ) );
+    useDefaultPlayerType( wm, SS );
     wm.setPlayMode( PM_PLAY_ON );
     setNow( 100 );
   }
 
   // A new cycle whose body and visual messages have both been processed.
-  void setNow( int iCycle )
-  {
-    Time t( iCycle, 0 );
-    wm.setTimeLastSenseMessage( t );
-    WorldModelTestPeer::setTimeLastSenseMessage( wm, t );
-    WorldModelTestPeer::setTimeLastSeeMessage( wm, t );
-  }
+  void setNow( int iCycle ) { seeAt( wm, Time( iCycle, 0 ) ); }
 
   int now( ) const { return wm.getCurrentCycle( ); }
 

@@ -17,6 +17,7 @@
 #include "Parse.h"
 #include "PlayerSettings.h"
 #include "SenseHandler.h"
+#include "Sensing.h"
 #include "ServerSettings.h"
 #include "Trace.h"
 #include "WorldModel.h"
@@ -25,24 +26,6 @@ namespace
 {
 
 const std::string TRACES = TEST_DATA_DIR "/traces/";
-
-// A sense handler on a world model, fed by hand instead of by a socket.
-struct Sensing
-{
-  ServerSettings ss;
-  PlayerSettings ps;
-  Formations     fs{ SOURCE_DIR "/formations.conf", FT_433_OFFENSIVE, 1 };
-  WorldModel     wm{ &ss, &ps, &fs };
-  Connection     c;                       // not connected: nothing is sent
-  SenseHandler   sh{ &c, &wm, &ss, &ps };
-
-  bool feed( const std::string &strMsg )
-  {
-    std::vector<char> buf( strMsg.begin( ), strMsg.end( ) );
-    buf.push_back( '\0' );
-    return sh.analyzeMessage( buf.data( ) );
-  }
-};
 
 std::string senseBody( int iCycle, const char *strView = "high normal" )
 {

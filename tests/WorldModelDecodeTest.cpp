@@ -14,6 +14,7 @@
 
 #include "Logger.h"
 #include "WorldModel.h"
+#include "SceneSetup.h"
 #include "WorldModelTestPeer.h"
 
 namespace
@@ -501,12 +502,7 @@ void replayMainClient( const char *strScenario )
   wm.setTeamName( "Probe" );
   // Only the body and visual messages are fed; every player moves as the
   // server's default type does (the tracking predicts their moves).
-  wm.processNewHeteroPlayer( 0, SS.getPlayerSpeedMax( ), SS.getStaminaIncMax( ),
-                             SS.getPlayerDecay( ), SS.getInertiaMoment( ),
-                             SS.getDashPowerRate( ), SS.getPlayerSize( ),
-                             SS.getKickableMargin( ), SS.getKickRand( ),
-                             SS.getExtraStamina( ), SS.getEffortMax( ),
-                             SS.getEffortMin( ) );
+  useDefaultPlayerType( wm, SS );
   std::string strTruthName;
   Time timeSense( -1, 0 );
   int  iNrSee = 0, iNrSense = 0, iNrTruthCompared = 0, iNrPlayersSeen = 0;

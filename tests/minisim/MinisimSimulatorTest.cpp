@@ -1,14 +1,11 @@
-// One simulation step and the referee, with noise off, against hand-computed values and
-// against the real server's noise-free recording.
+// One simulation step and the referee, with noise off, against hand-computed values (the
+// real server's noise-free recording: MinisimReplayTest).
 #include "Simulator.h"
-#include "Truth.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 using namespace minisim;
 
@@ -579,78 +576,6 @@ TEST(SimulatorTest, GoalieCatchGivesAFreeKickAndTwoMoves)
   // A catch outside play_on or out of reach is not counted.
   ASSERT_TRUE(sim.executePlayerText(0, "(catch 0)"));
   EXPECT_EQ(g.iCatchCount, 1);
-}
-
-// Replays the real server's noise-free recording: from each recorded state, the commands the
-// player sent must lead to the next recorded state, within the recording's own rounding.
-TEST(SimulatorTest, ReplaysTheNoiseFreeRecording)
-{
-  std::vector<TruthStep> truth;
-  ASSERT_TRUE(readTruthFile(TEST_DATA_DIR "/traces/exact.truth", truth));
-  std::map<int, const TruthStep *> byCycle;
-  for (const TruthStep &step : truth)
-    byCycle[step.iCycle] = &step;
-  std::ifstream in(TEST_DATA_DIR "/traces/exact.msgs");
-  ASSERT_TRUE(in.good());
-  std::map<int, std::vector<std::string>> commands;
-  std::map<int, Vec> ballPlacements;
-  std::string strLine;
-  while (std::getline(in, strLine))
-  {
-    std::istringstream is(strLine);
-    long lTime;
-    int iCycle;
-    std::string strDir, strClient, strText;
-    is >> lTime >> iCycle >> strDir >> strClient;
-    std::getline(is >> std::ws, strText);
-    if (strDir != "S" || iCycle < 1)
-      continue;
-    double x, y;
-    if (strClient == "P1")
-      commands[iCycle].push_back(strText);
-    else if (strClient == "T" && std::sscanf(strText.c_str(), "(move (ball) %lf %lf", &x, &y) == 2)
-      ballPlacements[iCycle] = Vec(x, y);
-  }
-  int iCompared = 0;
-  for (int t = 1; byCycle.count(t + 1) > 0; ++t)
-  {
-    Match m(1);
-    applyTruthStep(*byCycle[t], m.sim.world());
-    if (ballPlacements.count(t) > 0)
-    {
-      m.sim.world().ball.posBall = ballPlacements[t];
-      m.sim.world().ball.velBall = Vec();
-    }
-    for (const std::string &str : commands[t])
-      ASSERT_TRUE(m.sim.executePlayerText(0, str)) << str;
-    m.sim.step();
-    const TruthStep &next = *byCycle[t + 1];
-    for (const TruthObject &obj : next.objects)
-    {
-      std::string strWhere = "cycle " + std::to_string(t + 1) + " " + obj.strObj;
-      Vec pos, vel;
-      if (obj.strObj == "b")
-      {
-        pos = m.sim.world().ball.posBall;
-        vel = m.sim.world().ball.velBall;
-      }
-      else
-      {
-        const PlayerState &p = m.player();
-        pos = p.posPlayer;
-        vel = p.velPlayer;
-        EXPECT_NEAR(std::remainder(rad2deg(p.angBody) - obj.dBodyDeg, 360.0), 0.0, 0.03) << strWhere;
-        EXPECT_NEAR(rad2deg(p.angNeck), obj.dNeckDeg, 0.001) << strWhere;
-        EXPECT_NEAR(p.dStamina, obj.dStamina, 0.01) << strWhere;
-      }
-      EXPECT_NEAR(pos.dX, obj.pos.dX, 3e-4) << strWhere;
-      EXPECT_NEAR(pos.dY, obj.pos.dY, 3e-4) << strWhere;
-      EXPECT_NEAR(vel.dX, obj.vel.dX, 3e-4) << strWhere;
-      EXPECT_NEAR(vel.dY, obj.vel.dY, 3e-4) << strWhere;
-    }
-    ++iCompared;
-  }
-  EXPECT_GE(iCompared, 199);
 }
 
 } // namespace

@@ -2,64 +2,58 @@
 #include "Simulator.h"
 #include "Truth.h"
 
+#include "GameRecord.h"
+#include "TempFile.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <sstream>
-#include <cstdlib>
-#include <unistd.h>
 
 using namespace minisim;
 
 namespace {
 
-TEST(TruthTest, RealRecordingReadsCompletely)
-{
-  std::vector<TruthStep> steps;
-  ASSERT_TRUE(readTruthFile(TEST_DATA_DIR "/traces/walk.truth", steps));
-  ASSERT_EQ(steps.size(), 302u);   // cycles 0 to 301
-  EXPECT_EQ(steps.back().iCycle, 301);
-  for (const TruthStep &step : steps)
-    EXPECT_EQ(step.objects.size(), 8u) << step.iCycle;   // the ball and seven players
-  const TruthObject &l2 = steps[0].objects[2];
-  EXPECT_EQ(l2.strObj, "l2");
-  EXPECT_EQ(l2.pos.dX, -20.0);
-  EXPECT_EQ(l2.iType, 1);
-  EXPECT_EQ(l2.uState, 0x1u);
-  // The goalie recording has stopped steps: (69, 1) to (69, 50).
-  ASSERT_TRUE(readTruthFile(TEST_DATA_DIR "/traces/goalie.truth", steps));
-  int iStopped = 0;
-  for (const TruthStep &step : steps)
-    iStopped += (step.iCycle == 69 && step.iStopped > 0) ? 1 : 0;
-  EXPECT_EQ(iStopped, 50);
-}
-
-TEST(TruthTest, MalformedRowsAreRejected)
-{
-  const char *const aBad[] = {
-      "", "1 0 b 1 2 3", "1 0 b 1 2 3 4 - - - - - extra", "x 0 b 1 2 3 4 - - - - -",
-      "1 0 q3 1 2 3 4 0 0 8000 0 0x1", "1 0 l12 1 2 3 4 0 0 8000 0 0x1", "1 0 l1 1 2 3 4 0 0 8000 0 zz",
-      "1 0 l1 nan 2 3 4 0 0 8000 0 0x1", "1 0 m play_on x 0 - - - - - -"};
-  for (const char *szLine : aBad)
-  {
-    TruthStep step;
-    TruthObject object;
-    EXPECT_FALSE(parseTruthLine(szLine, step, object, nullptr)) << szLine;
-  }
-}
-
-TEST(TruthTest, WrittenStepsReadBackWithModeAndScore)
+// A stand-in whose steps are made by hand: noise off, no automatic kick-off.
+Simulator quietSimulator()
 {
   ServerParams params;
   params.disableNoise();
   MatchOptions options;
   options.bAutoKickOff = false;
-  Simulator sim(params, 3, options);
+  return Simulator(params, 3, options);
+}
+
+TEST(TruthTest, RealRecordingReadsCompletely)
+{
+  GameRecord record;
+  std::string strError;
+  ASSERT_TRUE(record.readTruth(TEST_DATA_DIR "/traces/walk.truth", &strError)) << strError;
+  EXPECT_EQ(record.malformedLines(), 0);
+  ASSERT_EQ(record.cycles().size(), 302u);   // cycles 0 to 301
+  EXPECT_EQ(record.lastCycle(), 301);
+  for (const RecordedCycle &step : record.cycles())
+    EXPECT_EQ(step.players.size(), 7u) << step.iCycle;   // and the ball
+  const RecordedPlayer &l2 = record.cycles()[0].players[1];
+  EXPECT_EQ(l2.side, SIDE_LEFT);
+  EXPECT_EQ(l2.iNumber, 2);
+  EXPECT_EQ(l2.pos.getX(), -20.0);
+  EXPECT_EQ(l2.iType, 1);
+  EXPECT_EQ(l2.uState, 0x1u);
+  // The goalie recording has stopped steps: (69, 1) to (69, 50).
+  ASSERT_TRUE(record.readTruth(TEST_DATA_DIR "/traces/goalie.truth", &strError)) << strError;
+  int iStopped = 0;
+  for (const RecordedCycle &step : record.cycles())
+    iStopped += (step.iCycle == 69 && step.iStopped > 0) ? 1 : 0;
+  EXPECT_EQ(iStopped, 50);
+}
+
+TEST(TruthTest, WrittenStepsReadBackWithModeAndScore)
+{
+  Simulator sim = quietSimulator();
   std::string strError;
   ASSERT_GE(sim.addPlayer("A", true, 9, strError), 0);
   ASSERT_GE(sim.addPlayer("B", false, 9, strError), 0);
-  sim.setPlayMode(PM_PLAY_ON);
+  sim.setPlayMode(minisim::PM_PLAY_ON);
   WorldState &world = sim.world();
   world.iScoreL = 2;
   world.player('l', 1).posPlayer = Vec(-12.34567, 5.5);
@@ -72,42 +66,36 @@ TEST(TruthTest, WrittenStepsReadBackWithModeAndScore)
   writeTruthStep(os, world);
   std::istringstream is(os.str());
   std::string strLine;
-  TruthStep step;
+  TruthLine mode;
   int iRows = 0;
   while (std::getline(is, strLine))
   {
-    TruthObject object;
-    bool bMode = false;
-    ASSERT_TRUE(parseTruthLine(strLine, step, object, &bMode)) << strLine;
+    TruthLine row;
+    ASSERT_TRUE(parseTruthLine(strLine, &row)) << strLine;
     ++iRows;
-    if (object.strObj == "l1")
+    if (row.kind == TruthLine::ROW_MODE)
+      mode = row;
+    const RecordedPlayer &p = row.player;
+    if (row.kind == TruthLine::ROW_PLAYER && p.side == SIDE_LEFT && p.iNumber == 1)
     {
-      EXPECT_EQ(object.pos.dX, -12.3457);
-      EXPECT_EQ(object.vel.dX, 0.1235);
-      EXPECT_EQ(object.dBodyDeg, -180);
-      EXPECT_EQ(object.dNeckDeg, 45);
-      EXPECT_EQ(object.dStamina, 7547.68);
-      EXPECT_EQ(object.uState, TRUTH_STANDING | TRUTH_GOALIE);
+      EXPECT_EQ(p.pos.getX(), -12.3457);
+      EXPECT_EQ(p.vel.getX(), 0.1235);
+      EXPECT_EQ(p.angBody, -180);
+      EXPECT_EQ(p.angNeck, 45);
+      EXPECT_EQ(p.dStamina, 7547.68);
+      EXPECT_EQ(p.uState, TRUTH_STANDING | TRUTH_GOALIE);
     }
   }
   EXPECT_EQ(iRows, 4);   // mode row, ball, two players
-  EXPECT_EQ(step.strPlayMode, "play_on");
-  EXPECT_EQ(step.iScoreL, 2);
+  EXPECT_EQ(mode.strPlayMode, "play_on");
+  EXPECT_EQ(mode.iScoreLeft, 2);
   // A state put back from the record gives the same record.
   WorldState copy = world;
-  std::vector<TruthStep> steps;
-  char szPath[] = "/tmp/minisim_truth_XXXXXX";
-  int iFd = mkstemp(szPath);
-  ASSERT_GE(iFd, 0);
-  close(iFd);
-  {
-    std::ofstream out(szPath);
-    out << os.str();
-  }
-  ASSERT_TRUE(readTruthFile(szPath, steps));
-  std::remove(szPath);
-  ASSERT_EQ(steps.size(), 1u);
-  applyTruthStep(steps[0], copy);
+  TempFile file(os.str());
+  GameRecord record;
+  ASSERT_TRUE(record.readTruth(file.path(), &strError)) << strError;
+  ASSERT_EQ(record.cycles().size(), 1u);
+  applyTruthStep(record.cycles()[0], copy);
   std::ostringstream again;
   writeTruthStep(again, copy);
   EXPECT_EQ(again.str(), os.str());
@@ -115,14 +103,10 @@ TEST(TruthTest, WrittenStepsReadBackWithModeAndScore)
 
 TEST(TruthTest, CommandFlagsShowInTheRowOfTheNextStep)
 {
-  ServerParams params;
-  params.disableNoise();
-  MatchOptions options;
-  options.bAutoKickOff = false;
-  Simulator sim(params, 3, options);
+  Simulator sim = quietSimulator();
   std::string strError;
   ASSERT_GE(sim.addPlayer("A", false, 9, strError), 0);
-  sim.setPlayMode(PM_PLAY_ON);
+  sim.setPlayMode(minisim::PM_PLAY_ON);
   sim.world().ball.posBall = Vec(-2.5, -37);   // at the feet of l1, which stands at (-3, -37)
   ASSERT_TRUE(sim.executePlayerText(0, "(kick 50 0)"));
   sim.step();
@@ -159,7 +143,7 @@ TEST(TruthTest, PlayOnSceneStartsWithThePlacedPlayersAndTheRollingBall)
   ASSERT_EQ(sim.addPlayer("A", false, 9, strError), 0);
   EXPECT_EQ(sim.world().player('l', 1).posPlayer.dX, -20.0);
   sim.step();
-  ASSERT_EQ(sim.world().playMode, PM_PLAY_ON);
+  ASSERT_EQ(sim.world().playMode, minisim::PM_PLAY_ON);
   EXPECT_EQ(sim.world().player('l', 1).iType, 0);
   EXPECT_NEAR(rad2deg(sim.world().player('l', 1).angBody), 45.0, 1e-9);
   sim.step();

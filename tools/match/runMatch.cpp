@@ -271,20 +271,25 @@ void printPlayers( const Team teams[2], const std::string &strDir,
             << 1000 / sysconf( _SC_CLK_TCK ) << " ms, per match cycle)\n";
 }
 
-} // namespace
-
-int main( int argc, char *argv[] )
+// What the command line asks for.
+struct RunOptions
 {
   MatchServerOptions options;
-  options.bMatch = true;
-  std::string strDir, strServer;
-  bool        bMinisim = false;
-  bool        bRecord  = false;
-  int         iTimeout = -1, iSeed = 1;
-  bool        bSeed = false;
-  Team        teams[2] = { { "left", defaultCommand( "Quellor" ) },
-                           { "right", defaultCommand( "Rivals" ) } };
-  int         iTeam = 0;
+  std::string        strDir, strServer;
+  bool               bMinisim = false;
+  bool               bRecord  = false;
+  int                iTimeout = -1, iSeed = 1;
+  bool               bSeed = false;
+  Team               teams[2] = { { "left", defaultCommand( "Quellor" ) },
+                                  { "right", defaultCommand( "Rivals" ) } };
+};
+
+// False when the program is to end at once, with *piExit: after --help, or
+// on an argument it cannot use.
+bool readArguments( int argc, char *argv[], RunOptions *run, int *piExit )
+{
+  MatchServerOptions &options = run->options;
+  int iTeam = 0;
   for( int i = 1; i < argc; i++ )
   {
     std::string strArg = argv[i];
@@ -292,91 +297,130 @@ int main( int argc, char *argv[] )
     if( strArg == "--help" || strArg == "-h" )
     {
       std::cout << USAGE;
-      return 0;
+      *piExit = 0;
+      return false;
     }
     else if( strArg == "--full" )
       options.iHalfCycles = FULL_HALF;
     else if( strArg == "--minisim" )
-      bMinisim = true;
+      run->bMinisim = true;
     else if( strArg == "--penalties" )
       options.bPenalties = true;
     else if( strArg == "--record" )
-      bRecord = true;
+      run->bRecord = true;
     else if( strArg == "--half" && bValue &&
              readInt( argv[++i], 10, 100000, &options.iHalfCycles ) &&
              options.iHalfCycles % 10 == 0 )
       ;
     else if( strArg == "--halves" && bValue && readInt( argv[++i], 1, 2, &options.iHalves ) )
       ;
-    else if( strArg == "--seed" && bValue && readInt( argv[++i], 0, 1000000000, &iSeed ) )
-      bSeed = true;
-    else if( strArg == "--timeout" && bValue && readInt( argv[++i], 1, 100000, &iTimeout ) )
+    else if( strArg == "--seed" && bValue && readInt( argv[++i], 0, 1000000000, &run->iSeed ) )
+      run->bSeed = true;
+    else if( strArg == "--timeout" && bValue && readInt( argv[++i], 1, 100000, &run->iTimeout ) )
       ;
     else if( strArg == "--logs" && bValue )
-      strDir = argv[++i];
+      run->strDir = argv[++i];
     else if( strArg == "--server" && bValue )
-      strServer = argv[++i];
+      run->strServer = argv[++i];
     else if( strArg.compare( 0, 2, "--" ) != 0 && iTeam < 2 )
-      teams[iTeam++].strCommand = strArg;
+      run->teams[iTeam++].strCommand = strArg;
     else
     {
       std::cerr << "run-match: cannot use '" << strArg
                 << "' (half lengths are multiples of 10 cycles)\n" << USAGE;
-      return 2;
+      *piExit = 2;
+      return false;
     }
   }
   if( iTeam == 1 )
-    teams[1].strCommand = teams[0].strCommand;   // a team against itself
-  if( strServer.empty( ) && ! bMinisim )
-    strServer = findRealServer( );
-  options.bRealServer = ! strServer.empty( ) && ! bMinisim;
-  options.strBinary   = strServer;
-  options.uSeed       = (unsigned) iSeed;
-  if( bSeed && options.bRealServer )
-    options.extraArgs.push_back( "player::random_seed=" + std::to_string( iSeed ) );
-  options.strDir      = absolutePath( strDir.empty( ) ? defaultLogDir( ) : strDir );
-  if( iTimeout < 0 )
-    iTimeout = 60 + options.iHalfCycles * options.iHalves / 20;
+    run->teams[1].strCommand = run->teams[0].strCommand;   // a team against itself
+  return true;
+}
 
+// The server, its seed, the log folder and the time-out where the command
+// line left them open.
+void completeOptions( RunOptions *run )
+{
+  MatchServerOptions &options = run->options;
+  if( run->strServer.empty( ) && ! run->bMinisim )
+    run->strServer = findRealServer( );
+  options.bRealServer = ! run->strServer.empty( ) && ! run->bMinisim;
+  options.strBinary   = run->strServer;
+  options.uSeed       = (unsigned) run->iSeed;
+  if( run->bSeed && options.bRealServer )
+    options.extraArgs.push_back( "player::random_seed=" + std::to_string( run->iSeed ) );
+  options.strDir      = absolutePath( run->strDir.empty( ) ? defaultLogDir( ) : run->strDir );
+  if( run->iTimeout < 0 )
+    run->iTimeout = 60 + options.iHalfCycles * options.iHalves / 20;
+}
+
+void catchSignals( )
+{
   struct sigaction action;
   std::memset( &action, 0, sizeof( action ) );
   action.sa_handler = onSignal;
   sigaction( SIGINT, &action, nullptr );
   sigaction( SIGTERM, &action, nullptr );
+}
 
-  MatchServer server;
-  std::string strError;
-  if( ! server.start( options, &strError ) )
+// Both teams, the right one a little later; none when one cannot start.
+bool startTeams( Team teams[2], const MatchServer &server, bool bRecord )
+{
+  for( int i = 0; i < 2; i++ )
   {
-    std::cerr << "run-match: " << strError << "\n";
-    return 1;
-  }
-  std::cout << "run-match: " << ( options.bRealServer ? "the real server" : "the stand-in" )
-            << ", " << options.iHalves << " x " << options.iHalfCycles
-            << " cycles, logs in " << server.logDir( ) << std::endl;
-  for( Team &team : teams )
-  {
-    if( &team == &teams[1] )
+    if( i == 1 )
       std::this_thread::sleep_for( std::chrono::milliseconds( RIGHT_TEAM_DELAY_MS ) );
-    if( ! startTeam( &team, server, server.logDir( ), bRecord ) )
+    if( ! startTeam( &teams[i], server, server.logDir( ), bRecord ) )
     {
-      std::cerr << "run-match: cannot start the " << team.strSide << " team\n";
-      for( Team &t : teams )
-        stopTeam( &t );
-      return 1;
+      std::cerr << "run-match: cannot start the " << teams[i].strSide << " team\n";
+      for( int j = 0; j < 2; j++ )
+        stopTeam( &teams[j] );
+      return false;
     }
   }
+  return true;
+}
 
-  // The match runs until the server ends it; a team that ends before that
-  // has failed. After the server, the teams get their time to end by
-  // themselves.
-  auto start    = std::chrono::steady_clock::now( );
+struct MatchEnd
+{
+  bool bFailed   = false;   // a team ended too early or with an error
+  bool bTimedOut = false;
+};
+
+// Polls the teams; true when one of them failed.
+bool checkTeams( Team teams[2], const MatchServer &server, bool bServerEnded )
+{
+  bool bFailed = false;
+  for( int i = 0; i < 2; i++ )
+  {
+    Team &team = teams[i];
+    bool bWasRunning = ! team.bEnded;
+    pollTeam( &team );
+    if( bWasRunning && team.bEnded && ( ! bServerEnded || team.iStatus != 0 ) )
+    {
+      std::cerr << "run-match: the " << team.strSide << " team ended "
+                << ( bServerEnded ? "with status " : "before the match did, status " )
+                << team.iStatus << "; see " << server.logDir( ) << "/"
+                << team.strSide << ".out\n";
+      bFailed = true;
+    }
+  }
+  return bFailed;
+}
+
+// The match runs until the server ends it; a team that ends before that has
+// failed. After the server, the teams get their time to end by themselves.
+// Shows the progress and samples the players' CPU time meanwhile; a signal
+// ends the watch.
+MatchEnd watchMatch( Team teams[2], const MatchServer &server, int iTimeout,
+                     bool bRealServer, std::chrono::steady_clock::time_point start )
+{
+  MatchEnd end;
   auto deadline = start + std::chrono::seconds( iTimeout );
-  bool bFailed = false, bTimedOut = false;
   std::chrono::steady_clock::time_point serverEnd;
   bool bServerEnded = false;
   const std::string strRecord = server.logDir( ) + "/match" +
-                                ( options.bRealServer ? ".rcg" : ".truth" );
+                                ( bRealServer ? ".rcg" : ".truth" );
   RecordFollower follower( strRecord );
   Progress       progress;
   auto nextProgress = start, nextCpu = start;
@@ -391,30 +435,19 @@ int main( int argc, char *argv[] )
     }
     if( now >= nextCpu )
     {
-      for( Team &team : teams )
-        if( ! team.bEnded )
-          sampleTeamCpu( team.pid, &team.cpu );
+      for( int i = 0; i < 2; i++ )
+        if( ! teams[i].bEnded )
+          sampleTeamCpu( teams[i].pid, &teams[i].cpu );
       nextCpu = now + std::chrono::milliseconds( CPU_SAMPLE_MS );
     }
-    for( Team &team : teams )
-    {
-      bool bWasRunning = ! team.bEnded;
-      pollTeam( &team );
-      if( bWasRunning && team.bEnded && ( ! bServerEnded || team.iStatus != 0 ) )
-      {
-        std::cerr << "run-match: the " << team.strSide << " team ended "
-                  << ( bServerEnded ? "with status " : "before the match did, status " )
-                  << team.iStatus << "; see " << server.logDir( ) << "/"
-                  << team.strSide << ".out\n";
-        bFailed = true;
-      }
-    }
+    if( checkTeams( teams, server, bServerEnded ) )
+      end.bFailed = true;
     if( ! bServerEnded && ! server.isRunning( ) )
     {
       bServerEnded = true;
       serverEnd    = std::chrono::steady_clock::now( );
     }
-    if( bFailed || ( teams[0].bEnded && teams[1].bEnded && bServerEnded ) )
+    if( end.bFailed || ( teams[0].bEnded && teams[1].bEnded && bServerEnded ) )
       break;
     if( now > deadline ||
         ( bServerEnded && now > serverEnd + std::chrono::milliseconds( TEAM_END_WAIT_MS ) ) )
@@ -422,7 +455,7 @@ int main( int argc, char *argv[] )
       std::cerr << "run-match: " << ( bServerEnded ? "a team did not end after the match"
                                                    : "the match did not end in time" )
                 << "\n";
-      bTimedOut = true;
+      end.bTimedOut = true;
       break;
     }
     std::this_thread::sleep_for( std::chrono::milliseconds( 50 ) );
@@ -430,7 +463,82 @@ int main( int argc, char *argv[] )
   if( follower.poll( ) )
     progress.show( follower );
   progress.end( );
-  for( Team &team : teams )
+  return end;
+}
+
+// The shoot-out, as the referee announced its kicks.
+void printShootOut( const GameRecord &record )
+{
+  int aiKicks[2] = { 0, 0 }, aiGoals[2] = { 0, 0 };
+  for( const auto &change : record.modeChanges( ) )
+    for( int i = 0; i < 2; i++ )
+    {
+      const char *strSide = i == 0 ? "_l" : "_r";
+      if( change.second == std::string( "penalty_score" ) + strSide )
+        aiKicks[i]++, aiGoals[i]++;
+      else if( change.second == std::string( "penalty_miss" ) + strSide )
+        aiKicks[i]++;
+    }
+  if( aiKicks[0] + aiKicks[1] > 0 )
+    std::cout << "run-match: penalties " << aiGoals[0] << ":" << aiGoals[1] << " ("
+              << aiKicks[0] << " and " << aiKicks[1] << " kicks)\n";
+}
+
+// The score, the shoot-out, the players' table and the viewer page; false
+// when the page could not be written.
+bool reportMatch( const Team teams[2], const MatchServer &server,
+                  const GameRecord &record, double dSeconds )
+{
+  const RecordedCycle &last = record.cycles( ).back( );
+  std::cout << "run-match: final score " << last.iScoreLeft << ":" << last.iScoreRight;
+  if( ! record.teamLeft( ).empty( ) )
+    std::cout << " (" << record.teamLeft( ) << " - " << record.teamRight( ) << ")";
+  std::cout << " after " << last.iCycle << " cycles, " << last.strPlayMode << ", "
+            << (int) dSeconds << " s\n";
+  printShootOut( record );
+  printPlayers( teams, server.logDir( ), record );
+  const std::string strPage = server.logDir( ) + "/match.html";
+  std::string strError;
+  bool bPage = writeMatchPageFile( record, server.recordFile( ), strPage, &strError );
+  if( ! bPage )
+    std::cerr << "run-match: no viewer page: " << strError << "\n";
+  std::cout << "run-match: logs in " << server.logDir( ) << "\n"
+            << "run-match: ground truth " << server.recordFile( ) << "\n";
+  if( bPage )
+    std::cout << "run-match: viewer page " << strPage << "\n";
+  std::cout << "run-match: figures with match-figures " << server.logDir( ) << std::endl;
+  return bPage;
+}
+
+} // namespace
+
+int main( int argc, char *argv[] )
+{
+  RunOptions run;
+  run.options.bMatch = true;
+  int iExit = 0;
+  if( ! readArguments( argc, argv, &run, &iExit ) )
+    return iExit;
+  completeOptions( &run );
+  catchSignals( );
+
+  const MatchServerOptions &options = run.options;
+  MatchServer server;
+  std::string strError;
+  if( ! server.start( options, &strError ) )
+  {
+    std::cerr << "run-match: " << strError << "\n";
+    return 1;
+  }
+  std::cout << "run-match: " << ( options.bRealServer ? "the real server" : "the stand-in" )
+            << ", " << options.iHalves << " x " << options.iHalfCycles
+            << " cycles, logs in " << server.logDir( ) << std::endl;
+  if( ! startTeams( run.teams, server, run.bRecord ) )
+    return 1;
+
+  auto     start = std::chrono::steady_clock::now( );
+  MatchEnd end   = watchMatch( run.teams, server, run.iTimeout, options.bRealServer, start );
+  for( Team &team : run.teams )
     stopTeam( &team );
   server.stop( );
   double dSeconds = std::chrono::duration<double>( std::chrono::steady_clock::now( ) -
@@ -447,35 +555,6 @@ int main( int argc, char *argv[] )
     std::cerr << "run-match: no game log: " << strError << "\n";
     return 1;
   }
-  const RecordedCycle &last = record.cycles( ).back( );
-  std::cout << "run-match: final score " << last.iScoreLeft << ":" << last.iScoreRight;
-  if( ! record.teamLeft( ).empty( ) )
-    std::cout << " (" << record.teamLeft( ) << " - " << record.teamRight( ) << ")";
-  std::cout << " after " << last.iCycle << " cycles, " << last.strPlayMode << ", "
-            << (int) dSeconds << " s\n";
-  // the shoot-out, as the referee announced its kicks
-  int aiKicks[2] = { 0, 0 }, aiGoals[2] = { 0, 0 };
-  for( const auto &change : record.modeChanges( ) )
-    for( int i = 0; i < 2; i++ )
-    {
-      const char *strSide = i == 0 ? "_l" : "_r";
-      if( change.second == std::string( "penalty_score" ) + strSide )
-        aiKicks[i]++, aiGoals[i]++;
-      else if( change.second == std::string( "penalty_miss" ) + strSide )
-        aiKicks[i]++;
-    }
-  if( aiKicks[0] + aiKicks[1] > 0 )
-    std::cout << "run-match: penalties " << aiGoals[0] << ":" << aiGoals[1] << " ("
-              << aiKicks[0] << " and " << aiKicks[1] << " kicks)\n";
-  printPlayers( teams, server.logDir( ), record );
-  const std::string strPage = server.logDir( ) + "/match.html";
-  bool bPage = writeMatchPageFile( record, server.recordFile( ), strPage, &strError );
-  if( ! bPage )
-    std::cerr << "run-match: no viewer page: " << strError << "\n";
-  std::cout << "run-match: logs in " << server.logDir( ) << "\n"
-            << "run-match: ground truth " << server.recordFile( ) << "\n";
-  if( bPage )
-    std::cout << "run-match: viewer page " << strPage << "\n";
-  std::cout << "run-match: figures with match-figures " << server.logDir( ) << std::endl;
-  return ( bFailed || bTimedOut || ! bPage ) ? 1 : 0;
+  bool bPage = reportMatch( run.teams, server, record, dSeconds );
+  return ( end.bFailed || end.bTimedOut || ! bPage ) ? 1 : 0;
 }
