@@ -40,6 +40,8 @@ protected:
 public:
   PlayerSettings( );
 
+  // One getter and setter pair a line, kept as a table.
+  // clang-format off
   double getPlayerConfThr() const { return dPlayerConfThr; }
   bool   setPlayerConfThr( double v ) { dPlayerConfThr = v; return true; }
   double getPlayerHighConfThr() const { return dPlayerHighConfThr; }
@@ -96,6 +98,7 @@ public:
   bool   setMaxYPercentage( double v ) { dMaxYPercentage = v; return true; }
   bool   getIdle() const { return bIdle; }
   bool   setIdle( bool v ) { bIdle = v; return true; }
+  // clang-format on
 };
 
 #endif

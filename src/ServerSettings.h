@@ -147,6 +147,8 @@ public:
   bool setValue( const char *strName, const char *strValue ) override;
   bool readValues( const char *strFile, const char *strSeparator ) override;
 
+  // One getter and setter pair a line, kept as a table.
+  // clang-format off
   double getGoalWidth() const { return dGoalWidth; }
   bool   setGoalWidth( double v ) { dGoalWidth = v; return true; }
   double getPlayerSize() const { return dPlayerSize; }
@@ -399,6 +401,7 @@ public:
   bool   setSideDashRate( double v ) { dSideDashRate = v; return true; }
   double getMaximalKickDist() const { return dMaximalKickDist; }
   bool   setMaximalKickDist( double v ) { dMaximalKickDist = v; return true; }
+  // clang-format on
 
   const char *getLogFile( ) const { return strLogFile; }
   // Refuses (false) a name that does not fit the buffer.

@@ -59,6 +59,9 @@ const int MAX_COLOR_STRING       = 8;
 // then mutex_newInfo, never the other way round.
 class WorldModel
 {
+  // The declarations are a hand-aligned table (names and parameter
+  // lists in columns) that the formatter cannot reproduce.
+  // clang-format off
   // Lets the tests set up states that only a long match would produce.
   friend class WorldModelTestPeer;
 
@@ -705,6 +708,7 @@ private:
   bool          isQuietDrawCycle      (                                    ) const;
   const char   *getAgentColor         (                                    ) const;
   VecPosition   getDrawPosition       ( VecPosition pos                    ) const;
+  // clang-format on
 };
 
 #endif
