@@ -15,6 +15,9 @@
 
 // Largest message received from the server, terminator included.
 const int MAX_MSG_SENSE = 4096;
+// How long the sensing thread waits for the next hear message behind a
+// body message; the server sends them in one go.
+const int BURST_WAIT_MS = 1;
 
 // Cycle numbers beyond this are not the server's; refusing them keeps the
 // time arithmetic far from overflow.
@@ -93,6 +96,10 @@ public:
 
   // The receive loop; returns after stopListening or a receive error.
   void handleMessagesFromServer(                                        );
+  // Receives one datagram (there must be one) into strBuf, of
+  // MAX_MSG_SENSE characters, and analyses it; after a body message also
+  // the hear messages that follow it at once. False on a receive error.
+  bool receiveAndAnalyze       ( char *strBuf                           );
   void stopListening           (                                        );
 
   bool setTimeSignal           (                                        );
