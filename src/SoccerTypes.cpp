@@ -1017,6 +1017,41 @@ ObjectT SoccerTypes::getOpponentObjectFromIndex(int iIndex) {
   return static_cast<ObjectT>(OBJECT_OPPONENT_1 + iIndex);
 }
 
+ObjectT SoccerTypes::getSuccessorPlayer(ObjectT o) {
+  if (o == OBJECT_TEAMMATE_11)
+    return OBJECT_OPPONENT_1;
+  if (o == OBJECT_OPPONENT_11)
+    return OBJECT_TEAMMATE_1;
+  if (!isKnownPlayer(o))
+    return o;
+  return static_cast<ObjectT>(o + 1);
+}
+
+ObjectT SoccerTypes::getPredecessorPlayer(ObjectT o) {
+  if (o == OBJECT_TEAMMATE_1)
+    return OBJECT_OPPONENT_11;
+  if (o == OBJECT_OPPONENT_1)
+    return OBJECT_TEAMMATE_11;
+  if (!isKnownPlayer(o))
+    return o;
+  return static_cast<ObjectT>(o - 1);
+}
+
+bool SoccerTypes::isInIdentityRange(ObjectT o, ObjectT objMin, ObjectT objMax) {
+  if (!isKnownPlayer(objMin) || !isKnownPlayer(objMax))
+    return true;
+  ObjectT obj = objMin;
+  const int iNrPlayers = 22;  // both teams: the length of the ring
+  for (int i = 0; i < iNrPlayers; i++) {
+    if (obj == o)
+      return true;
+    if (obj == objMax)
+      return false;
+    obj = getSuccessorPlayer(obj);
+  }
+  return false;
+}
+
 bool SoccerTypes::isGoal(ObjectT o) {
   return o == OBJECT_GOAL_L || o == OBJECT_GOAL_R;
 }

@@ -394,6 +394,9 @@ class Time {
 
 std::ostream &operator<<(std::ostream &os, Time t);
 
+// A time before every cycle: for what never happened.
+inline const Time TIME_NEVER(-1, 0);
+
 // One command to the server with its arguments; renders itself as protocol
 // text and checks its arguments against the server's limits.
 class SoccerCommand {
@@ -519,6 +522,13 @@ class SoccerTypes {
   static bool isTeammate(ObjectT o);
   static bool isOpponent(ObjectT o);
   static bool isKnownPlayer(ObjectT o);
+  // The identity order of the players in a visual message: the left team
+  // first, each team by number, wrapping from the last player to the first.
+  static ObjectT getSuccessorPlayer(ObjectT o);
+  static ObjectT getPredecessorPlayer(ObjectT o);
+  // Whether o lies in the range objMin ... objMax of that order (an unset
+  // range admits everybody).
+  static bool isInIdentityRange(ObjectT o, ObjectT objMin, ObjectT objMax);
   static bool isPlayer(ObjectT o);
   static ObjectT getGoalOpponent(SideT s);
   static VecPosition getGlobalPositionFlag(ObjectT o, SideT s,

@@ -17,7 +17,6 @@ const char *const COLOR_PLAYERS[MAX_TEAMMATES] = {
   "ffb0b0", "ffb000", "00b000", "00ffff", "ff00ff", "ffff00",
   "ffffff", "0000ff", "00ff00", "ff0000", "aaaaaa" };
 
-const Time TIME_NEVER( -1, 0 );
 const Time TIME_UNKNOWN( UnknownTime, 0 );
 const VecPosition POS_UNKNOWN( UnknownDoubleValue, UnknownDoubleValue );
 

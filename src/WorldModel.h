@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 
+#include "AgentParticles.h"
 #include "Formations.h"
 #include "Geometry.h"
 #include "Objects.h"
@@ -22,7 +23,7 @@ const int MAX_UNKNOWN_PLAYERS    = 22;
 const int MAX_FLAGS              = 55;
 const int MAX_LINES              = 4;
 const int MAX_HETERO_PLAYERS     = 18;
-const int NR_PARTICLES_AGENT     = 100;
+const int NR_PARTICLES_AGENT     = AgentParticles::NR_PARTICLES;
 const int MAX_MSG_WM             = 4096;  // raw message buffers, zero included
 const int MAX_TEAM_NAME          = 64;
 const int MAX_COMMUNICATE_STRING = 11;  // a say text of 10, zero included
@@ -100,8 +101,6 @@ class WorldModel
   FixedObject   Flags[MAX_FLAGS];
   FixedObject   Lines[MAX_LINES];
 
-  VecPosition   particlesPosAgent[NR_PARTICLES_AGENT];
-
   SoccerCommand queuedCommands[CMD_MAX_COMMANDS];
   bool          performedCommands[CMD_MAX_COMMANDS];
   int           iCommandCounters[CMD_MAX_COMMANDS];
@@ -154,13 +153,10 @@ class WorldModel
   int           m_iNrHolesLastTime;
   mutable ObjectT m_objOppGoalie;
 
-  // ---- state of the self-localisation (WorldModelUpdate.cpp) -------------
-  // The particles' random numbers come from the model's own generator, so a
-  // run can be repeated exactly (setRandomSeed).
-  std::mt19937  m_rngParticles;
-  // The velocity of the last particle move; a visual message undoes it and
-  // moves the particles by its own, better estimate.
-  VecPosition   m_velParticlesPrev;
+  // ---- state of the self-localisation (WorldModelLocalisation.cpp) -------
+  AgentParticles m_particles;
+  // The final rounding of every seen distance.
+  static constexpr double QUANTIZE_STEP_DIST = 0.1;
 
   // Interception memory: when the last interception search ran and the ball
   // position it chose; biases the next search towards the same point.
@@ -465,7 +461,7 @@ public:
   void          logObjectInformation  ( int iLogLevel, ObjectT obj         );
   void          drawCoordinationGraph (                                    );
 
-  // ---- Agent self-localisation (WorldModelUpdate.cpp) ---------------------
+  // ---- Agent self-localisation (WorldModelLocalisation.cpp) ---------------
   // Seeds the generator of the particles (uniform numbers in [0, 1)).
   void          setRandomSeed         ( unsigned int iSeed                 );
   void          initParticlesAgent    ( AngDeg angGlobal                   );
@@ -491,16 +487,16 @@ public:
   // The particles, for tests and the debug output.
   const VecPosition *getParticlesAgent(                                    ) const;
 
-  // ---- Ball estimation (WorldModelUpdate.cpp) -----------------------------
+  // ---- Ball estimation (WorldModelEstimate.cpp) ---------------------------
   VecPosition   calculateVelocityDynamicObject( ObjectT o                  ) const;
 
-  // ---- Player tracking (WorldModelUpdate.cpp) -----------------------------
+  // ---- Player tracking (WorldModelEstimate.cpp) ---------------------------
   // OBJECT_ILLEGAL means the agent; a null pos means the ball's position.
   double        getProbTackleSucceeds ( ObjectT o = OBJECT_ILLEGAL,
                                         int iExtraCycles = 0,
                                         VecPosition *pos = nullptr         );
 
-  // ---- Dead reckoning after a body message (WorldModelUpdate.cpp) --------
+  // ---- Dead reckoning after a body message (WorldModelDeadReckoning.cpp) -
   bool          updateBallAfterKick   ( SoccerCommand soc                  );
   bool          updateBallForCollision( VecPosition posAgent               );
   bool          wasCollision          (                                    ) const;
