@@ -72,6 +72,12 @@ class WorldModel
   Time          timeLastSenseMessage;
   Time          timeLastRecvSenseMessage;
   Time          timeLastHearMessage;
+  // A line seen without a distance (a low-quality view) still gives the
+  // neck direction: its direction relative to the neck, as it is stored
+  // for a line seen with a distance.
+  ObjectT       m_objLineNoDist  = OBJECT_ILLEGAL;
+  AngDeg        m_angLineNoDist  = 0.0;
+  Time          m_timeLineNoDist = TIME_NEVER;
   bool          bNewInfo;
   // While the sensing thread reads the messages that come together with a
   // body message, their signals wait here (guarded by mutex_newInfo).
