@@ -66,23 +66,25 @@ struct Target
   double      dMax;
 };
 
-// Agent position: mean under 0.25 m and 95 % under 0.6 m, asserted on the
-// updates of high-quality views. A low-quality view carries no distances,
-// so the localisation has nothing to correct the dead reckoning with; there
-// the position drifts with the error of the noisy turns (the replay prints
-// both shares; agent_pos_mean and agent_pos_p95 cover all updates).
-// Neck direction: median under 1 degree. Ball within 20 m: median under
-// 0.5 m.
+// Agent position: mean under 0.25 m and 95 % under 0.6 m on the updates of
+// high-quality views; over all updates mean under 0.15 m and 95 % under
+// 0.5 m. A low-quality view carries no distances, but its line still gives
+// the neck direction, so the dead reckoning does not drift off with the
+// noisy turns (without it: mean 1.43 m, neck p95 10 degrees on "right").
+// Neck direction: median under 1 degree, 95 % under 5. Ball within 20 m:
+// median under 0.5 m.
 const Target TARGETS[] = {
   { "agent_pos_high_mean", 0.25 },
   { "agent_pos_high_p95",  0.6  },
+  { "agent_pos_mean",      0.15 },
+  { "agent_pos_p95",       0.5  },
   { "neck_median",         1.0  },
+  { "neck_p95",            5.0  },
   { "ball_pos_median",     0.5  },
 };
 
 // Recorded for the report, not asserted.
-const char *const MEASURED[] = { "agent_pos_mean", "agent_pos_p95",
-                                 "agent_pos_low_mean", "ball_vel_median",
+const char *const MEASURED[] = { "agent_pos_low_mean", "ball_vel_median",
                                  "players_median" };
 
 class ReplayAccuracy : public ::testing::TestWithParam<const char *>
