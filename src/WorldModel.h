@@ -170,6 +170,24 @@ class WorldModel
   VecPosition   m_posOldIntercept{ 0, 0 };
 
   // ---- private helpers ---------------------------------------------------
+  // Steps of updateAgentAndBallAfterSense. predictAgentAfterCommands
+  // returns whether a kick moved the ball.
+  bool          predictAgentAfterCommands( VecPosition *pos, VecPosition *vel,
+                                        AngDeg *angNeck                    );
+  bool          isCollisionAfterSense ( VecPosition pos, VecPosition vel,
+                                        VecPosition velNeck                ) const;
+  void          processCollision      ( VecPosition pos, VecPosition vel,
+                                        VecPosition velNeck                );
+  // Returns the step the particles make with the agent.
+  VecPosition   moveAgentBySensedVelocity( bool bAngleKnown, VecPosition *pos,
+                                        VecPosition *vel, AngDeg *angNeck  );
+  // Steps of updateAll.
+  bool          applyPendingMessages  ( bool *bSeeDone, bool *bSenseDone   );
+  void          recordHole            (                                    );
+  void          adaptSendTime         (                                    );
+  void          countConfidentPlayers ( bool bSenseDone                    );
+  void          logUpdate             ( bool bSeeDone, bool bSenseDone     );
+  void          drawUpdate            (                                    );
   void          signalNewInformation  (                                    );
   bool          storeMessage          ( char *strBuf, const char *strMsg,
                                         const char *strCaller              );

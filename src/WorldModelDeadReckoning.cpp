@@ -45,19 +45,55 @@ bool WorldModel::isPerformedKick( ) const
 
 bool WorldModel::updateAgentAndBallAfterSense( )
 {
-  ObjectT     objAgent = getAgentObjectType( );
-  VecPosition pos      = agentObject.getGlobalPosition( );
-  AngDeg      angNeck  = agentObject.getGlobalNeckAngle( );
-  AngDeg      angBody  = agentObject.getGlobalBodyAngle( );
-  Stamina     sta      = agentObject.getStamina( );
-  VecPosition velNeck  = agentObject.getSpeedRelToNeck( );
-  VecPosition vel      = agentObject.getGlobalVelocity( );
-  Time        timePrev = getCurrentTime( ) - 1;
+  VecPosition pos     = agentObject.getGlobalPosition( );
+  VecPosition vel     = agentObject.getGlobalVelocity( );
+  AngDeg      angNeck = agentObject.getGlobalNeckAngle( );
   // Before the first visual message the agent does not know where it looks.
   bool        bAngleKnown = ( angNeck != UnknownAngleValue );
 
+  m_bPerformedKick = predictAgentAfterCommands( &pos, &vel, &angNeck );
+  if( ! m_bPerformedKick )
+    updateDynamicObjectForNextCycle( OBJECT_BALL, 1 );
+
+  VecPosition velNeck = agentObject.getSpeedRelToNeck( );
+  if( bAngleKnown )
+    velNeck.rotate( angNeck );               // now the sensed global velocity
+
+  VecPosition velParticles;
+  if( isCollisionAfterSense( pos, vel, velNeck ) )
+  {
+    processCollision( pos, vel, velNeck );
+    vel          = velNeck;
+    velParticles = vel;
+  }
+  else
+  {
+    if( pos.getDistanceTo( getBallPos( ) ) < SS->getVisibleDistance( ) )
+      Log.log( LOG_COLLISIONS, "No collision: dist: %f, velNeck (%f,%f), vel (%f,%f)",
+               pos.getDistanceTo( getBallPos( ) ), velNeck.getX( ), velNeck.getY( ),
+               vel.getX( ), vel.getY( ) );
+    m_bWasCollision = false;
+    velParticles = moveAgentBySensedVelocity( bAngleKnown, &pos, &vel, &angNeck );
+  }
+
+  updateParticlesAgent( velParticles, true );
+
+  agentObject.setGlobalPosition( pos, getCurrentTime( ) );
+  agentObject.setGlobalVelocity( vel, getCurrentTime( ) );
+  if( bAngleKnown )
+    agentObject.setGlobalNeckAngle( angNeck );
+  return true;
+}
+
+bool WorldModel::predictAgentAfterCommands( VecPosition *pos, VecPosition *vel,
+                                            AngDeg *angNeck )
+{
+  ObjectT objAgent = getAgentObjectType( );
+  AngDeg  angBody  = agentObject.getGlobalBodyAngle( );
+  Stamina sta      = agentObject.getStamina( );
+  Time    timePrev = getCurrentTime( ) - 1;
+  bool    bBallUpdated = false;
   // The commands the server executed at the last step.
-  bool bBallUpdated = false;
   for( int i = 0; i < CMD_MAX_COMMANDS; i++ )
   {
     SoccerCommand &com = queuedCommands[i];
@@ -69,8 +105,7 @@ bool WorldModel::updateAgentAndBallAfterSense( )
       case CMD_TURN:
       case CMD_TURNNECK:
       case CMD_TACKLE:
-        predictStateAfterCommand( com, &pos, &vel, &angBody, &angNeck,
-                                  objAgent, &sta );
+        predictStateAfterCommand( com, pos, vel, &angBody, angNeck, objAgent, &sta );
         break;
       case CMD_KICK:
         updateBallAfterKick( com );
@@ -78,124 +113,137 @@ bool WorldModel::updateAgentAndBallAfterSense( )
         com.time = TIME_NEVER;                  // applied once only
         break;
       case CMD_MOVE:
-        pos = VecPosition( com.dX, com.dY );
-        initParticlesAgent( pos );
+        *pos = VecPosition( com.dX, com.dY );
+        initParticlesAgent( *pos );
         break;
       default:
         break;
     }
   }
+  return bBallUpdated;
+}
 
-  m_bPerformedKick = bBallUpdated;
-  if( ! bBallUpdated )
-    updateDynamicObjectForNextCycle( OBJECT_BALL, 1 );
+namespace
+{
 
-  if( bAngleKnown )
-    velNeck.rotate( angNeck );               // now the sensed global velocity
+// Below this the sensed speed is none at all: the server stopped the agent.
+const double SPEED_STOPPED = 0.0001;
+
+// A predicted speed above this was a real move that the server stopped.
+const double SPEED_MOVING = 0.01;
+
+// A stopped agent this close to the ball has run into it (its centre within
+// the two radii and the error of the estimates).
+const double DIST_BALL_STOPPED = 0.8;
+
+// A velocity component this small has no reliable sign.
+const double SPEED_NO_SIGN = 0.08;
+
+// The server moves colliding objects back at a tenth of their speed, far
+// below a quarter of the predicted speed.
+const double SPEED_SHARE_COLLISION = 0.25;
+
+// Beyond the kickable distance by this much the ball cannot have been hit.
+const double DIST_KICKABLE_MARGIN = 0.5;
+
+} // namespace
+
+bool WorldModel::isCollisionAfterSense( VecPosition pos, VecPosition vel,
+                                        VecPosition velNeck ) const
+{
   double dDistBall  = pos.getDistanceTo( getBallPos( ) );
   double dSpeedNeck = velNeck.getMagnitude( );
   double dSpeed     = vel.getMagnitude( );
 
-  if( dSpeedNeck < 0.0001 && dSpeed > 0.01 && dDistBall < 0.6 )
+  if( dSpeedNeck < SPEED_STOPPED && dSpeed > SPEED_MOVING && dDistBall < 0.6 )
     Log.log( LOG_COLLISIONS, "I assume collision after kick" );
 
   // The server stopped an agent that was expected to move next to the ball,
   // or moves it much slower than and against the expected motion.
   bool bAgainstX = sign( vel.getX( ) ) != sign( velNeck.getX( ) ) ||
-                   fabs( vel.getX( ) ) < 0.08;
+                   fabs( vel.getX( ) ) < SPEED_NO_SIGN;
   bool bAgainstY = sign( vel.getY( ) ) != sign( velNeck.getY( ) ) ||
-                   fabs( vel.getY( ) ) < 0.08;
-  bool bCollision =
-      ( dSpeedNeck < 0.0001 && dSpeed > 0.01 && dDistBall < 0.8 ) ||
-      ( dDistBall < SS->getBallSize( ) + SS->getPlayerSize( ) &&
-        dSpeedNeck < 0.0001 ) ||
-      ( dDistBall < SS->getMaximalKickDist( ) + 0.5 && dSpeedNeck > 0.0001 &&
-        bAgainstX && bAgainstY && dSpeedNeck < 0.25 * dSpeed );
+                   fabs( vel.getY( ) ) < SPEED_NO_SIGN;
+  return ( dSpeedNeck < SPEED_STOPPED && dSpeed > SPEED_MOVING &&
+           dDistBall < DIST_BALL_STOPPED ) ||
+         ( dDistBall < SS->getBallSize( ) + SS->getPlayerSize( ) &&
+           dSpeedNeck < SPEED_STOPPED ) ||
+         ( dDistBall < SS->getMaximalKickDist( ) + DIST_KICKABLE_MARGIN &&
+           dSpeedNeck > SPEED_STOPPED && bAgainstX && bAgainstY &&
+           dSpeedNeck < SPEED_SHARE_COLLISION * dSpeed );
+}
 
-  bool        bMoved = false;
-  VecPosition posMove;
-  VecPosition velParticles;
-  if( bCollision )
-  {
-    m_bWasCollision     = true;
-    m_timeLastCollision = getCurrentTime( );
-    double  dDistPlayer;
-    ObjectT objPlayer = getClosestInSetTo( OBJECT_SET_PLAYERS, objAgent,
-                                           &dDistPlayer );
-    if( objPlayer != OBJECT_ILLEGAL && dDistPlayer <= dDistBall )
-      Log.log( LOG_COLLISIONS, "COLLISION WITH PLAYER vel(%f,%f) velNeck(%f,%f)",
-               vel.getX( ), vel.getY( ), velNeck.getX( ), velNeck.getY( ) );
-    else
-    {
-      updateBallForCollision( pos );
-      Log.log( LOG_COLLISIONS, "COLLISION WITH BALL %f, vel(%f,%f) velNeck(%f,%f)",
-               dDistBall, vel.getX( ), vel.getY( ), velNeck.getX( ),
-               velNeck.getY( ) );
-    }
-    vel = velNeck;
-    velParticles = vel;
-  }
+void WorldModel::processCollision( VecPosition pos, VecPosition vel,
+                                   VecPosition velNeck )
+{
+  m_bWasCollision     = true;
+  m_timeLastCollision = getCurrentTime( );
+  double  dDistBall = pos.getDistanceTo( getBallPos( ) );
+  double  dDistPlayer;
+  ObjectT objPlayer = getClosestInSetTo( OBJECT_SET_PLAYERS, getAgentObjectType( ),
+                                         &dDistPlayer );
+  if( objPlayer != OBJECT_ILLEGAL && dDistPlayer <= dDistBall )
+    Log.log( LOG_COLLISIONS, "COLLISION WITH PLAYER vel(%f,%f) velNeck(%f,%f)",
+             vel.getX( ), vel.getY( ), velNeck.getX( ), velNeck.getY( ) );
   else
   {
-    if( dDistBall < SS->getVisibleDistance( ) )
-      Log.log( LOG_COLLISIONS, "No collision: dist: %f, velNeck (%f,%f), vel (%f,%f)",
-               dDistBall, velNeck.getX( ), velNeck.getY( ), vel.getX( ),
-               vel.getY( ) );
-    m_bWasCollision = false;
+    updateBallForCollision( pos );
+    Log.log( LOG_COLLISIONS, "COLLISION WITH BALL %f, vel(%f,%f) velNeck(%f,%f)",
+             dDistBall, vel.getX( ), vel.getY( ), velNeck.getX( ), velNeck.getY( ) );
+  }
+}
 
-    // The agent moves by its own sensed momentum; only the angles come
-    // from the commands.
-    angNeck = agentObject.getGlobalNeckAngle( );
-    angBody = agentObject.getGlobalBodyAngle( );
-    sta     = agentObject.getStamina( );
-    VecPosition velSensed = agentObject.getSpeedRelToNeck( );
-    if( SS->getPlayerDecay( ) > 0.0 )
-      velSensed /= SS->getPlayerDecay( );
-    for( int i = 0; i < CMD_MAX_COMMANDS; i++ )
+VecPosition WorldModel::moveAgentBySensedVelocity( bool bAngleKnown, VecPosition *pos,
+                                                   VecPosition *vel, AngDeg *angNeck )
+{
+  // The agent moves by its own sensed momentum; only the angles come from
+  // the commands.
+  ObjectT     objAgent  = getAgentObjectType( );
+  Time        timePrev  = getCurrentTime( ) - 1;
+  AngDeg      angBody   = agentObject.getGlobalBodyAngle( );
+  Stamina     sta       = agentObject.getStamina( );
+  VecPosition velSensed = agentObject.getSpeedRelToNeck( );
+  *angNeck = agentObject.getGlobalNeckAngle( );
+  if( SS->getPlayerDecay( ) > 0.0 )
+    velSensed /= SS->getPlayerDecay( );
+  bool        bMoved = false;
+  VecPosition posMove;
+  for( int i = 0; i < CMD_MAX_COMMANDS; i++ )
+  {
+    SoccerCommand &com = queuedCommands[i];
+    if( performedCommands[i] && isSentInCycleBefore( com, timePrev ) )
     {
-      SoccerCommand &com = queuedCommands[i];
-      if( performedCommands[i] && isSentInCycleBefore( com, timePrev ) )
+      if( com.commandType == CMD_TURN || com.commandType == CMD_TURNNECK )
       {
-        if( com.commandType == CMD_TURN || com.commandType == CMD_TURNNECK )
-        {
-          VecPosition posTurn = agentObject.getGlobalPosition( );
-          VecPosition velTurn = velSensed;
-          Stamina     staTurn = sta;
-          predictStateAfterCommand( com, &posTurn, &velTurn, &angBody,
-                                    &angNeck, objAgent, &staTurn );
-        }
-        else if( com.commandType == CMD_MOVE )
-        {
-          bMoved  = true;
-          posMove = VecPosition( com.dX, com.dY );
-          initParticlesAgent( posMove );
-        }
+        VecPosition posTurn = agentObject.getGlobalPosition( );
+        VecPosition velTurn = velSensed;
+        Stamina     staTurn = sta;
+        predictStateAfterCommand( com, &posTurn, &velTurn, &angBody, angNeck, objAgent,
+                                  &staTurn );
       }
-      com.time = TIME_NEVER;
+      else if( com.commandType == CMD_MOVE )
+      {
+        bMoved  = true;
+        posMove = VecPosition( com.dX, com.dY );
+        initParticlesAgent( posMove );
+      }
     }
-
-    // A move puts the agent at its target; the recorded position is from
-    // before it.
-    pos = bMoved ? posMove : agentObject.getGlobalPosition( );
-    vel = velSensed;
-    if( bAngleKnown )
-      vel.rotate( angNeck );
-    VecPosition posBefore = pos;
-    predictStateAfterDash( 0.0, &pos, &vel, &sta, 0.0, objAgent );
-    // The particles make the same move as the position: by the velocity
-    // of the step, not by the decayed one that is left after it. (A visual
-    // message of this cycle replaces this move; without one, moving by the
-    // decayed velocity would leave the particles behind.)
-    velParticles = pos - posBefore;
+    com.time = TIME_NEVER;
   }
 
-  updateParticlesAgent( velParticles, true );
-
-  agentObject.setGlobalPosition( pos, getCurrentTime( ) );
-  agentObject.setGlobalVelocity( vel, getCurrentTime( ) );
+  // A move puts the agent at its target; the recorded position is from
+  // before it.
+  *pos = bMoved ? posMove : agentObject.getGlobalPosition( );
+  *vel = velSensed;
   if( bAngleKnown )
-    agentObject.setGlobalNeckAngle( angNeck );
-  return true;
+    vel->rotate( *angNeck );
+  VecPosition posBefore = *pos;
+  predictStateAfterDash( 0.0, pos, vel, &sta, 0.0, objAgent );
+  // The particles make the same move as the position: by the velocity of
+  // the step, not by the decayed one that is left after it. (A visual
+  // message of this cycle replaces this move; without one, moving by the
+  // decayed velocity would leave the particles behind.)
+  return *pos - posBefore;
 }
 
 bool WorldModel::updateBallAfterKick( SoccerCommand soc )

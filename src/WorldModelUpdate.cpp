@@ -12,16 +12,36 @@
 #include "LogLevels.h"
 #include "Logger.h"
 
+namespace
+{
+
+// The send time is judged over this many cycles at a time: long enough that
+// a few holes from a slow start do not count as a trend.
+const int HOLE_INTERVAL_CYCLES = 400;
+
+// More holes than this (percent of the interval's cycles) mean the commands
+// arrive too late: the player sends earlier in the cycle ...
+const double MAX_HOLE_PERCENTAGE = 1.0;
+
+// ... by this share of a cycle each time, ...
+const double SEND_TIME_STEP = 0.05;
+
+// ... but not before this share of the cycle: earlier sends would often go
+// out before the visual message of the cycle has arrived.
+const double MIN_SEND_FRACTION = 0.7;
+
+} // namespace
+
 bool WorldModel::updateAll( )
 {
   auto lock = lockStore( );
-  bool bReturn      = true;
-  bool bSeeDone     = false;
-  bool bSenseDone   = false;
+  bool bSeeDone   = false;
+  bool bSenseDone = false;
 
   if( agentObject.getTimeGlobalPosition( ) < getCurrentTime( ) - 1 )
     Log.log( LOG_MAIN_LOOP, "(WorldModel::updateAll) missed a sense??" );
 
+  bool bReturn    = true;
   bool bFullState = isFullStateOn( SIDE_ILLEGAL );
   if( bFullState )
   {
@@ -33,70 +53,7 @@ bool WorldModel::updateAll( )
   else
   {
     Log.log( LOG_MESSAGES, "full state is off" );
-
-    // A cycle that went back (a restarted server) must not leave a visual
-    // message of the old count pending for ever: it is dropped.
-    if( timeLastRecvSenseMessage < m_timeLastSenseUpdate &&
-        timeLastRecvSeeMessage > timeLastRecvSenseMessage )
-    {
-      Log.log( LOG_TIMING, "(WorldModel::updateAll) time went back; see of %d dropped",
-               timeLastRecvSeeMessage.getTime( ) );
-      m_timeLastSeeUpdate = timeLastRecvSeeMessage;
-    }
-
-    // Pending means "not yet applied": a time that differs from the one
-    // last applied, so that a cycle going back is still applied.
-    bool bSeePending   = timeLastRecvSeeMessage   != m_timeLastSeeUpdate;
-    bool bSensePending = timeLastRecvSenseMessage != m_timeLastSenseUpdate;
-
-    auto runSense = [&]( ) {
-      Log.log( LOG_MAIN_LOOP, "update sense" );
-      timeLastSenseMessage = timeLastRecvSenseMessage;
-      bSenseDone = true;
-      return updateAfterSenseMessage( );
-    };
-    auto runSee = [&]( ) {
-      Log.log( LOG_MAIN_LOOP, "update see" );
-      timeLastSeeMessage = timeLastRecvSeeMessage;
-      bSeeDone = true;
-      return updateAfterSeeMessage( );
-    };
-
-    if( bSeePending && bSensePending )
-    {
-      Log.log( LOG_MAIN_LOOP, "!!! Two updates !!! " );
-      Log.log( LOG_MAIN_LOOP, "see: %d sense: %d", timeLastRecvSeeMessage.getTime( ),
-               timeLastRecvSenseMessage.getTime( ) );
-      if( timeLastRecvSeeMessage == timeLastRecvSenseMessage )
-      {
-        bool bSense = runSense( );
-        updateRelativeFromGlobal( );
-        bool bSee   = runSee( );
-        bReturn = bSense && bSee;
-      }
-      else if( timeLastRecvSeeMessage < timeLastRecvSenseMessage )
-      {
-        bool bSee   = runSee( );
-        bool bSense = runSense( );
-        updateRelativeFromGlobal( );
-        bReturn = bSense && bSee;
-      }
-      else
-        bReturn = false;   // wait for the body message of the visual's time
-      m_timeLastSenseUpdate = timeLastSenseMessage;
-      m_timeLastSeeUpdate   = timeLastSeeMessage;
-    }
-    else if( bSeePending )
-    {
-      bReturn = runSee( );
-      m_timeLastSeeUpdate = timeLastSeeMessage;
-    }
-    else if( bSensePending )
-    {
-      bReturn = runSense( );
-      m_timeLastSenseUpdate = timeLastSenseMessage;
-      updateRelativeFromGlobal( );
-    }
+    bReturn = applyPendingMessages( &bSeeDone, &bSenseDone );
   }
 
   // Teammate message.
@@ -107,50 +64,133 @@ bool WorldModel::updateAll( )
     processPlayerMessage( );
   }
 
-  // Holes: a command queued for the previous cycle that was not executed.
-  if( ! isQueuedActionPerformed( ) &&
-      m_timeLastHoleRecorded != getCurrentTime( ) && ! bFullState )
+  if( ! bFullState )
+    recordHole( );
+  adaptSendTime( );
+  countConfidentPlayers( bSenseDone );
+  logUpdate( bSeeDone, bSenseDone );
+  return bReturn;
+}
+
+bool WorldModel::applyPendingMessages( bool *bSeeDone, bool *bSenseDone )
+{
+  // A cycle that went back (a restarted server) must not leave a visual
+  // message of the old count pending for ever: it is dropped.
+  if( timeLastRecvSenseMessage < m_timeLastSenseUpdate &&
+      timeLastRecvSeeMessage > timeLastRecvSenseMessage )
+  {
+    Log.log( LOG_TIMING, "(WorldModel::updateAll) time went back; see of %d dropped",
+             timeLastRecvSeeMessage.getTime( ) );
+    m_timeLastSeeUpdate = timeLastRecvSeeMessage;
+  }
+
+  // Pending means "not yet applied": a time that differs from the one
+  // last applied, so that a cycle going back is still applied.
+  bool bSeePending   = timeLastRecvSeeMessage   != m_timeLastSeeUpdate;
+  bool bSensePending = timeLastRecvSenseMessage != m_timeLastSenseUpdate;
+
+  auto runSense = [&]( ) {
+    Log.log( LOG_MAIN_LOOP, "update sense" );
+    timeLastSenseMessage = timeLastRecvSenseMessage;
+    *bSenseDone = true;
+    return updateAfterSenseMessage( );
+  };
+  auto runSee = [&]( ) {
+    Log.log( LOG_MAIN_LOOP, "update see" );
+    timeLastSeeMessage = timeLastRecvSeeMessage;
+    *bSeeDone = true;
+    return updateAfterSeeMessage( );
+  };
+
+  bool bReturn = true;
+  if( bSeePending && bSensePending )
+  {
+    Log.log( LOG_MAIN_LOOP, "!!! Two updates !!! " );
+    Log.log( LOG_MAIN_LOOP, "see: %d sense: %d", timeLastRecvSeeMessage.getTime( ),
+             timeLastRecvSenseMessage.getTime( ) );
+    if( timeLastRecvSeeMessage == timeLastRecvSenseMessage )
+    {
+      bool bSense = runSense( );
+      updateRelativeFromGlobal( );
+      bool bSee   = runSee( );
+      bReturn = bSense && bSee;
+    }
+    else if( timeLastRecvSeeMessage < timeLastRecvSenseMessage )
+    {
+      bool bSee   = runSee( );
+      bool bSense = runSense( );
+      updateRelativeFromGlobal( );
+      bReturn = bSense && bSee;
+    }
+    else
+      bReturn = false;   // wait for the body message of the visual's time
+    m_timeLastSenseUpdate = timeLastSenseMessage;
+    m_timeLastSeeUpdate   = timeLastSeeMessage;
+  }
+  else if( bSeePending )
+  {
+    bReturn = runSee( );
+    m_timeLastSeeUpdate = timeLastSeeMessage;
+  }
+  else if( bSensePending )
+  {
+    bReturn = runSense( );
+    m_timeLastSenseUpdate = timeLastSenseMessage;
+    updateRelativeFromGlobal( );
+  }
+  return bReturn;
+}
+
+void WorldModel::recordHole( )
+{
+  // A hole: a command queued for the previous cycle that was not executed.
+  if( ! isQueuedActionPerformed( ) && m_timeLastHoleRecorded != getCurrentTime( ) )
   {
     Log.log( LOG_TIMING, "HOLE recorded" );
     m_timeLastHoleRecorded = getCurrentTime( );
     iNrHoles++;
   }
+}
 
-  // Adapting the send time to the share of holes.
+void WorldModel::adaptSendTime( )
+{
   int iCycles = getCurrentTime( ) - m_timeBeginInterval;
   if( iCycles < 0 )
   {
     // The cycle went back: start a new interval.
     m_timeBeginInterval = getCurrentTime( );
     m_iNrHolesLastTime  = iNrHoles;
+    return;
   }
-  else if( ! isLastMessageSee( ) && iCycles > 0 && iCycles % 400 == 0 )
+  if( isLastMessageSee( ) || iCycles == 0 || iCycles % HOLE_INTERVAL_CYCLES != 0 )
+    return;
+  double dPercentage = (double)( iNrHoles - m_iNrHolesLastTime ) / iCycles * 100.0;
+  if( dPercentage > MAX_HOLE_PERCENTAGE && PS->getFractionWaitSeeEnd( ) > MIN_SEND_FRACTION )
   {
-    double dPercentage =
-        (double)( iNrHoles - m_iNrHolesLastTime ) / iCycles * 100.0;
-    if( dPercentage > 1.0 && PS->getFractionWaitSeeEnd( ) > 0.7 )
-    {
-      PS->setFractionWaitSeeEnd( PS->getFractionWaitSeeEnd( ) - 0.05 );
-      m_timeBeginInterval = getCurrentTime( );
-      std::cerr << getCurrentCycle( ) << ": lowered send time to "
-                << PS->getFractionWaitSeeEnd( ) << " for player number "
-                << iPlayerNumber << "; nr of holes is " << dPercentage << "%"
-                << "( " << iNrHoles << ", " << m_iNrHolesLastTime << ")"
-                << std::endl;
-      m_iNrHolesLastTime = iNrHoles;
-    }
+    PS->setFractionWaitSeeEnd( PS->getFractionWaitSeeEnd( ) - SEND_TIME_STEP );
+    m_timeBeginInterval = getCurrentTime( );
+    std::cerr << getCurrentCycle( ) << ": lowered send time to "
+              << PS->getFractionWaitSeeEnd( ) << " for player number "
+              << iPlayerNumber << "; nr of holes is " << dPercentage << "%"
+              << "( " << iNrHoles << ", " << m_iNrHolesLastTime << ")"
+              << std::endl;
+    m_iNrHolesLastTime = iNrHoles;
   }
+}
 
-  // Counting the confident players, once per cycle.
-  if( bSenseDone && ! isTimeStopped( ) &&
-      getCurrentTime( ) != m_timePlayersCounted )
+void WorldModel::countConfidentPlayers( bool bSenseDone )
+{
+  // Once per cycle of play, after the body message moved everybody.
+  if( bSenseDone && ! isTimeStopped( ) && getCurrentTime( ) != m_timePlayersCounted )
   {
     iNrTeammatesSeen += getNrInSetInRectangle( OBJECT_SET_TEAMMATES );
     iNrOpponentsSeen += getNrInSetInRectangle( OBJECT_SET_OPPONENTS );
     m_timePlayersCounted = getCurrentTime( );
   }
+}
 
-  // Debug output.
+void WorldModel::logUpdate( bool bSeeDone, bool bSenseDone )
+{
   if( Log.isInLogLevel( LOG_OBJECTS ) )
     logObjectInformation( LOG_OBJECTS, getAgentObjectType( ) );
   if( bSeeDone )
@@ -172,6 +212,11 @@ bool WorldModel::updateAll( )
     show( OBJECT_SET_PLAYERS, Log.getOutputStream( ) );
     show( OBJECT_BALL, Log.getOutputStream( ) );
   }
+  drawUpdate( );
+}
+
+void WorldModel::drawUpdate( )
+{
   // The fastest opponent and teammate to the ball, and where they get it.
   if( LogDraw.isInLogLevel( DRAW_FASTEST ) )
   {
@@ -197,8 +242,6 @@ bool WorldModel::updateAll( )
              VecPosition( dOffsideX, PITCH_HALF_WIDTH ),
              false );
   }
-
-  return bReturn;
 }
 
 bool WorldModel::updateAfterSeeMessage( )
