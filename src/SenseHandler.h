@@ -16,8 +16,9 @@
 // Largest message received from the server, terminator included.
 const int MAX_MSG_SENSE = 4096;
 // How long the sensing thread waits for the next hear message behind a
-// body message; the server sends them in one go.
-const int BURST_WAIT_MS = 1;
+// body message. The server sends them right after the body messages of all
+// players; in matches on a busy machine they came up to 3 ms later.
+const int BURST_WAIT_MS = 3;
 
 // Cycle numbers beyond this are not the server's; refusing them keeps the
 // time arithmetic far from overflow.
