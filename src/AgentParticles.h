@@ -12,7 +12,7 @@
 class AgentParticles
 {
 public:
-  static const int NR_PARTICLES = 100;
+  static constexpr int NR_PARTICLES = 100;
 
   // Particles are dropped when a flag's direction differs by more than
   // this: the server rounds directions to whole degrees, and the neck angle

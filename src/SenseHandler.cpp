@@ -341,17 +341,52 @@ void SenseHandler::handleMessagesFromServer( )
                                      std::chrono::milliseconds( iWaitMs ) );
       continue;
     }
-    strBuf[0] = '\0';
-    int iResult = connection->receiveMessage( strBuf, MAX_MSG_SENSE );
-    if( iResult < 0 )
+    if( ! receiveAndAnalyze( strBuf ) )
     {
       ERROR_LINE << "receive error; "
                  << "stop listening";
       return;
     }
-    if( iResult > 0 && strBuf[0] != '\0' )
-      analyzeMessage( strBuf );
   }
+}
+
+// The server sends the teammates' words of the last cycle right behind the
+// body message; a teammate that kicked tells there where the ball goes. So
+// the update that the body message starts waits for them (at most
+// BURST_WAIT_MS per datagram) and takes them in.
+bool SenseHandler::receiveAndAnalyze( char *strBuf )
+{
+  strBuf[0] = '\0';
+  int iResult = connection->receiveMessage( strBuf, MAX_MSG_SENSE );
+  if( iResult < 0 )
+    return false;
+  if( iResult == 0 || strBuf[0] == '\0' )
+    return true;
+  if( ! isMessageOf( strBuf, "sense_body" ) )
+  {
+    analyzeMessage( strBuf );
+    return true;
+  }
+
+  WM->holdNewInformation( true );
+  analyzeMessage( strBuf );
+  bool bHear = true;
+  while( bHear && connection->waitForMessage( BURST_WAIT_MS ) )
+  {
+    strBuf[0] = '\0';
+    iResult   = connection->receiveMessage( strBuf, MAX_MSG_SENSE );
+    if( iResult < 0 )
+    {
+      WM->holdNewInformation( false );
+      return false;
+    }
+    if( iResult == 0 || strBuf[0] == '\0' )
+      continue;
+    bHear = isMessageOf( strBuf, "hear" );
+    analyzeMessage( strBuf );
+  }
+  WM->holdNewInformation( false );
+  return true;
 }
 
 void SenseHandler::stopListening( )

@@ -15,6 +15,10 @@
 
 // Largest message received from the server, terminator included.
 const int MAX_MSG_SENSE = 4096;
+// How long the sensing thread waits for the next hear message behind a
+// body message. The server sends them right after the body messages of all
+// players; in matches on a busy machine they came up to 3 ms later.
+const int BURST_WAIT_MS = 3;
 
 // Cycle numbers beyond this are not the server's; refusing them keeps the
 // time arithmetic far from overflow.
@@ -111,6 +115,10 @@ public:
 
   // The receive loop; returns after stopListening or a receive error.
   void handleMessagesFromServer(                                        );
+  // Receives one datagram (there must be one) into strBuf, of
+  // MAX_MSG_SENSE characters, and analyses it; after a body message also
+  // the hear messages that follow it at once. False on a receive error.
+  bool receiveAndAnalyze       ( char *strBuf                           );
   void stopListening           (                                        );
 
   bool setTimeSignal           (                                        );

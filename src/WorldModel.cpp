@@ -51,7 +51,9 @@ WorldModel::WorldModel( ServerSettings *ss, PlayerSettings *ps,
     iCommandCounters[i]  = 0;
   }
 
-  bNewInfo = false;
+  bNewInfo       = false;
+  m_bHoldNewInfo = false;
+  m_bNewInfoHeld = false;
   setSide( SIDE_ILLEGAL );
   strTeamName[0] = '\0';
   iPlayerNumber  = UnknownIntValue;
@@ -197,7 +199,23 @@ bool WorldModel::isTimeStopped( ) const
 void WorldModel::signalNewInformation( )
 {
   std::lock_guard<std::mutex> lock( mutex_newInfo );
+  if( m_bHoldNewInfo )
+  {
+    m_bNewInfoHeld = true;
+    return;
+  }
   bNewInfo = true;
+  cond_newInfo.notify_one( );
+}
+
+void WorldModel::holdNewInformation( bool bHold )
+{
+  std::lock_guard<std::mutex> lock( mutex_newInfo );
+  m_bHoldNewInfo = bHold;
+  if( bHold || ! m_bNewInfoHeld )
+    return;
+  m_bNewInfoHeld = false;
+  bNewInfo       = true;
   cond_newInfo.notify_one( );
 }
 

@@ -76,7 +76,17 @@ class WorldModel
   Time          timeLastSenseMessage;
   Time          timeLastRecvSenseMessage;
   Time          timeLastHearMessage;
+  // A line seen without a distance (a low-quality view) still gives the
+  // neck direction: its direction relative to the neck, as it is stored
+  // for a line seen with a distance.
+  ObjectT       m_objLineNoDist  = OBJECT_ILLEGAL;
+  AngDeg        m_angLineNoDist  = 0.0;
+  Time          m_timeLineNoDist = TIME_NEVER;
   bool          bNewInfo;
+  // While the sensing thread reads the messages that come together with a
+  // body message, their signals wait here (guarded by mutex_newInfo).
+  bool          m_bHoldNewInfo;
+  bool          m_bNewInfoHeld;
   Time          timeLastCatch;
   Time          timeLastRefMessage;
 
@@ -200,6 +210,10 @@ public:
   // ---- raw message texts (sensing thread stores, main thread decodes) -----
   // Each refuses (false, one line on std::cerr) a text that does not fit in
   // the buffer of MAX_MSG_WM characters, and a null text.
+  // Holds back the new-information signal while the sensing thread takes
+  // in the messages that arrive with a body message; the release gives one
+  // signal for all of them.
+  void          holdNewInformation    ( bool bHold                         );
   bool          storeSeeMessage       ( const char *strMsg                 );
   bool          storeSenseMessage     ( const char *strMsg                 );
   bool          storeHearMessage      ( const char *strMsg                 );

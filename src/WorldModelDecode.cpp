@@ -257,17 +257,26 @@ void WorldModel::processNewObjectInfo( ObjectT o, Time time, double dDist,
                                        ObjectT objMin, ObjectT objMax,
                                        double dPointDir, bool isTackling )
 {
-  if( o == OBJECT_ILLEGAL || dDist == UnknownDoubleValue )
+  if( o == OBJECT_ILLEGAL )
     return;
+  AngDeg angLine = ( iDir < 0 ) ? iDir + 90.0 : iDir - 90.0;
+  if( dDist == UnknownDoubleValue )
+  {
+    if( SoccerTypes::isLine( o ) )
+    {
+      m_objLineNoDist  = o;
+      m_angLineNoDist  = angLine;
+      m_timeLineNoDist = time;
+    }
+    return;
+  }
 
   if( SoccerTypes::isFlag( o ) || SoccerTypes::isLine( o ) )
   {
     Object *object = getObjectPtrFromType( o );
     if( object == nullptr )
       return;
-    AngDeg ang = iDir;
-    if( SoccerTypes::isLine( o ) )
-      ang = ( iDir < 0 ) ? iDir + 90.0 : iDir - 90.0;
+    AngDeg ang = SoccerTypes::isLine( o ) ? angLine : iDir;
     object->setRelativePosition( dDist, ang, time );
     object->setTimeLastSeen( time );
     object->setType( o );

@@ -74,12 +74,15 @@ bool WorldModel::calculateStateAgent( VecPosition *posGlobal,
   // The neck angle from the line that is furthest away.
   AngDeg  angNeck = getAgentGlobalNeckAngle( );
   ObjectT objLine = getFurthestRelativeInSet( OBJECT_SET_LINES );
-  if( objLine == OBJECT_ILLEGAL )
-    Log.log( LOG_NOT_AS_EXPECTED, "(WorldModel::calculateStateAgent) no line in last see "
-             "message" );
-  else
+  if( objLine != OBJECT_ILLEGAL )
     angNeck = VecPosition::normalizeAngle( getGlobalAngle( objLine ) -
                                            getRelativeAngle( objLine ) );
+  else if( m_timeLineNoDist == timeLastSeeMessage )
+    angNeck = VecPosition::normalizeAngle( getGlobalAngle( m_objLineNoDist ) -
+                                           m_angLineNoDist );
+  else
+    Log.log( LOG_NOT_AS_EXPECTED, "(WorldModel::calculateStateAgent) no line in last see "
+             "message" );
 
   // Without a line and without a neck angle from before, no particle can
   // be checked by direction: only the pairs of flags can tell.

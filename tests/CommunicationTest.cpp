@@ -368,6 +368,54 @@ TEST( HeardMessage, OnlyFreshTeammateMessagesReachThePicture )
   }
 }
 
+// A teammate's words of the last cycle (a kick it made, say) come right
+// behind the body message; the update that the body message starts must
+// have them, and the datagrams of what comes after them must wait.
+TEST( HeardMessage, TheWordsBehindABodyMessageGoIntoItsUpdate )
+{
+  const std::string strBody =
+    "(sense_body 302 (view_mode high normal) (stamina 8000 1) (speed 0 0) "
+    "(head_angle 0) (kick 0) (dash 0) (turn 0) (say 0) (turn_neck 0) "
+    "(catch 0) (move 0) (change_view 0) (arm (movable 0) (expires 0) "
+    "(target 0 0) (count 0)) (focus (target none) (count 0)) "
+    "(tackle (expires 0) (count 0)))";
+  const std::string strHear = "(hear 302 -30 our 3 \"cD58283724\")";
+  const std::string strSee  = "(see 302 ((f c) 10 0))";
+  struct Case
+  {
+    const char              *strName;
+    std::vector<std::string> datagrams;
+    int                      iNrHeard;   // teammate messages stored by one call
+  };
+  const std::vector<Case> cases = {
+    { "two hear messages", { strBody, strHear, strHear }, 2 },
+    { "a visual message ends the run", { strBody, strSee, strHear }, 0 },
+    { "only a body message", { strBody }, 0 },
+  };
+  for( const Case &c : cases )
+  {
+    SCOPED_TRACE( c.strName );
+    Listener     listener( 301 );
+    UdpPeer      server;
+    Connection   conn( "127.0.0.1", server.port( ), 4096 );
+    SenseHandler sh( &conn, &listener.s.wm, &listener.s.scene.SS,
+                     &listener.s.scene.PS );
+    std::string strInit;
+    ASSERT_TRUE( conn.sendMessage( "(init Us)" ) );
+    ASSERT_TRUE( server.receive( &strInit, 2000 ) );
+    for( const std::string &strDatagram : c.datagrams )
+      ASSERT_TRUE( server.reply( strDatagram ) );
+
+    char strBuf[MAX_MSG_SENSE];
+    ASSERT_TRUE( conn.waitForMessage( 2000 ) );
+    ASSERT_TRUE( sh.receiveAndAnalyze( strBuf ) );
+    EXPECT_EQ( 302, listener.s.wm.getTimeLastRecvSenseMessage( ).getTime( ) );
+    EXPECT_EQ( c.iNrHeard, listener.s.wm.getNrPlayerMessagesHeard( ) );
+    // one signal for the whole run, given when it is read
+    EXPECT_TRUE( listener.s.wm.waitForNewInformation( ) );
+  }
+}
+
 // The say text leaves whole with the cycle's commands; one that the server
 // would drop is refused with a message, never cut.
 TEST( SayText, TenCharactersAreSentWholeLongerOnesAreRefused )

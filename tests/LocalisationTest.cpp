@@ -185,6 +185,30 @@ TEST_F( Localisation, WithoutFlagsTheParticlesOnlyMove )
   EXPECT_NEAR( vel.getMagnitude( ), 0.4, 1e-9 );
 }
 
+// A low-quality view gives directions only: no flag can place the agent,
+// but the line still tells where the neck points, so the dead reckoning's
+// drift in direction ends there.
+TEST_F( Localisation, ALineWithoutDistanceStillGivesTheNeck )
+{
+  for( AngDeg angNeck : { 10.0, -50.0, 75.0 } )
+  {
+    SCOPED_TRACE( angNeck );
+    placeAgent( posTrue, angNeck + 25 );          // a belief 25 degrees off
+    wm.initParticlesAgent( posTrue );
+    AngDeg angNormal = VecPosition::normalizeAngle( 0.0 - angNeck );
+    int    iDir = (int)rint( angNormal > 0 ? angNormal - 90 : angNormal + 90 );
+    wm.processNewObjectInfo( OBJECT_LINE_R, now( ), UnknownDoubleValue, iDir,
+                             UnknownDoubleValue, UnknownDoubleValue,
+                             UnknownAngleValue, UnknownAngleValue, false,
+                             OBJECT_ILLEGAL, OBJECT_ILLEGAL, UnknownDoubleValue,
+                             false );
+    VecPosition pos, vel;
+    AngDeg      ang;
+    wm.calculateStateAgent( &pos, &vel, &ang );
+    EXPECT_NEAR( ang, angNeck, 1.0 );
+  }
+}
+
 TEST_F( Localisation, UnknownNeckAndNoLineUseThePairs )
 {
   // A fresh agent knows no neck angle; without a line only the pairs of

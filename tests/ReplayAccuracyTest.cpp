@@ -66,23 +66,25 @@ struct Target
   double      dMax;
 };
 
-// Agent position: mean under 0.25 m and 95 % under 0.6 m, asserted on the
-// updates of high-quality views. A low-quality view carries no distances,
-// so the localisation has nothing to correct the dead reckoning with; there
-// the position drifts with the error of the noisy turns (the replay prints
-// both shares; agent_pos_mean and agent_pos_p95 cover all updates).
-// Neck direction: median under 1 degree. Ball within 20 m: median under
-// 0.5 m.
+// Agent position: mean under 0.25 m and 95 % under 0.6 m on the updates of
+// high-quality views; over all updates mean under 0.15 m and 95 % under
+// 0.5 m. A low-quality view carries no distances, but its line still gives
+// the neck direction, so the dead reckoning does not drift off with the
+// noisy turns (without it: mean 1.43 m, neck p95 10 degrees on "right").
+// Neck direction: median under 1 degree, 95 % under 5. Ball within 20 m:
+// median under 0.5 m.
 const Target TARGETS[] = {
   { "agent_pos_high_mean", 0.25 },
   { "agent_pos_high_p95",  0.6  },
+  { "agent_pos_mean",      0.15 },
+  { "agent_pos_p95",       0.5  },
   { "neck_median",         1.0  },
+  { "neck_p95",            5.0  },
   { "ball_pos_median",     0.5  },
 };
 
 // Recorded for the report, not asserted.
-const char *const MEASURED[] = { "agent_pos_mean", "agent_pos_p95",
-                                 "agent_pos_low_mean", "ball_vel_median",
+const char *const MEASURED[] = { "agent_pos_low_mean", "ball_vel_median",
                                  "players_median" };
 
 class ReplayAccuracy : public ::testing::TestWithParam<const char *>
@@ -111,20 +113,21 @@ TEST_P( ReplayAccuracy, MeetsTheTargets )
 INSTANTIATE_TEST_SUITE_P( RealServer, ReplayAccuracy,
                           ::testing::Values( "walk", "right" ) );
 
-// A short match of ours against ours on the real server, recorded by two of
-// its players (one per side) with the game log as the truth: the figures
-// over both, with some margin over what a full match gives (agent mean
-// 0.05 m, p95 0.13 m; neck median 0.08, p95 3.4 degrees; ball median 0.35
-// m, p95 2.7 m; players within 20 m median 0.6 m, p95 3.8 m). Players of
-// unknown number given a free slot (a number they most likely do not have)
-// put the p95 of the players near the agent at tens of metres.
+// A short match of ours against ours on the real server (300 cycles),
+// recorded by two of its players (one per side) with the game log as the
+// truth: the figures over both, with some margin over what full matches
+// give (agent mean 0.05 m, p95 0.13 m; neck median 0.08, p95 3.5 degrees;
+// ball median 0.3 m, p95 1.4 m; players within 20 m median 0.6 m, p95
+// 3.6 m; a short match weighs the start, with players not yet seen, more).
+// Players of unknown number given a free slot (a number they most likely
+// do not have) put the p95 of the players near the agent at tens of metres.
 const Target MATCH_TARGETS[] = {
   { "agent_pos_mean",  0.15 },
   { "agent_pos_p95",   0.5  },
   { "neck_median",     1.0  },
   { "neck_p95",        5.0  },
   { "ball_pos_median", 0.5  },
-  { "ball_pos_p95",    3.5  },
+  { "ball_pos_p95",    2.0  },
   { "near_median",     1.0  },
   { "near_p95",        8.0  },
 };
@@ -135,7 +138,9 @@ TEST( RecordedMatch, MeetsTheTargetsInBothTeamsFrames )
       runReplayWith( "--match \"" TEST_DATA_DIR "/match\"" );
   ASSERT_FALSE( values.empty( ) ) << "the replay of the recorded match failed";
   EXPECT_EQ( values["client"], "all" );
-  EXPECT_GT( valueOf( values, "updates" ), 1000 );
+  // two players of a 300-cycle match: 300 body and 200 visual messages
+  // each, more with a goal's pause
+  EXPECT_GT( valueOf( values, "updates" ), 900 );
   EXPECT_GT( valueOf( values, "ball_n" ), 200 );
   EXPECT_GT( valueOf( values, "near_n" ), 1000 );
   for( const Target &target : MATCH_TARGETS )

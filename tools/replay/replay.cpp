@@ -16,7 +16,9 @@
 // last, over all of them. Every datagram the
 // recorded player received goes, in recorded order, through
 // SenseHandler::analyzeMessage; after each body and visual message
-// WorldModel::updateAll runs, as in the player's main loop. Every command
+// WorldModel::updateAll runs, as in the player's main loop (the hear
+// messages received within BURST_WAIT_MS behind a body message first, as
+// the sensing thread takes them). Every command
 // the recorded player sent (its S lines) is handed to the world model at
 // that point of the recording, as the command sender does. After every
 // update the estimates are compared with the truth row of the world
@@ -445,9 +447,16 @@ bool replayPlayer( const std::vector<RecordedDatagram> &lines,
   wm.setTeamName( strTeam.empty( ) ? "Probe" : strTeam.c_str( ) );
 
   std::vector<char> buf;
-  for( const RecordedDatagram &line : lines )
+  auto analyze = [&]( const RecordedDatagram &line ) {
+    buf.assign( line.strText.begin( ), line.strText.end( ) );
+    buf.push_back( '\0' );
+    sh.analyzeMessage( buf.data( ) );
+  };
+  std::vector<bool> bTaken( lines.size( ), false );
+  for( size_t iLine = 0; iLine < lines.size( ); iLine++ )
   {
-    if( line.strClient != strClient )
+    const RecordedDatagram &line = lines[iLine];
+    if( line.strClient != strClient || bTaken[iLine] )
       continue;
     if( ! line.bReceived )
     {
@@ -463,11 +472,24 @@ bool replayPlayer( const std::vector<RecordedDatagram> &lines,
       }
       continue;
     }
-    buf.assign( line.strText.begin( ), line.strText.end( ) );
-    buf.push_back( '\0' );
-    sh.analyzeMessage( buf.data( ) );
+    analyze( line );
     bool bSee   = line.strText.compare( 0, 5, "(see " ) == 0;
     bool bSense = line.strText.compare( 0, 12, "(sense_body " ) == 0;
+    // the hear messages that came right behind a body message go into the
+    // update it starts, as on the sensing thread
+    long iTimeLast = line.iTimeMs;
+    for( size_t j = iLine + 1; bSense && j < lines.size( ); j++ )
+    {
+      const RecordedDatagram &next = lines[j];
+      if( next.strClient != strClient )
+        continue;
+      if( ! next.bReceived || next.strText.compare( 0, 6, "(hear " ) != 0 ||
+          next.iTimeMs - iTimeLast > BURST_WAIT_MS )
+        break;
+      analyze( next );
+      bTaken[j] = true;
+      iTimeLast = next.iTimeMs;
+    }
     if( bSee || bSense )
     {
       wm.updateAll( );
