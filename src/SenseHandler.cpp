@@ -353,7 +353,7 @@ void SenseHandler::handleMessagesFromServer( )
 // The server sends the teammates' words of the last cycle right behind the
 // body message; a teammate that kicked tells there where the ball goes. So
 // the update that the body message starts waits for them (at most
-// BURST_WAIT_MS per datagram) and takes them in.
+// BURST_WAIT_MS per datagram, MAX_BURST_HEAR of them) and takes them in.
 bool SenseHandler::receiveAndAnalyze( char *strBuf )
 {
   strBuf[0] = '\0';
@@ -371,7 +371,8 @@ bool SenseHandler::receiveAndAnalyze( char *strBuf )
   WM->holdNewInformation( true );
   analyzeMessage( strBuf );
   bool bHear = true;
-  while( bHear && connection->waitForMessage( BURST_WAIT_MS ) )
+  for( int i = 0; i < MAX_BURST_HEAR && bHear &&
+                  connection->waitForMessage( BURST_WAIT_MS ); i++ )
   {
     strBuf[0] = '\0';
     iResult   = connection->receiveMessage( strBuf, MAX_MSG_SENSE );

@@ -19,6 +19,10 @@ const int MAX_MSG_SENSE = 4096;
 // body message. The server sends them right after the body messages of all
 // players; in matches on a busy machine they came up to 3 ms later.
 const int BURST_WAIT_MS = 3;
+// At most this many of them are taken into the body message's update: a
+// player hears a few messages a cycle (a teammate, an opponent, the referee,
+// the coach), and a flood of datagrams must not hold the update back.
+const int MAX_BURST_HEAR = 8;
 
 // Cycle numbers beyond this are not the server's; refusing them keeps the
 // time arithmetic far from overflow.

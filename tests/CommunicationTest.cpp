@@ -391,6 +391,7 @@ TEST( HeardMessage, TheWordsBehindABodyMessageGoIntoItsUpdate )
     { "two hear messages", { strBody, strHear, strHear }, 2 },
     { "a visual message ends the run", { strBody, strSee, strHear }, 0 },
     { "only a body message", { strBody }, 0 },
+    { "a flood is cut off", { strBody }, MAX_BURST_HEAR },
   };
   for( const Case &c : cases )
   {
@@ -405,6 +406,11 @@ TEST( HeardMessage, TheWordsBehindABodyMessageGoIntoItsUpdate )
     ASSERT_TRUE( server.receive( &strInit, 2000 ) );
     for( const std::string &strDatagram : c.datagrams )
       ASSERT_TRUE( server.reply( strDatagram ) );
+    if( c.iNrHeard == MAX_BURST_HEAR )
+    {
+      for( int i = 0; i < 3 * MAX_BURST_HEAR; i++ )
+        ASSERT_TRUE( server.reply( strHear ) );
+    }
 
     char strBuf[MAX_MSG_SENSE];
     ASSERT_TRUE( conn.waitForMessage( 2000 ) );
