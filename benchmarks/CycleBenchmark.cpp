@@ -17,7 +17,7 @@
 namespace
 {
 
-const std::string TRACES     = SOURCE_DIR "/tests/data/traces/";
+const std::string TRACES = SOURCE_DIR "/tests/data/traces/";
 const std::string FORMATIONS = SOURCE_DIR "/formations.conf";
 
 // A recording and the player in it whose messages are replayed.
@@ -26,7 +26,8 @@ struct Recording
   const char *strFile;
   const char *strClient;
 };
-const Recording RECORDINGS[] = { { "walk.msgs", "P2" }, { "walk.P4.msgs", "P4" } };
+const Recording RECORDINGS[] = { { "walk.msgs", "P2" },
+                                 { "walk.P4.msgs", "P4" } };
 
 // Processor time of the calling thread, in seconds.
 double threadSeconds( )
@@ -50,13 +51,13 @@ enum PartT { PART_UPDATE, PART_DECISION, PART_WHOLE_CYCLE };
 void replayCycles( benchmark::State &state, PartT part )
 {
   const Recording &rec = RECORDINGS[state.range( 0 )];
-  CycleReplay replay( TRACES + rec.strFile, rec.strClient, FORMATIONS );
+  CycleReplay      replay( TRACES + rec.strFile, rec.strClient, FORMATIONS );
   if( ! replay.isValid( ) )
   {
     state.SkipWithError( "cannot read the recording" );
     return;
   }
-  replay.stepCycle( );                    // the join's answer and parameters
+  replay.stepCycle( );  // the join's answer and parameters
   for( auto _ : state )
   {
     if( replay.isAtEnd( ) )
@@ -65,8 +66,8 @@ void replayCycles( benchmark::State &state, PartT part )
       break;
     }
     const CycleReplay::Cycle &cycle = replay.getCycle( replay.getNextCycle( ) );
-    double dSeconds = 0.0;
-    double dCycleStart = threadSeconds( );
+    double                    dSeconds = 0.0;
+    double                    dCycleStart = threadSeconds( );
     for( const std::string &strMsg : cycle.messages )
     {
       replay.analyze( strMsg );
@@ -113,8 +114,11 @@ const int REPLAYED_CYCLES = 300;
 
 void replayedArgs( benchmark::internal::Benchmark *b )
 {
-  b->Arg( 0 )->Arg( 1 )->Iterations( REPLAYED_CYCLES )->UseManualTime( )
-   ->Unit( benchmark::kMicrosecond );
+  b->Arg( 0 )
+      ->Arg( 1 )
+      ->Iterations( REPLAYED_CYCLES )
+      ->UseManualTime( )
+      ->Unit( benchmark::kMicrosecond );
 }
 
 BENCHMARK( BM_UpdateAllPerCycle )->Apply( replayedArgs );
@@ -135,8 +139,8 @@ struct MidRecording
            replay.stepCycle( ) )
       ;
     // the next cycle with a visual message gives both texts
-    for( size_t i = replay.getNextCycle( ); i < replay.getNrCycles( ) &&
-                                             strSee.empty( ); i++ )
+    for( size_t i = replay.getNextCycle( );
+         i < replay.getNrCycles( ) && strSee.empty( ); i++ )
       for( const std::string &strMsg : replay.getCycle( i ).messages )
       {
         if( strMsg.compare( 0, 12, "(sense_body " ) == 0 )

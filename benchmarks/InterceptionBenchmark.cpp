@@ -19,15 +19,20 @@ struct MatchScene : PlayerWorld
     setCycle( 100 );
     Time t( 100, 0 );
 
-    struct Placed { double x, y, angBody; };
+    struct Placed
+    {
+      double x, y, angBody;
+    };
     const Placed team[11] = {
-      { -50, 0, 0 },    { -25, -20, 30 }, { -27, -7, 0 },   { -27, 7, -20 },
-      { -25, 20, 90 },  { -5, -17, 45 },  { -9, 0, 0 },     { -5, 17, -60 },
-      { 13, -22, 10 },  { 16, 0, 180 },   { 13, 22, -100 } };
+      { -50, 0, 0 },   { -25, -20, 30 }, { -27, -7, 0 },  { -27, 7, -20 },
+      { -25, 20, 90 }, { -5, -17, 45 },  { -9, 0, 0 },    { -5, 17, -60 },
+      { 13, -22, 10 }, { 16, 0, 180 },   { 13, 22, -100 }
+    };
     const Placed opp[11] = {
       { 50, 0, 180 },   { 30, 18, 180 },  { 32, 6, 170 },   { 32, -6, -170 },
       { 30, -18, 150 }, { 10, 15, -135 }, { 12, 0, 180 },   { 10, -15, 120 },
-      { -8, 20, 180 },  { -12, 2, 160 },  { -8, -20, -160 } };
+      { -8, 20, 180 },  { -12, 2, 160 },  { -8, -20, -160 }
+    };
     for( int i = 0; i < 11; i++ )
     {
       wm.processSeeGlobalInfo( SoccerTypes::getTeammateObjectFromIndex( i ), t,
@@ -49,11 +54,11 @@ struct MatchScene : PlayerWorld
   // Forgets the cached features, as new information would.
   void forgetFeatures( )
   {
-    for( FeatureT type : { FEATURE_FASTEST_OPPONENT_TO_BALL,
-                           FEATURE_FASTEST_TEAMMATE_TO_BALL,
-                           FEATURE_FASTEST_PLAYER_TO_BALL,
-                           FEATURE_FASTEST_TEAMMATE_TO_BALL_NO_GOALIE,
-                           FEATURE_INTERCEPT_CYCLES_ME } )
+    for( FeatureT type :
+         { FEATURE_FASTEST_OPPONENT_TO_BALL, FEATURE_FASTEST_TEAMMATE_TO_BALL,
+           FEATURE_FASTEST_PLAYER_TO_BALL,
+           FEATURE_FASTEST_TEAMMATE_TO_BALL_NO_GOALIE,
+           FEATURE_INTERCEPT_CYCLES_ME } )
       wm.setFeature( type, Feature( ) );
   }
 };
@@ -69,8 +74,8 @@ void BM_InterceptFeaturesOneCycle( benchmark::State &state )
     s.setCycle( s.iCycle );
     s.forgetFeatures( );
     int iCycles;
-    benchmark::DoNotOptimize( s.wm.getFastestInSetTo( OBJECT_SET_PLAYERS,
-                                                      OBJECT_BALL, &iCycles ) );
+    benchmark::DoNotOptimize(
+        s.wm.getFastestInSetTo( OBJECT_SET_PLAYERS, OBJECT_BALL, &iCycles ) );
     benchmark::DoNotOptimize( s.wm.getFastestInSetTo(
         OBJECT_SET_TEAMMATES_NO_GOALIE, OBJECT_BALL, &iCycles ) );
     benchmark::DoNotOptimize( iCycles );
@@ -87,8 +92,8 @@ void BM_InterceptFeaturesCached( benchmark::State &state )
   s.wm.getFastestInSetTo( OBJECT_SET_PLAYERS, OBJECT_BALL, &iCycles );
   for( auto _ : state )
   {
-    benchmark::DoNotOptimize( s.wm.getFastestInSetTo( OBJECT_SET_PLAYERS,
-                                                      OBJECT_BALL, &iCycles ) );
+    benchmark::DoNotOptimize(
+        s.wm.getFastestInSetTo( OBJECT_SET_PLAYERS, OBJECT_BALL, &iCycles ) );
     benchmark::DoNotOptimize( s.wm.getFastestInSetTo(
         OBJECT_SET_TEAMMATES_NO_GOALIE, OBJECT_BALL, &iCycles ) );
     benchmark::DoNotOptimize( iCycles );

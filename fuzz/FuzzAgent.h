@@ -45,9 +45,9 @@ struct FuzzAgent
 {
   ServerSettings &ss = sharedSettings( ).ss;
   PlayerSettings &ps = sharedSettings( ).ps;
-  WorldModel     wm{ &ss, &ps, sharedFormations( ) };
-  Connection     c;
-  SenseHandler   sh{ &c, &wm, &ss, &ps };
+  WorldModel      wm{ &ss, &ps, sharedFormations( ) };
+  Connection      c;
+  SenseHandler    sh{ &c, &wm, &ss, &ps };
 
   // A player that has joined on side with number iNumber and has been told
   // the cycle iCycle by a body message.
@@ -62,7 +62,8 @@ struct FuzzAgent
     snprintf( strSense, sizeof( strSense ),
               "(sense_body %d (view_mode high normal) (stamina 8000 1) "
               "(speed 0 0) (head_angle 0) (kick 0) (dash 0) (turn 0) (say 0) "
-              "(turn_neck 0) (catch 0) (move 0) (change_view 0))", iCycle );
+              "(turn_neck 0) (catch 0) (move 0) (change_view 0))",
+              iCycle );
     feed( strSense );
   }
 

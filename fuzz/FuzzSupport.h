@@ -22,7 +22,7 @@
 class DiscardBuffer : public std::streambuf
 {
 protected:
-  int overflow( int c ) override { return c == EOF ? 0 : c; }
+  int             overflow( int c ) override { return c == EOF ? 0 : c; }
   std::streamsize xsputn( const char *, std::streamsize n ) override
   {
     return n;
@@ -40,9 +40,9 @@ inline void discardAllOutput( )
   std::cerr.rdbuf( &buffer );
   std::cout.rdbuf( &buffer );
   Log.setOutputStream( os );
-  for( int iLevel : { LOG_STARTUP, LOG_TIMING, LOG_MESSAGES, LOG_NOT_AS_EXPECTED,
-                      LOG_PLAYER_RECORDS, LOG_PREDICTION, LOG_OUT_OF_VIEW,
-                      LOG_ATTACK, LOG_RAW_TEXT } )
+  for( int iLevel : { LOG_STARTUP, LOG_TIMING, LOG_MESSAGES,
+                      LOG_NOT_AS_EXPECTED, LOG_PLAYER_RECORDS, LOG_PREDICTION,
+                      LOG_OUT_OF_VIEW, LOG_ATTACK, LOG_RAW_TEXT } )
     Log.addLogLevel( iLevel );
   Log.addLogRange( LOG_COMMUNICATION, LOG_COACH );
 }

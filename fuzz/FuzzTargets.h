@@ -36,7 +36,7 @@ inline void fuzzDispatch( const uint8_t *data, size_t size )
   while( data < end )
   {
     const uint8_t *next = static_cast<const uint8_t *>(
-                            memchr( data, '\0', end - data ) );
+        memchr( data, '\0', end - data ) );
     if( next == nullptr )
       next = end;
     char strBuf[MAX_MSG_SENSE];
@@ -91,7 +91,7 @@ inline void fuzzSenseBody( const uint8_t *data, size_t size )
 inline void fuzzHear( const uint8_t *data, size_t size )
 {
   const int iCycle = 100;
-  char strMsg[MAX_MSG_SENSE];
+  char      strMsg[MAX_MSG_SENSE];
   toMessage( data, size, strMsg, sizeof( strMsg ) );
   FuzzAgent agent( SIDE_LEFT, 2, iCycle );
   if( strMsg[0] == '(' )
@@ -110,12 +110,12 @@ inline void fuzzHear( const uint8_t *data, size_t size )
 // written out, as the programs and the console do.
 inline void fuzzSettings( const uint8_t *data, size_t size )
 {
-  static MemoryFile file;
+  static MemoryFile    file;
   static DiscardBuffer buffer;
   static std::ostream  discarded( &buffer );
-  const char *strPath = file.holding( data, size );
-  ServerSettings ss;
-  PlayerSettings ps;
+  const char          *strPath = file.holding( data, size );
+  ServerSettings       ss;
+  PlayerSettings       ps;
   ss.readValues( strPath, ":" );
   ps.readValues( strPath, ":" );
   ss.show( discarded, ":" );
@@ -129,7 +129,8 @@ inline void fuzzFormations( const uint8_t *data, size_t size )
   static MemoryFile file;
   Formations formations( file.holding( data, size ), FT_433_OFFENSIVE, 1 );
   const VecPosition balls[] = { VecPosition( 0, 0 ), VecPosition( -52.5, -34 ),
-                                VecPosition( 52.5, 34 ), VecPosition( 30, -10 ) };
+                                VecPosition( 52.5, 34 ),
+                                VecPosition( 30, -10 ) };
   for( int ft = FT_ILLEGAL; ft <= FT_343_ATTACKING; ft++ )
     for( int iPlayer = 0; iPlayer < MAX_PLAYERS_IN_FORMATION; iPlayer++ )
     {

@@ -12,7 +12,8 @@ bool endsWith( const std::string &str, const char *strEnd )
 {
   std::string strTail( strEnd );
   return str.size( ) >= strTail.size( ) &&
-         str.compare( str.size( ) - strTail.size( ), strTail.size( ), strTail ) == 0;
+         str.compare( str.size( ) - strTail.size( ), strTail.size( ),
+                      strTail ) == 0;
 }
 
 // A whole number made of digits only, within [iMin, iMax].
@@ -24,7 +25,7 @@ bool readNumber( const std::string &str, int iMin, int iMax, int *pi )
   long l = std::strtol( str.c_str( ), nullptr, 10 );
   if( l < iMin || l > iMax )
     return false;
-  *pi = (int) l;
+  *pi = (int)l;
   return true;
 }
 
@@ -48,15 +49,15 @@ bool readLines( const std::string &strFile, std::vector<SentDatagram> *sent,
   return true;
 }
 
-} // namespace
+}  // namespace
 
 // "CYCLE,STOPPED\tRecv TEAM_UNUM: TEXT"; team names may hold '_' themselves.
 bool parseRclLine( const std::string &strLine, const std::string &strTeamLeft,
                    const std::string &strTeamRight, SentDatagram *sent )
 {
   size_t iComma = strLine.find( ',' ), iTab = strLine.find( '\t' );
-  if( iComma == std::string::npos || iTab == std::string::npos || iTab < iComma ||
-      strLine.compare( iTab + 1, 5, "Recv " ) != 0 )
+  if( iComma == std::string::npos || iTab == std::string::npos ||
+      iTab < iComma || strLine.compare( iTab + 1, 5, "Recv " ) != 0 )
     return false;
   size_t iColon = strLine.find( ": ", iTab + 6 );
   if( iColon == std::string::npos )
@@ -64,7 +65,8 @@ bool parseRclLine( const std::string &strLine, const std::string &strTeamLeft,
   std::string strWho = strLine.substr( iTab + 6, iColon - iTab - 6 );
   size_t      iUnder = strWho.rfind( '_' );
   if( iUnder == std::string::npos ||
-      ! readNumber( strLine.substr( 0, iComma ), 0, 1000000000, &sent->iCycle ) ||
+      ! readNumber( strLine.substr( 0, iComma ), 0, 1000000000,
+                    &sent->iCycle ) ||
       ! readNumber( strLine.substr( iComma + 1, iTab - iComma - 1 ), 0,
                     1000000000, &sent->iStopped ) ||
       ! readNumber( strWho.substr( iUnder + 1 ), 1, 11, &sent->iNumber ) )
@@ -89,19 +91,19 @@ bool parseMsgsLine( const std::string &strLine, SentDatagram *sent )
   if( ! parseRecordingLine( strLine, &d ) || d.bReceived || d.iCycle < 0 ||
       strClient.size( ) < 2 || ( strClient[0] != 'P' && strClient[0] != 'O' ) ||
       ! readNumber( strClient.substr( 1 ), 1, 11, &sent->iNumber ) )
-    return false;                          // also cycle -1: before the first step
-  sent->iCycle   = d.iCycle;
+    return false;  // also cycle -1: before the first step
+  sent->iCycle = d.iCycle;
   sent->iStopped = 0;
-  sent->side     = strClient[0] == 'P' ? SIDE_LEFT : SIDE_RIGHT;
-  sent->strText  = d.strText;
+  sent->side = strClient[0] == 'P' ? SIDE_LEFT : SIDE_RIGHT;
+  sent->strText = d.strText;
   return true;
 }
 
 bool hasBodyCommand( const std::string &strText )
 {
-  static const char *const astrBody[] = { "dash", "turn", "kick", "move",
-                                          "catch", "tackle" };
-  int iDepth = 0;
+  static const char *const astrBody[] = { "dash", "turn",  "kick",
+                                          "move", "catch", "tackle" };
+  int                      iDepth = 0;
   for( size_t i = 0; i < strText.size( ); i++ )
   {
     if( strText[i] == ')' )
@@ -110,10 +112,10 @@ bool hasBodyCommand( const std::string &strText )
       continue;
     if( iDepth++ != 0 )
       continue;
-    size_t iEnd = strText.find_first_of( " ()", i + 1 );
+    size_t      iEnd = strText.find_first_of( " ()", i + 1 );
     std::string strName = strText.substr( i + 1, iEnd == std::string::npos
-                                                   ? std::string::npos
-                                                   : iEnd - i - 1 );
+                                                     ? std::string::npos
+                                                     : iEnd - i - 1 );
     for( const char *strBody : astrBody )
       if( strName == strBody )
         return true;
@@ -121,12 +123,15 @@ bool hasBodyCommand( const std::string &strText )
   return false;
 }
 
-bool CommandLog::readRcl( const std::string &strFile, const std::string &strTeamLeft,
-                          const std::string &strTeamRight, std::string *pstrError )
+bool CommandLog::readRcl( const std::string &strFile,
+                          const std::string &strTeamLeft,
+                          const std::string &strTeamRight,
+                          std::string       *pstrError )
 {
   return readLines( strFile, &m_sent, pstrError,
                     [&]( const std::string &strLine, SentDatagram *sent ) {
-                      return parseRclLine( strLine, strTeamLeft, strTeamRight, sent );
+                      return parseRclLine( strLine, strTeamLeft, strTeamRight,
+                                           sent );
                     } );
 }
 
@@ -135,7 +140,8 @@ bool CommandLog::readMsgs( const std::string &strFile, std::string *pstrError )
   return readLines( strFile, &m_sent, pstrError, parseMsgsLine );
 }
 
-bool CommandLog::read( const std::string &strFile, const std::string &strTeamLeft,
+bool CommandLog::read( const std::string &strFile,
+                       const std::string &strTeamLeft,
                        const std::string &strTeamRight, std::string *pstrError )
 {
   if( endsWith( strFile, ".rcl" ) )

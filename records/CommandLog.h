@@ -12,10 +12,10 @@
 // so its commands act in the step from that cycle to the next.
 struct SentDatagram
 {
-  int         iCycle   = 0;
-  int         iStopped = 0;        // the stand-in's record does not say: 0
-  SideT       side     = SIDE_ILLEGAL;
-  int         iNumber  = 0;
+  int         iCycle = 0;
+  int         iStopped = 0;  // the stand-in's record does not say: 0
+  SideT       side = SIDE_ILLEGAL;
+  int         iNumber = 0;
   std::string strText;
 };
 
@@ -27,20 +27,20 @@ public:
   // The text log names teams, not sides: lines of other teams, of coaches
   // and of what the server sent are skipped, as are malformed ones. False,
   // with the reason, when the file cannot be read.
-  bool readRcl  ( const std::string &strFile, const std::string &strTeamLeft,
-                  const std::string &strTeamRight, std::string *pstrError );
-  bool readMsgs ( const std::string &strFile, std::string *pstrError );
+  bool readRcl( const std::string &strFile, const std::string &strTeamLeft,
+                const std::string &strTeamRight, std::string *pstrError );
+  bool readMsgs( const std::string &strFile, std::string *pstrError );
   // Picks the reader by the file name's ending (.rcl or anything else).
-  bool read     ( const std::string &strFile, const std::string &strTeamLeft,
-                  const std::string &strTeamRight, std::string *pstrError );
+  bool read( const std::string &strFile, const std::string &strTeamLeft,
+             const std::string &strTeamRight, std::string *pstrError );
 
   const std::vector<SentDatagram> &sent( ) const { return m_sent; }
 };
 
 // One line of each form read on its own; false for a line that is not a
 // player's datagram. Exposed for tests of the line forms.
-bool parseRclLine ( const std::string &strLine, const std::string &strTeamLeft,
-                    const std::string &strTeamRight, SentDatagram *sent );
+bool parseRclLine( const std::string &strLine, const std::string &strTeamLeft,
+                   const std::string &strTeamRight, SentDatagram *sent );
 bool parseMsgsLine( const std::string &strLine, SentDatagram *sent );
 
 // Whether a datagram holds a command that moves the body: dash, turn, kick,

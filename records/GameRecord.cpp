@@ -112,7 +112,7 @@ bool readBall( const SExp &exp, RecordedCycle *cycle )
 bool readPlayer( const SExp &exp, RecordedPlayer *player )
 {
   const SExp &id = exp.items[0];
-  long lNumber = 0, lType = 0, lState = 0;
+  long        lNumber = 0, lType = 0, lState = 0;
   if( id.items.size( ) != 2 || id.items[0].bList ||
       ( id.items[0].strAtom != "l" && id.items[0].strAtom != "r" ) ||
       ! toInt( id.items[1], &lNumber ) || lNumber < 1 || lNumber > 11 ||
@@ -122,18 +122,18 @@ bool readPlayer( const SExp &exp, RecordedPlayer *player )
   double ad[6];
   if( ! readNumbers( exp, 3, 6, ad ) )
     return false;
-  player->side    = id.items[0].strAtom == "l" ? SIDE_LEFT : SIDE_RIGHT;
+  player->side = id.items[0].strAtom == "l" ? SIDE_LEFT : SIDE_RIGHT;
   player->iNumber = (int)lNumber;
-  player->iType   = (int)lType;
-  player->uState  = (unsigned)lState;
-  player->pos     = VecPosition( ad[0], ad[1] );
-  player->vel     = VecPosition( ad[2], ad[3] );
+  player->iType = (int)lType;
+  player->uState = (unsigned)lState;
+  player->pos = VecPosition( ad[0], ad[1] );
+  player->vel = VecPosition( ad[2], ad[3] );
   player->angBody = ad[4];
   player->angNeck = ad[5];
   for( size_t i = 9; i < exp.items.size( ); i++ )
   {
     const SExp &part = exp.items[i];
-    double dStamina;
+    double      dStamina;
     if( part.bList && part.items.size( ) >= 2 && ! part.items[0].bList &&
         part.items[0].strAtom == "s" && toDouble( part.items[1], &dStamina ) )
       player->dStamina = dStamina;
@@ -149,7 +149,8 @@ bool startsWith( const std::string &str, const char *strPrefix )
 
 // The cycle of a step that follows the step before: a repeated cycle is a
 // stopped step.
-void numberStep( const std::vector<RecordedCycle> &cycles, RecordedCycle *cycle )
+void numberStep( const std::vector<RecordedCycle> &cycles,
+                 RecordedCycle                    *cycle )
 {
   cycle->iStopped = 0;
   if( ! cycles.empty( ) && cycles.back( ).iCycle == cycle->iCycle )
@@ -200,7 +201,7 @@ bool readMotion( const std::string *aField, int iFirst, VecPosition *pos,
   return true;
 }
 
-} // namespace
+}  // namespace
 
 const RecordedPlayer *RecordedCycle::player( SideT side, int iNumber ) const
 {
@@ -227,7 +228,7 @@ bool parseRcgShow( const std::string &strLine, RecordedCycle *cycle )
   {
     const SExp &part = exp.items[j];
     if( ! part.bList || part.items.empty( ) || ! part.items[0].bList )
-      continue;                           // (pm ..), (tm ..) and the like
+      continue;  // (pm ..), (tm ..) and the like
     const SExp &id = part.items[0];
     if( id.items.size( ) == 1 && id.items[0].strAtom == "b" )
       bBall = readBall( part, cycle );
@@ -236,7 +237,7 @@ bool parseRcgShow( const std::string &strLine, RecordedCycle *cycle )
       RecordedPlayer player;
       if( ! readPlayer( part, &player ) )
         return false;
-      if( player.uState != 0 )            // 0: the place is empty
+      if( player.uState != 0 )  // 0: the place is empty
         cycle->players.push_back( player );
     }
   }
@@ -263,7 +264,7 @@ bool parseTruthLine( const std::string &strLine, TruthLine *row )
   const std::string &strObject = aField[2];
   if( strObject == "m" )
   {
-    row->kind        = TruthLine::ROW_MODE;
+    row->kind = TruthLine::ROW_MODE;
     row->strPlayMode = aField[3];
     return fieldToInt( aField[4], &row->iScoreLeft ) &&
            fieldToInt( aField[5], &row->iScoreRight );
@@ -314,8 +315,8 @@ bool GameRecord::readRcg( const std::string &strFile, std::string *pstrError )
     if( startsWith( strLine, "(playmode " ) )
     {
       std::istringstream is( strLine.substr( 10 ) );
-      int iTime;
-      std::string strNew;
+      int                iTime;
+      std::string        strNew;
       if( is >> iTime >> strNew && strNew.size( ) > 1 && strNew.back( ) == ')' )
       {
         strMode = strNew.substr( 0, strNew.size( ) - 1 );
@@ -325,13 +326,13 @@ bool GameRecord::readRcg( const std::string &strFile, std::string *pstrError )
     else if( startsWith( strLine, "(team " ) )
     {
       std::istringstream is( strLine.substr( 6 ) );
-      int iTime, iLeft, iRight;
-      std::string strLeft, strRight;
+      int                iTime, iLeft, iRight;
+      std::string        strLeft, strRight;
       if( is >> iTime >> strLeft >> strRight >> iLeft >> iRight )
       {
-        iScoreLeft     = iLeft;
-        iScoreRight    = iRight;
-        m_strTeamLeft  = strLeft;
+        iScoreLeft = iLeft;
+        iScoreRight = iRight;
+        m_strTeamLeft = strLeft;
         m_strTeamRight = strRight;
       }
     }
@@ -344,7 +345,7 @@ bool GameRecord::readRcg( const std::string &strFile, std::string *pstrError )
         continue;
       }
       cycle.strPlayMode = strMode;
-      cycle.iScoreLeft  = iScoreLeft;
+      cycle.iScoreLeft = iScoreLeft;
       cycle.iScoreRight = iScoreRight;
       numberStep( m_cycles, &cycle );
       m_cycles.push_back( cycle );
@@ -379,16 +380,17 @@ bool GameRecord::readTruth( const std::string &strFile, std::string *pstrError )
         m_cycles.back( ).iStopped != row.iStopped )
     {
       m_cycles.emplace_back( );
-      m_cycles.back( ).iCycle   = row.iCycle;
+      m_cycles.back( ).iCycle = row.iCycle;
       m_cycles.back( ).iStopped = row.iStopped;
     }
     RecordedCycle &cycle = m_cycles.back( );
     if( row.kind == TruthLine::ROW_MODE )
     {
       cycle.strPlayMode = row.strPlayMode;
-      cycle.iScoreLeft  = row.iScoreLeft;
+      cycle.iScoreLeft = row.iScoreLeft;
       cycle.iScoreRight = row.iScoreRight;
-      if( m_modeChanges.empty( ) || m_modeChanges.back( ).second != cycle.strPlayMode )
+      if( m_modeChanges.empty( ) ||
+          m_modeChanges.back( ).second != cycle.strPlayMode )
         m_modeChanges.emplace_back( row.iCycle, cycle.strPlayMode );
     }
     else if( row.kind == TruthLine::ROW_BALL )
@@ -416,7 +418,7 @@ const RecordedCycle *GameRecord::at( int iCycle, int iStopped ) const
   size_t iLow = 0, iHigh = m_cycles.size( );
   while( iLow < iHigh )
   {
-    size_t iMid = ( iLow + iHigh ) / 2;
+    size_t               iMid = ( iLow + iHigh ) / 2;
     const RecordedCycle &c = m_cycles[iMid];
     if( c.iCycle < iCycle || ( c.iCycle == iCycle && c.iStopped < iStopped ) )
       iLow = iMid + 1;
@@ -451,9 +453,9 @@ RecordedCycle inTeamFrame( const RecordedCycle &cycle, SideT side )
   result.velBall = toTeamFrame( cycle.velBall, side );
   for( RecordedPlayer &p : result.players )
   {
-    p.pos     = toTeamFrame( p.pos, side );
-    p.vel     = toTeamFrame( p.vel, side );
-    p.angBody = toTeamFrame( p.angBody, side );   // the neck is relative
+    p.pos = toTeamFrame( p.pos, side );
+    p.vel = toTeamFrame( p.vel, side );
+    p.angBody = toTeamFrame( p.angBody, side );  // the neck is relative
   }
   return result;
 }

@@ -17,38 +17,38 @@
 // team's view (a rotation by 180 degrees, as its agents see the field).
 
 // The server's state flags of a player in its game log.
-const unsigned STATE_STANDING    = 0x01;
-const unsigned STATE_KICK        = 0x02;
-const unsigned STATE_KICK_FAULT  = 0x04;
-const unsigned STATE_GOALIE      = 0x08;
-const unsigned STATE_CATCH       = 0x10;   // a catch was tried
-const unsigned STATE_CATCH_FAULT = 0x20;   // ... and refused or missed
+const unsigned STATE_STANDING = 0x01;
+const unsigned STATE_KICK = 0x02;
+const unsigned STATE_KICK_FAULT = 0x04;
+const unsigned STATE_GOALIE = 0x08;
+const unsigned STATE_CATCH = 0x10;        // a catch was tried
+const unsigned STATE_CATCH_FAULT = 0x20;  // ... and refused or missed
 
 struct RecordedPlayer
 {
-  SideT       side     = SIDE_ILLEGAL;
-  int         iNumber  = 0;
-  int         iType    = 0;           // heterogeneous player type
-  unsigned    uState   = 0;           // the server's state flags (STATE_...)
+  SideT       side = SIDE_ILLEGAL;
+  int         iNumber = 0;
+  int         iType = 0;   // heterogeneous player type
+  unsigned    uState = 0;  // the server's state flags (STATE_...)
   VecPosition pos;
   VecPosition vel;
-  AngDeg      angBody  = 0;           // global body direction
-  AngDeg      angNeck  = 0;           // neck relative to the body
-  double      dStamina = -1;          // -1 when the record does not say
+  AngDeg      angBody = 0;    // global body direction
+  AngDeg      angNeck = 0;    // neck relative to the body
+  double      dStamina = -1;  // -1 when the record does not say
 };
 
 // The state after one simulation step. Steps that do not advance the cycle
 // (before the kick-off, after a goal) count up in iStopped.
 struct RecordedCycle
 {
-  int                         iCycle   = 0;
+  int                         iCycle = 0;
   int                         iStopped = 0;
-  std::string                 strPlayMode;    // the server's text, "" if unknown
-  int                         iScoreLeft  = 0;
+  std::string                 strPlayMode;  // the server's text, "" if unknown
+  int                         iScoreLeft = 0;
   int                         iScoreRight = 0;
   VecPosition                 posBall;
   VecPosition                 velBall;
-  std::vector<RecordedPlayer> players;        // those on the field only
+  std::vector<RecordedPlayer> players;  // those on the field only
 
   const RecordedPlayer *player( SideT side, int iNumber ) const;
 };
@@ -59,28 +59,30 @@ class GameRecord
   // every play mode the server announced, with its cycle, in order: also
   // those that lasted no recorded step (half_time before the kick-off)
   std::vector<std::pair<int, std::string>> m_modeChanges;
-  std::string                m_strTeamLeft;    // "" when the record has none
-  std::string                m_strTeamRight;
-  int                        m_iMalformed = 0;
+  std::string m_strTeamLeft;  // "" when the record has none
+  std::string m_strTeamRight;
+  int         m_iMalformed = 0;
 
 public:
   // Both return false, with the reason in *pstrError, when the file cannot
   // be read or is not of its kind; malformed lines are skipped.
-  bool readRcg   ( const std::string &strFile, std::string *pstrError );
-  bool readTruth ( const std::string &strFile, std::string *pstrError );
+  bool readRcg( const std::string &strFile, std::string *pstrError );
+  bool readTruth( const std::string &strFile, std::string *pstrError );
   // Picks the reader by the file name's ending (.rcg or anything else).
-  bool read      ( const std::string &strFile, std::string *pstrError );
+  bool read( const std::string &strFile, std::string *pstrError );
 
   const std::vector<RecordedCycle> &cycles( ) const { return m_cycles; }
   // The step (iCycle, iStopped), or nullptr when it was not recorded.
   const RecordedCycle *at( int iCycle, int iStopped = 0 ) const;
-  int   lastCycle( ) const;                       // -1 when empty
+  int                  lastCycle( ) const;  // -1 when empty
   const std::vector<std::pair<int, std::string>> &modeChanges( ) const
-  { return m_modeChanges; }
-  const std::string &teamLeft ( ) const { return m_strTeamLeft; }
+  {
+    return m_modeChanges;
+  }
+  const std::string &teamLeft( ) const { return m_strTeamLeft; }
   const std::string &teamRight( ) const { return m_strTeamRight; }
   // show lines or truth rows the last read skipped as malformed
-  int   malformedLines( ) const { return m_iMalformed; }
+  int malformedLines( ) const { return m_iMalformed; }
 };
 
 // One line of a game log read on its own; false for a line that is not a
@@ -92,15 +94,15 @@ bool parseRcgShow( const std::string &strLine, RecordedCycle *cycle );
 struct TruthLine
 {
   enum KindT { ROW_MODE, ROW_BALL, ROW_PLAYER };
-  int            iCycle   = 0;
+  int            iCycle = 0;
   int            iStopped = 0;
-  KindT          kind     = ROW_BALL;
-  std::string    strPlayMode;             // ROW_MODE
-  int            iScoreLeft  = 0;
+  KindT          kind = ROW_BALL;
+  std::string    strPlayMode;  // ROW_MODE
+  int            iScoreLeft = 0;
   int            iScoreRight = 0;
-  VecPosition    posBall;                 // ROW_BALL
+  VecPosition    posBall;  // ROW_BALL
   VecPosition    velBall;
-  RecordedPlayer player;                  // ROW_PLAYER
+  RecordedPlayer player;  // ROW_PLAYER
 };
 
 // One line of a truth record read on its own: exactly twelve fields, finite
@@ -109,8 +111,8 @@ struct TruthLine
 bool parseTruthLine( const std::string &strLine, TruthLine *row );
 
 // The server's frame seen by the team on the given side.
-VecPosition    toTeamFrame( VecPosition pos, SideT side );
-AngDeg         toTeamFrame( AngDeg ang, SideT side );
-RecordedCycle  inTeamFrame( const RecordedCycle &cycle, SideT side );
+VecPosition   toTeamFrame( VecPosition pos, SideT side );
+AngDeg        toTeamFrame( AngDeg ang, SideT side );
+RecordedCycle inTeamFrame( const RecordedCycle &cycle, SideT side );
 
 #endif

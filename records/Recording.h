@@ -15,20 +15,21 @@
 // written as the two characters \n.
 struct RecordedDatagram
 {
-  long        iTimeMs   = 0;
-  int         iCycle    = -1;
+  long        iTimeMs = 0;
+  int         iCycle = -1;
   bool        bReceived = false;
   std::string strClient;
-  std::string strText;      // the datagram without its zero byte
+  std::string strText;  // the datagram without its zero byte
 };
 
 // One line; false for a line that is not of the form above.
-bool parseRecordingLine( const std::string &strLine, RecordedDatagram *datagram );
+bool parseRecordingLine( const std::string &strLine,
+                         RecordedDatagram  *datagram );
 
 // Reads a whole file, skipping malformed lines; false, with the reason in
 // *pstrError, when it cannot be read.
-bool readRecording( const std::string &strFile,
+bool readRecording( const std::string             &strFile,
                     std::vector<RecordedDatagram> *datagrams,
-                    std::string *pstrError );
+                    std::string                   *pstrError );
 
 #endif

@@ -19,9 +19,8 @@ const int MAX_ANSWER_WAIT_MS = 1000;
 }
 
 ActHandler::ActHandler( Connection *c, WorldModel *wm, ServerSettings *ss )
-  : connection( c ), SS( ss ), WM( wm ),
-    m_queueOneCycleCommand( CMD_ILLEGAL ), m_iMultipleCommands( 0 ),
-    m_timeLastSent( -1, 0 )
+  : connection( c ), SS( ss ), WM( wm ), m_queueOneCycleCommand( CMD_ILLEGAL ),
+    m_iMultipleCommands( 0 ), m_timeLastSent( -1, 0 )
 {
   emptyQueueLocked( );
   ACT = this;
@@ -103,8 +102,7 @@ bool ActHandler::appendCommandText( char *strMsg, int iSize,
   size_t iAdd = strlen( strCommand );
   if( iLen + iAdd >= (size_t)iSize )
   {
-    ERROR_LINE << "datagram full, left out "
-               << strCommand;
+    ERROR_LINE << "datagram full, left out " << strCommand;
     return false;
   }
   memcpy( strMsg + iLen, strCommand, iAdd + 1 );
@@ -116,7 +114,7 @@ bool ActHandler::sendCommands( )
   // store lock first (the world model's times and command slots), then the
   // queue: the same order as the main thread, which queues while holding
   // the store lock
-  auto lockStore = WM->lockStore( );
+  auto                        lockStore = WM->lockStore( );
   std::lock_guard<std::mutex> lock( mutex_queue );
 
   Time timeNow = WM->getCurrentTime( );
@@ -130,7 +128,8 @@ bool ActHandler::sendCommands( )
       m_queueOneCycleCommand.commandType != CMD_CATCH &&
       ! WM->isFullStateOn( ) )
   {
-    Log.logFromSignal( LOG_TIMING, " previous message not processed yet; don't send" );
+    Log.logFromSignal( LOG_TIMING,
+                       " previous message not processed yet; don't send" );
     return false;
   }
 
@@ -154,8 +153,8 @@ bool ActHandler::sendCommands( )
   for( int i = 0; i < m_iMultipleCommands; i++ )
   {
     if( ! m_queueMultipleCommands[i].getCommandString( strCommand, SS ) )
-      std::cerr << timeNow.getTime( ) << ", " << WM->getPlayerNumber( )
-                << " " << "Acthandler::failed to create secondary command string "
+      std::cerr << timeNow.getTime( ) << ", " << WM->getPlayerNumber( ) << " "
+                << "Acthandler::failed to create secondary command string "
                 << (int)m_queueMultipleCommands[i].commandType << std::endl;
     else
       appendCommandText( strMsg, sizeof( strMsg ), strCommand );
@@ -198,7 +197,7 @@ bool ActHandler::sendCommand( SoccerCommand soc )
 {
   char strCommand[MAX_COMMAND_STRING];
   {
-    auto lockStore = WM->lockStore( );   // the limits are server settings
+    auto lockStore = WM->lockStore( );  // the limits are server settings
     soc.getCommandString( strCommand, SS );
   }
   return sendMessage( strCommand );
@@ -236,7 +235,7 @@ bool ActHandler::sendCommandDirect( SoccerCommand soc )
     return false;
   char strCommand[MAX_COMMAND_STRING];
   {
-    auto lockStore = WM->lockStore( );   // the limits are server settings
+    auto lockStore = WM->lockStore( );  // the limits are server settings
     if( ! soc.getCommandString( strCommand, SS ) )
       return false;
   }

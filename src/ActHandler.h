@@ -28,17 +28,16 @@ class ActHandler
   ServerSettings *SS;
   WorldModel     *WM;
 
-  SoccerCommand   m_queueOneCycleCommand;
-  SoccerCommand   m_queueMultipleCommands[CMD_MAX_COMMANDS];
-  int             m_iMultipleCommands;
+  SoccerCommand m_queueOneCycleCommand;
+  SoccerCommand m_queueMultipleCommands[CMD_MAX_COMMANDS];
+  int           m_iMultipleCommands;
 
-  Time            m_timeLastSent;     // cycle of the last datagram of commands
+  Time               m_timeLastSent;  // cycle of the last datagram of commands
   mutable std::mutex mutex_queue;     // guards the queue and m_timeLastSent
 
-  void emptyQueueLocked     (                                   );
-  bool appendCommandText    ( char *strMsg, int iSize,
-                              const char *strCommand            );
-  void sleepSimulatorStep   (                                   ) const;
+  void emptyQueueLocked( );
+  bool appendCommandText( char *strMsg, int iSize, const char *strCommand );
+  void sleepSimulatorStep( ) const;
 
 public:
   ActHandler( Connection *c, WorldModel *wm, ServerSettings *ss );
@@ -46,21 +45,21 @@ public:
   ActHandler( const ActHandler & ) = delete;
   ActHandler &operator=( const ActHandler & ) = delete;
 
-  bool          putCommandInQueue ( SoccerCommand command         );
-  void          emptyQueue        (                               );
-  bool          isQueueEmpty      (                               ) const;
-  SoccerCommand getPrimaryCommand (                               ) const;
+  bool          putCommandInQueue( SoccerCommand command );
+  void          emptyQueue( );
+  bool          isQueueEmpty( ) const;
+  SoccerCommand getPrimaryCommand( ) const;
 
   // Sends the queued commands as the cycle's one datagram.
-  bool          sendCommands      (                               );
+  bool sendCommands( );
 
   // Messages outside the cycle's queue. sendCommand and sendMessage pause
   // one simulator step, at most a second, before and after sending (for
   // messages whose answer must be awaited); the direct forms send at once.
-  bool          sendCommand       ( SoccerCommand soc             );
-  bool          sendMessage       ( const char *str               );
-  bool          sendCommandDirect ( SoccerCommand soc             );
-  bool          sendMessageDirect ( const char *str               );
+  bool sendCommand( SoccerCommand soc );
+  bool sendMessage( const char *str );
+  bool sendCommandDirect( SoccerCommand soc );
+  bool sendMessageDirect( const char *str );
 };
 
 // The one command handler of the process; set by its constructor.

@@ -20,13 +20,13 @@ void AgentParticles::fillAt( VecPosition pos )
     posParticle = pos;
 }
 
-void AgentParticles::fillAround( VecPosition posFlag, double dMin,
-                                 double dMax, AngDeg angToAgent )
+void AgentParticles::fillAround( VecPosition posFlag, double dMin, double dMax,
+                                 AngDeg angToAgent )
 {
   for( VecPosition &posParticle : m_positions )
   {
     double dDist = dMin + drawUniform( ) * ( dMax - dMin );
-    AngDeg ang   = VecPosition::normalizeAngle(
+    AngDeg ang = VecPosition::normalizeAngle(
         angToAgent - MAX_ANGLE_DIFF + 2.0 * MAX_ANGLE_DIFF * drawUniform( ) );
     posParticle = posFlag + VecPosition::getVecPositionFromPolar( dDist, ang );
   }
@@ -43,18 +43,19 @@ void AgentParticles::move( VecPosition vel, bool bAfterSense )
   m_velPrev = vel;
 }
 
-int AgentParticles::keepSeenFrom( int iNrLeft, VecPosition posFlag,
-                                  double dMin, double dMax, AngDeg angFlag )
+int AgentParticles::keepSeenFrom( int iNrLeft, VecPosition posFlag, double dMin,
+                                  double dMax, AngDeg angFlag )
 {
   int iNrKept = 0;
   for( int i = 0; i < std::min( iNrLeft, NR_PARTICLES ); i++ )
   {
     VecPosition posDiff = posFlag - m_positions[i];
-    double      dDist   = posDiff.getMagnitude( );
+    double      dDist = posDiff.getMagnitude( );
     // the direction (an arc tangent) only for particles at the distance
     if( ! ( dDist > dMin && dDist < dMax ) )
       continue;
-    AngDeg angDiff = VecPosition::normalizeAngle( posDiff.getDirection( ) - angFlag );
+    AngDeg angDiff = VecPosition::normalizeAngle( posDiff.getDirection( ) -
+                                                  angFlag );
     if( fabs( angDiff ) <= MAX_ANGLE_DIFF )
       m_positions[iNrKept++] = m_positions[i];
   }

@@ -19,36 +19,35 @@ public:
   // taken from a line is rounded as well.
   static constexpr double MAX_ANGLE_DIFF = 1.0;
 
-  void          seed                  ( unsigned int iSeed                 );
+  void seed( unsigned int iSeed );
   // Every particle at one place (after a move command or a fresh estimate).
-  void          fillAt                ( VecPosition pos                    );
+  void fillAt( VecPosition pos );
   // Spread over the band in which a flag at posFlag was seen: distances
   // dMin to dMax in the direction angToAgent (from the flag) give or take
   // MAX_ANGLE_DIFF.
-  void          fillAround            ( VecPosition posFlag, double dMin,
-                                        double dMax, AngDeg angToAgent     );
+  void fillAround( VecPosition posFlag, double dMin, double dMax,
+                   AngDeg angToAgent );
   // Moves every particle by vel. A visual message replaces the move the
   // body message made (bAfterSense false): that one is undone first.
-  void          move                  ( VecPosition vel, bool bAfterSense  );
+  void move( VecPosition vel, bool bAfterSense );
   // Of the first iNrLeft particles, keeps (at the front) those from which
   // a flag at posFlag lies dMin to dMax away in the global direction
   // angFlag; returns how many are left.
-  int           keepSeenFrom          ( int iNrLeft, VecPosition posFlag,
-                                        double dMin, double dMax,
-                                        AngDeg angFlag                     );
+  int keepSeenFrom( int iNrLeft, VecPosition posFlag, double dMin, double dMax,
+                    AngDeg angFlag );
   // Refills the particles behind the first iLeft with copies of those.
-  void          resample              ( int iLeft                          );
-  const VecPosition *getPositions     (                                    ) const;
+  void               resample( int iLeft );
+  const VecPosition *getPositions( ) const;
 
 private:
   // A uniform number in [0, 1).
-  double        drawUniform           (                                    );
+  double drawUniform( );
 
-  VecPosition   m_positions[NR_PARTICLES];
-  std::mt19937  m_rng;
+  VecPosition  m_positions[NR_PARTICLES];
+  std::mt19937 m_rng;
   // The velocity of the last move; a visual message undoes it and moves
   // the particles by its own, better estimate.
-  VecPosition   m_velPrev;
+  VecPosition m_velPrev;
 };
 
 #endif

@@ -17,7 +17,7 @@
 
 namespace
 {
-const int MAX_MSG = 4096;   // longest console line and message
+const int MAX_MSG = 4096;  // longest console line and message
 
 void sleepMs( int iMs )
 {
@@ -26,8 +26,8 @@ void sleepMs( int iMs )
 
 // The field players in the order in which they choose a type: the
 // attackers first, since they need to control the ball most.
-const int CHOOSING_ORDER[NR_SUBSTITUTED_PLAYERS] = { 8, 10, 11, 2, 3, 4,
-                                                     5, 6, 7, 9 };
+const int CHOOSING_ORDER[NR_SUBSTITUTED_PLAYERS] = { 8, 10, 11, 2, 3,
+                                                     4, 5,  6,  7, 9 };
 }
 
 void sortTypesByKickableMargin( HeteroPlayerSettings types[], int iNrTypes )
@@ -42,8 +42,8 @@ int assignTypesByRank( const HeteroPlayerSettings sorted[], int iNrTypes,
                        int iPtMax, int iSubsLeft,
                        TypeChange changes[NR_SUBSTITUTED_PLAYERS] )
 {
-  int aiUsed[MAX_HETERO_PLAYERS] = {};
-  int aiTypeOf[MAX_TEAMMATES + 1];   // by player number; -1: keeps its type
+  int aiUsed[MAX_HETERO_PLAYERS] = { };
+  int aiTypeOf[MAX_TEAMMATES + 1];  // by player number; -1: keeps its type
   for( int &i : aiTypeOf )
     i = -1;
   if( iNrTypes > MAX_HETERO_PLAYERS )
@@ -60,7 +60,7 @@ int assignTypesByRank( const HeteroPlayerSettings sorted[], int iNrTypes,
              aiUsed[sorted[iRank].index] >= iPtMax ) )
       iRank++;
     if( iRank == iNrTypes )
-      break;                                // every type is taken
+      break;  // every type is taken
     aiTypeOf[iPlayer] = sorted[iRank].index;
     aiUsed[sorted[iRank].index]++;
     if( iLeft > 0 )
@@ -84,8 +84,8 @@ BasicCoach::BasicCoach( ActHandler *act, WorldModel *wm, ServerSettings *ss,
   if( isTrainer )
     snprintf( strMsg, sizeof( strMsg ), "(init (version %f))", dVersion );
   else
-    snprintf( strMsg, sizeof( strMsg ), "(init %s (version %f))",
-              strTeamName, dVersion );
+    snprintf( strMsg, sizeof( strMsg ), "(init %s (version %f))", strTeamName,
+              dVersion );
   ACT->sendMessage( strMsg );
 }
 
@@ -98,11 +98,13 @@ bool BasicCoach::mainLoopNormal( )
   bool bSubstituted = false;
   while( WM->getPlayMode( ) != PM_TIME_OVER && bContLoop )
   {
-    Log.log( LOG_STARTUP, "in loop %d %d %f", WM->getTimeLastSeeGlobalMessage( ).getTime( ),
-             bSubstituted, WM->isConfidenceGood( OBJECT_TEAMMATE_11 ) ? 1.0 : 0.0 );
+    Log.log( LOG_STARTUP, "in loop %d %d %f",
+             WM->getTimeLastSeeGlobalMessage( ).getTime( ), bSubstituted,
+             WM->isConfidenceGood( OBJECT_TEAMMATE_11 ) ? 1.0 : 0.0 );
     if( ! WM->waitForNewInformation( ) )
     {
-      std::cout << "Shutting down coach" << "\n";
+      std::cout << "Shutting down coach"
+                << "\n";
       bContLoop = false;
     }
     // only before the first kick-off, once all eleven players are on the
@@ -173,12 +175,11 @@ void BasicCoach::handleStdin( std::istream &in )
     if( ! in.getline( strLine, sizeof( strLine ) ) )
     {
       if( in.eof( ) || in.bad( ) )
-        break;                              // nothing more will come
+        break;  // nothing more will come
       // a line that does not fit is refused whole, not sent in pieces
       in.clear( );
       in.ignore( std::numeric_limits<std::streamsize>::max( ), '\n' );
-      ERROR_LINE << "line longer than "
-                 << MAX_MSG - 1 << " characters refused";
+      ERROR_LINE << "line longer than " << MAX_MSG - 1 << " characters refused";
       continue;
     }
     std::cout << "after fgets: " << strLine << "\n";
@@ -188,9 +189,12 @@ void BasicCoach::handleStdin( std::istream &in )
 
 void BasicCoach::showStringCommands( std::ostream &out )
 {
-  out << "Basic commands:" << "\n"
-      << " m(ove) player_nr x y" << "\n"
-      << " q(uit)" << "\n";
+  out << "Basic commands:"
+      << "\n"
+      << " m(ove) player_nr x y"
+      << "\n"
+      << " q(uit)"
+      << "\n";
 }
 
 bool BasicCoach::executeStringCommand( const char *str )
@@ -203,17 +207,15 @@ bool BasicCoach::executeStringCommand( const char *str )
   {
     case 'm':
     {
-      double dX  = Parse::parseFirstDouble( &strCursor );
-      double dY  = Parse::parseFirstDouble( &strCursor );
+      double dX = Parse::parseFirstDouble( &strCursor );
+      double dY = Parse::parseFirstDouble( &strCursor );
       int    iNr = Parse::parseFirstInt( &strCursor );
       snprintf( strMsg, sizeof( strMsg ), "(move %d %f %f)", iNr, dY, dX );
       std::cout << "send: " << strMsg << "\n";
       ACT->sendMessage( strMsg );
       break;
     }
-    case 'q':
-      bContLoop = false;
-      break;
+    case 'q': bContLoop = false; break;
     default:
       // sent as typed, with its line end
       snprintf( strMsg, sizeof( strMsg ), "%s\n", str );

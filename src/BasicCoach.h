@@ -28,9 +28,9 @@ void sortTypesByKickableMargin( HeteroPlayerSettings types[], int iNrTypes );
 // which the team has fewer than iPtMax players. At most iSubsLeft changes
 // (-1: no limit). The changes are written in the order of the player
 // numbers; returns their number.
-int  assignTypesByRank( const HeteroPlayerSettings sorted[], int iNrTypes,
-                        int iPtMax, int iSubsLeft,
-                        TypeChange changes[NR_SUBSTITUTED_PLAYERS] );
+int assignTypesByRank( const HeteroPlayerSettings sorted[], int iNrTypes,
+                       int iPtMax, int iSubsLeft,
+                       TypeChange changes[NR_SUBSTITUTED_PLAYERS] );
 
 // The online coach: watches the field through its global view and, before
 // kick-off, gives the field players the types with the largest kickable
@@ -38,14 +38,14 @@ int  assignTypesByRank( const HeteroPlayerSettings sorted[], int iNrTypes,
 class BasicCoach
 {
 protected:
-  ActHandler           *ACT;
-  WorldModel           *WM;
-  ServerSettings       *SS;
-  HeteroPlayerSettings  m_player_types[MAX_HETERO_PLAYERS];
-  std::atomic<bool>     bContLoop;
-  std::atomic<int>      m_iNrRefused;   // answers that refused a command
+  ActHandler          *ACT;
+  WorldModel          *WM;
+  ServerSettings      *SS;
+  HeteroPlayerSettings m_player_types[MAX_HETERO_PLAYERS];
+  std::atomic<bool>    bContLoop;
+  std::atomic<int>     m_iNrRefused;  // answers that refused a command
 
-  void          substitutePlayers    (                                  );
+  void substitutePlayers( );
 
 public:
   BasicCoach( ActHandler *act, WorldModel *wm, ServerSettings *ss,
@@ -53,18 +53,18 @@ public:
   virtual ~BasicCoach( ) = default;
 
   // Runs until time is over or the server falls silent; returns false.
-  virtual bool  mainLoopNormal       (                                  );
-  void          substitutePlayer     ( int iPlayer, int iPlayerType     );
+  virtual bool mainLoopNormal( );
+  void         substitutePlayer( int iPlayer, int iPlayerType );
 
   // An answer of the server (ok, error, warning), from the sensing thread:
   // refusals go to the error stream, never dropped silently.
-  void          handleAnswer         ( const char *strMsg               );
-  int           getNrRefused         (                                  ) const;
+  void handleAnswer( const char *strMsg );
+  int  getNrRefused( ) const;
 
   // The console (the modes 1 to 8).
-  void          handleStdin          ( std::istream &in = std::cin      );
-  void          showStringCommands   ( std::ostream &out                );
-  bool          executeStringCommand ( const char *str                  );
+  void handleStdin( std::istream &in = std::cin );
+  void showStringCommands( std::ostream &out );
+  bool executeStringCommand( const char *str );
 };
 
 #endif

@@ -11,11 +11,10 @@
 namespace
 {
 
-
 // Close interception: the body should face the attacking direction within
 // this angle when the ball is taken; an opponent nearer than this is close.
 const AngDeg INTERCEPT_ANG_TOLERANCE = 25.0;
-const double INTERCEPT_OPP_CLOSE     = 3.0;
+const double INTERCEPT_OPP_CLOSE = 3.0;
 
 // A rolling ball that nobody reaches within this many cycles is given up
 // (only non-finite input gets there: the reach radius outgrows any
@@ -28,9 +27,9 @@ double getDribbleLength( DribbleT d )
   switch( d )
   {
     case DRIBBLE_WITHBALL: return 4.0;
-    case DRIBBLE_SLOW:     return 5.0;
-    case DRIBBLE_FAST:     return 10.0;
-    default:               return 0.0;
+    case DRIBBLE_SLOW: return 5.0;
+    case DRIBBLE_FAST: return 10.0;
+    default: return 0.0;
   }
 }
 
@@ -39,8 +38,8 @@ double getDribbleLength( DribbleT d )
 BasicPlayer::BasicPlayer( ActHandler *act, WorldModel *wm, ServerSettings *ss,
                           PlayerSettings *ps )
   : ACT( act ), WM( wm ), SS( ss ), PS( ps ), m_timeLastSearch( -1, 0 ),
-    m_socLastSearch( CMD_ILLEGAL ), m_iSearchSign( 1 ), goal( false ),
-    m( 0 ), Happy( 0 )
+    m_socLastSearch( CMD_ILLEGAL ), m_iSearchSign( 1 ), goal( false ), m( 0 ),
+    Happy( 0 )
 {
   for( int i = 0; i < MAX_OPP_PLAYERS; i++ )
     oppPlayers[i].setVecPosition( 0, 0 );
@@ -48,7 +47,7 @@ BasicPlayer::BasicPlayer( ActHandler *act, WorldModel *wm, ServerSettings *ss,
     OppPosGoal[i].setVecPosition( 0, 0 );
   for( int i = 0; i < MAX_OPP_MEMORY; i++ )
   {
-    OppObjGoal[i]   = OBJECT_ILLEGAL;
+    OppObjGoal[i] = OBJECT_ILLEGAL;
     OppCheckGoal[i] = 0;
   }
   // no reachable cycle: the first goal of every difference counts
@@ -69,17 +68,17 @@ SoccerCommand BasicPlayer::turnBodyToPoint( VecPosition pos, int iCycles )
 {
   // Face the point from where the agent will have drifted to.
   VecPosition posGlobal = WM->predictAgentPos( iCycles, 0 );
-  AngDeg      angTurn   = VecPosition::normalizeAngle(
-      ( pos - posGlobal ).getDirection( ) - WM->getAgentGlobalBodyAngle( ) );
+  AngDeg      angTurn = VecPosition::normalizeAngle(
+           ( pos - posGlobal ).getDirection( ) - WM->getAgentGlobalBodyAngle( ) );
   return makeTurnCommand( angTurn );
 }
 
 SoccerCommand BasicPlayer::turnBackToPoint( VecPosition pos, int iCycles )
 {
   VecPosition posGlobal = WM->predictAgentPos( iCycles, 0 );
-  AngDeg      angTurn   = VecPosition::normalizeAngle(
-      ( pos - posGlobal ).getDirection( ) -
-      ( WM->getAgentGlobalBodyAngle( ) + 180 ) );
+  AngDeg      angTurn = VecPosition::normalizeAngle(
+           ( pos - posGlobal ).getDirection( ) -
+           ( WM->getAgentGlobalBodyAngle( ) + 180 ) );
   return makeTurnCommand( angTurn );
 }
 
@@ -121,9 +120,9 @@ SoccerCommand BasicPlayer::turnNeckToObject( ObjectT o, SoccerCommand soc )
 SoccerCommand BasicPlayer::searchBall( )
 {
   VecPosition posAgent = WM->getAgentGlobalPosition( );
-  AngDeg      angBall  = ( WM->getBallPos( ) - posAgent ).getDirection( );
-  AngDeg      angBody  = WM->getAgentGlobalBodyAngle( );
-  Time        timeNow  = WM->getCurrentTime( );
+  AngDeg      angBall = ( WM->getBallPos( ) - posAgent ).getDirection( );
+  AngDeg      angBody = WM->getAgentGlobalBodyAngle( );
+  Time        timeNow = WM->getCurrentTime( );
 
   if( timeNow.getTime( ) != m_timeLastSearch.getTime( ) )
   {
@@ -131,8 +130,10 @@ SoccerCommand BasicPlayer::searchBall( )
     // a continuing one keeps its side, or it would swing back and forth.
     if( timeNow - m_timeLastSearch > 3 )
       m_iSearchSign = isAngInInterval( angBall, angBody,
-                          VecPosition::normalizeAngle( angBody + 180 ) )
-                      ? 1 : -1;
+                                       VecPosition::normalizeAngle( angBody +
+                                                                    180 ) )
+                          ? 1
+                          : -1;
     AngDeg angTo = VecPosition::normalizeAngle( angBody + m_iSearchSign * 60 );
     m_socLastSearch = turnBodyToPoint(
         posAgent + VecPosition::getVecPositionFromPolar( 1, angTo ), 1 );
@@ -183,8 +184,8 @@ SoccerCommand BasicPlayer::tackle( )
   return SoccerCommand( CMD_TACKLE, 100 );
 }
 
-SoccerCommand BasicPlayer::directTowards( VecPosition posTurnTo,
-                                          AngDeg angWhenToTurn,
+SoccerCommand BasicPlayer::directTowards( VecPosition  posTurnTo,
+                                          AngDeg       angWhenToTurn,
                                           VecPosition *pos, VecPosition *vel,
                                           AngDeg *angBody )
 {
@@ -192,13 +193,13 @@ SoccerCommand BasicPlayer::directTowards( VecPosition posTurnTo,
                                             : WM->getAgentGlobalPosition( );
   VecPosition velAgent = ( vel != nullptr ) ? *vel
                                             : WM->getAgentGlobalVelocity( );
-  AngDeg      angBodyAgent = ( angBody != nullptr )
-                               ? *angBody : WM->getAgentGlobalBodyAngle( );
+  AngDeg      angBodyAgent = ( angBody != nullptr ) ? *angBody
+                                                    : WM->getAgentGlobalBodyAngle( );
   VecPosition posStart = posAgent;
-  AngDeg      angNeck  = angBodyAgent;   // not needed, the turn moves it
+  AngDeg      angNeck = angBodyAgent;  // not needed, the turn moves it
 
   AngDeg angTo = ( posTurnTo - WM->predictFinalAgentPos( ) ).getDirection( );
-  AngDeg ang   = VecPosition::normalizeAngle( angTo - angBodyAgent );
+  AngDeg ang = VecPosition::normalizeAngle( angTo - angBodyAgent );
   int    iTurn = 0;
   while( fabs( ang ) > angWhenToTurn && iTurn < 5 )
   {
@@ -225,11 +226,11 @@ SoccerCommand BasicPlayer::moveToPos( VecPosition posTo, AngDeg angWhenToTurn,
                                       double dDistBack, bool bMoveBack,
                                       int iCycles )
 {
-  VecPosition posPred   = WM->predictFinalAgentPos( );
-  AngDeg      angTo     = VecPosition::normalizeAngle(
-      ( posTo - posPred ).getDirection( ) - WM->getAgentGlobalBodyAngle( ) );
-  AngDeg      angBackTo = VecPosition::normalizeAngle( angTo + 180 );
-  double      dDist     = WM->getAgentGlobalPosition( ).getDistanceTo( posTo );
+  VecPosition posPred = WM->predictFinalAgentPos( );
+  AngDeg      angTo = VecPosition::normalizeAngle(
+           ( posTo - posPred ).getDirection( ) - WM->getAgentGlobalBodyAngle( ) );
+  AngDeg angBackTo = VecPosition::normalizeAngle( angTo + 180 );
+  double dDist = WM->getAgentGlobalPosition( ).getDistanceTo( posTo );
 
   if( ! bMoveBack )
   {
@@ -283,8 +284,10 @@ SoccerCommand BasicPlayer::freezeBall( )
   VecPosition posBallNow = WM->getBallPos( );
   double      dDist = std::min( 0.7 * dKick,
                                 posAgentPred.getDistanceTo( posBallNow ) - 0.1 );
-  VecPosition posTo = posAgentPred + VecPosition::getVecPositionFromPolar(
-                          dDist, ( posBallNow - posAgentPred ).getDirection( ) );
+  VecPosition posTo = posAgentPred +
+                      VecPosition::getVecPositionFromPolar(
+                          dDist,
+                          ( posBallNow - posAgentPred ).getDirection( ) );
   return accelerateBallToVelocity( posTo - posBallNow );
 }
 
@@ -295,7 +298,7 @@ SoccerCommand BasicPlayer::accelerateBallToVelocity( VecPosition velDes )
 
   AngDeg      angBody = WM->getAgentGlobalBodyAngle( );
   VecPosition velBall = WM->getGlobalVelocity( OBJECT_BALL );
-  VecPosition accDes  = velDes - velBall;
+  VecPosition accDes = velDes - velBall;
 
   if( accDes.getMagnitude( ) < SS->getBallAccelMax( ) )
   {
@@ -314,9 +317,9 @@ AngDeg BasicPlayer::getFullKickDirection( VecPosition velDes ) const
 {
   // Kick at full power so that the ball's sideways motion is cancelled and
   // the resulting velocity points along velDes.
-  double      dSpeed  = WM->getActualKickPowerRate( ) * SS->getMaxPower( );
+  double      dSpeed = WM->getActualKickPowerRate( ) * SS->getMaxPower( );
   VecPosition velBall = WM->getGlobalVelocity( OBJECT_BALL );
-  double      dSide   = velBall.rotate( -velDes.getDirection( ) ).getY( );
+  double      dSide = velBall.rotate( -velDes.getDirection( ) ).getY( );
   return VecPosition::normalizeAngle( velDes.getDirection( ) -
                                       asinDeg( dSide / dSpeed ) );
 }
@@ -326,10 +329,10 @@ SoccerCommand BasicPlayer::kickBallCloseToBody( AngDeg ang, double dKickRatio )
   if( ! canKickBall( ) )
     return SoccerCommand( CMD_ILLEGAL );
 
-  AngDeg      angBody   = WM->getAgentGlobalBodyAngle( );
-  VecPosition posAgent  = WM->predictAgentPos( 1, 0 );
-  double      dDist     = SS->getPlayerSize( ) + SS->getBallSize( ) +
-                          SS->getKickableMargin( ) * dKickRatio;
+  AngDeg      angBody = WM->getAgentGlobalBodyAngle( );
+  VecPosition posAgent = WM->predictAgentPos( 1, 0 );
+  double      dDist = SS->getPlayerSize( ) + SS->getBallSize( ) +
+                 SS->getKickableMargin( ) * dKickRatio;
   AngDeg      angGlobal = VecPosition::normalizeAngle( angBody + ang );
   VecPosition posDesBall = posAgent +
                            VecPosition::getVecPositionFromPolar( dDist,
@@ -339,15 +342,17 @@ SoccerCommand BasicPlayer::kickBallCloseToBody( AngDeg ang, double dKickRatio )
     posDesBall = keepOnPitch( posAgent, angGlobal, posDesBall );
 
   VecPosition vecDesired = posDesBall - WM->getBallPos( );
-  VecPosition vecShoot   = vecDesired - WM->getGlobalVelocity( OBJECT_BALL );
-  double      dPower     = WM->getKickPowerForSpeed( vecShoot.getMagnitude( ) );
-  AngDeg      angShoot   = VecPosition::normalizeAngle(
-      vecShoot.getDirection( ) - angBody );
+  VecPosition vecShoot = vecDesired - WM->getGlobalVelocity( OBJECT_BALL );
+  double      dPower = WM->getKickPowerForSpeed( vecShoot.getMagnitude( ) );
+  AngDeg      angShoot = VecPosition::normalizeAngle( vecShoot.getDirection( ) -
+                                                      angBody );
 
   if( dPower > SS->getMaxPower( ) && WM->getBallSpeed( ) > 0.1 )
   {
-    Log.log( LOG_CLOSE_KICK, "kickBallCloseToBody: cannot compensate ball speed, freeze" );
-    Log.log( LOG_KICKING, "kickBallCloseToBody: cannot compensate ball speed, freeze" );
+    Log.log( LOG_CLOSE_KICK,
+             "kickBallCloseToBody: cannot compensate ball speed, freeze" );
+    Log.log( LOG_KICKING,
+             "kickBallCloseToBody: cannot compensate ball speed, freeze" );
     return freezeBall( );
   }
   else if( dPower > SS->getMaxPower( ) )
@@ -360,12 +365,13 @@ SoccerCommand BasicPlayer::kickBallCloseToBody( AngDeg ang, double dKickRatio )
     }
     // The nearly still ball is too far for the wanted spot: as close as a
     // full kick brings it (the server refuses a larger power).
-    Log.log( LOG_KICKING, "kickBallCloseToBody: ball has no speed, but far away" );
+    Log.log( LOG_KICKING,
+             "kickBallCloseToBody: ball has no speed, but far away" );
     dPower = SS->getMaxPower( );
   }
   else
-    Log.log( LOG_KICKING, "(kick %f %f), vecDesired (%f,%f) %f posDes(%f,%f)", dPower,
-             angShoot, vecDesired.getX( ), vecDesired.getY( ),
+    Log.log( LOG_KICKING, "(kick %f %f), vecDesired (%f,%f) %f posDes(%f,%f)",
+             dPower, angShoot, vecDesired.getX( ), vecDesired.getY( ),
              vecDesired.getMagnitude( ), posDesBall.getX( ),
              posDesBall.getY( ) );
   return SoccerCommand( CMD_KICK, dPower, angShoot );
@@ -376,22 +382,23 @@ VecPosition BasicPlayer::keepOnPitch( VecPosition posAgent, AngDeg angGlobal,
 {
   // 0.2 inside the line that the wanted spot lies beyond, on the same ray.
   Line lineRay = Line::makeLineFromPositionAndAngle( posAgent, angGlobal );
-  bool bSide   = fabs( posDesBall.getY( ) ) > PITCH_HALF_WIDTH;
+  bool bSide = fabs( posDesBall.getY( ) ) > PITCH_HALF_WIDTH;
   if( fabs( bSide ? sinDeg( angGlobal ) : cosDeg( angGlobal ) ) < EPSILON )
-    return posDesBall;                   // the ray runs along that line
+    return posDesBall;  // the ray runs along that line
   double dY = sign( posDesBall.getY( ) ) * PITCH_HALF_WIDTH;
   double dX = sign( posDesBall.getX( ) ) * PITCH_HALF_LENGTH;
-  Line lineSide = bSide
-    ? Line::makeLineFromTwoPoints( VecPosition( -PITCH_HALF_LENGTH, dY ),
-                                   VecPosition( PITCH_HALF_LENGTH, dY ) )
-    : Line::makeLineFromTwoPoints( VecPosition( dX, -PITCH_HALF_WIDTH ),
-                                   VecPosition( dX, PITCH_HALF_WIDTH ) );
+  Line   lineSide =
+      bSide
+            ? Line::makeLineFromTwoPoints( VecPosition( -PITCH_HALF_LENGTH, dY ),
+                                           VecPosition( PITCH_HALF_LENGTH, dY ) )
+            : Line::makeLineFromTwoPoints( VecPosition( dX, -PITCH_HALF_WIDTH ),
+                                           VecPosition( dX, PITCH_HALF_WIDTH ) );
   // Measured along the ray, so that an agent standing just outside the
   // line puts the ball back inside, not further out.
   VecPosition posCross = lineSide.getIntersection( lineRay );
-  double dAlong = ( posCross - posAgent ).rotate( -angGlobal ).getX( );
-  return posAgent + VecPosition::getVecPositionFromPolar( dAlong - 0.2,
-                                                          angGlobal );
+  double      dAlong = ( posCross - posAgent ).rotate( -angGlobal ).getX( );
+  return posAgent +
+         VecPosition::getVecPositionFromPolar( dAlong - 0.2, angGlobal );
 }
 
 SoccerCommand BasicPlayer::kickTo( VecPosition posTarget, double dEndSpeed )
@@ -399,34 +406,37 @@ SoccerCommand BasicPlayer::kickTo( VecPosition posTarget, double dEndSpeed )
   if( ! canKickBall( ) )
     return SoccerCommand( CMD_ILLEGAL );
 
-  VecPosition posBall  = WM->getBallPos( );
-  VecPosition velBall  = WM->getGlobalVelocity( OBJECT_BALL );
+  VecPosition posBall = WM->getBallPos( );
+  VecPosition velBall = WM->getGlobalVelocity( OBJECT_BALL );
   VecPosition posAgent = WM->getAgentGlobalPosition( );
-  VecPosition posTraj  = posTarget - posBall;
-  VecPosition velDes   = VecPosition::getVecPositionFromPolar(
+  VecPosition posTraj = posTarget - posBall;
+  VecPosition velDes = VecPosition::getVecPositionFromPolar(
       WM->getKickSpeedToTravel( posTraj.getMagnitude( ), dEndSpeed ),
       posTraj.getDirection( ) );
-  double      dSize    = SS->getPlayerSize( ) + SS->getBallSize( );
+  double dSize = SS->getPlayerSize( ) + SS->getBallSize( );
 
-  if( ( posBall + velDes ).getDistanceTo( WM->predictAgentPos( 1, 0 ) ) < dSize )
+  if( ( posBall + velDes ).getDistanceTo( WM->predictAgentPos( 1, 0 ) ) <
+      dSize )
   {
     // The ball would hit the agent: let it stop short of or pass the body.
-    Line line = Line::makeLineFromPositionAndAngle( posBall,
-                                                    velDes.getDirection( ) );
+    Line        line = Line::makeLineFromPositionAndAngle( posBall,
+                                                           velDes.getDirection( ) );
     VecPosition posBodyProj = line.getPointOnLineClosestTo( posAgent );
     double      dDist = posBall.getDistanceTo( posBodyProj );
     dDist += ( dDist <= velDes.getMagnitude( ) ) ? dSize : -dSize;
-    Log.log( LOG_KICKING, "kick results in collision, change velDes from (%f,%f)",
+    Log.log( LOG_KICKING,
+             "kick results in collision, change velDes from (%f,%f)",
              velDes.getX( ), velDes.getY( ) );
     velDes.setMagnitude( std::max( 0.0, dDist ) );
   }
 
   Log.log( LOG_KICKING, "ball (%f,%f), agent (%f,%f), to (%f,%f) ang %f %f",
-           posBall.getX( ), posBall.getY( ), posAgent.getX( ),
-           posAgent.getY( ), posTarget.getX( ), posTarget.getY( ),
-           WM->getAgentGlobalBodyAngle( ), WM->getAgentGlobalNeckAngle( ) );
+           posBall.getX( ), posBall.getY( ), posAgent.getX( ), posAgent.getY( ),
+           posTarget.getX( ), posTarget.getY( ), WM->getAgentGlobalBodyAngle( ),
+           WM->getAgentGlobalNeckAngle( ) );
   VecPosition posRel = WM->getRelativePosition( OBJECT_BALL );
-  Log.log( LOG_KICKING, "relpos body (%f,%f), vel. ball:(%f,%f) dist: %f (%f,%f,%f)",
+  Log.log( LOG_KICKING,
+           "relpos body (%f,%f), vel. ball:(%f,%f) dist: %f (%f,%f,%f)",
            posRel.getX( ), posRel.getY( ), velBall.getX( ), velBall.getY( ),
            posRel.getMagnitude( ), SS->getMaximalKickDist( ),
            SS->getPlayerSize( ), SS->getBallSize( ) );
@@ -437,13 +447,14 @@ SoccerCommand BasicPlayer::kickTo( VecPosition posTarget, double dEndSpeed )
   if( velDes.getMagnitude( ) > SS->getBallSpeedMax( ) )
   {
     // The point cannot be reached with that end speed from here.
-    AngDeg      angFull  = getFullKickDirection( velDes );
-    double      dSpeedPred = ( velBall + VecPosition::getVecPositionFromPolar(
-                                 dRate * SS->getMaxPower( ), angFull ) )
-                               .getMagnitude( );
+    AngDeg angFull = getFullKickDirection( velDes );
+    double dSpeedPred = ( velBall + VecPosition::getVecPositionFromPolar(
+                                        dRate * SS->getMaxPower( ), angFull ) )
+                            .getMagnitude( );
     if( dSpeedPred > PS->getPlayerWhenToKick( ) * SS->getBallAccelMax( ) )
     {
-      Log.log( LOG_KICKING, "pos (%f,%f) too far, but can acc ball good to %f k=%f,%f",
+      Log.log( LOG_KICKING,
+               "pos (%f,%f) too far, but can acc ball good to %f k=%f,%f",
                posTarget.getX( ), posTarget.getY( ), dSpeedPred, dRate,
                SS->getKickPowerRate( ) );
       return accelerateBallToVelocity( velDes );
@@ -458,7 +469,8 @@ SoccerCommand BasicPlayer::kickTo( VecPosition posTarget, double dEndSpeed )
     return kickBallCloseToBody( 0, 0.16 );
   }
 
-  double dPower = WM->getKickPowerForSpeed( ( velDes - velBall ).getMagnitude( ) );
+  double dPower = WM->getKickPowerForSpeed(
+      ( velDes - velBall ).getMagnitude( ) );
   // With an opponent at the ball a slightly short kick beats losing it.
   if( dPower <= 1.05 * SS->getMaxPower( ) ||
       ( dDistOpp < 2 && dPower <= 1.3 * SS->getMaxPower( ) ) )
@@ -466,30 +478,33 @@ SoccerCommand BasicPlayer::kickTo( VecPosition posTarget, double dEndSpeed )
     Log.log( LOG_KICKING, "point good and can reach point %f", dPower );
     return accelerateBallToVelocity( velDes );
   }
-  Log.log( LOG_KICKING, "point good, but reposition ball since need %f", dPower );
+  Log.log( LOG_KICKING, "point good, but reposition ball since need %f",
+           dPower );
   return kickBallCloseToBody( 0, 0.16 );
 }
 
 SoccerCommand BasicPlayer::turnWithBallTo( AngDeg ang, AngDeg, double )
 {
-  VecPosition posAgent = WM->getAgentGlobalPosition( );
-  VecPosition posBall  = WM->getBallPos( );
-  AngDeg      angBody  = WM->getAgentGlobalBodyAngle( );
-  double      dKick    = SS->getMaximalKickDist( );
+  VecPosition   posAgent = WM->getAgentGlobalPosition( );
+  VecPosition   posBall = WM->getBallPos( );
+  AngDeg        angBody = WM->getAgentGlobalBodyAngle( );
+  double        dKick = SS->getMaximalKickDist( );
   SoccerCommand socTurn = turnBodyToPoint(
       posAgent + VecPosition::getVecPositionFromPolar( 1.0, ang ), 1 );
 
   double  dDistOpp = 1000;
-  ObjectT objOpp   = WM->getClosestInSetTo( OBJECT_SET_OPPONENTS,
-                                            WM->getAgentObjectType( ),
-                                            &dDistOpp );
+  ObjectT objOpp = WM->getClosestInSetTo( OBJECT_SET_OPPONENTS,
+                                          WM->getAgentObjectType( ),
+                                          &dDistOpp );
   if( objOpp != OBJECT_ILLEGAL && dDistOpp < 2.5 )
   {
-    AngDeg angOpp = ( WM->getGlobalPosition( objOpp ) - posAgent ).getDirection( );
+    AngDeg angOpp =
+        ( WM->getGlobalPosition( objOpp ) - posAgent ).getDirection( );
     AngDeg angBallRel = ( posBall - posAgent ).getDirection( );
     if( fabs( VecPosition::normalizeAngle( angBallRel - angOpp ) ) < 90 )
     {
-      Log.log( LOG_KICKING, "turnWithBall: kick ball away from opp at ang %f", angOpp );
+      Log.log( LOG_KICKING, "turnWithBall: kick ball away from opp at ang %f",
+               angOpp );
       return kickBallCloseToBody(
           VecPosition::normalizeAngle( angOpp + 180 - angBody ), 0.16 );
     }
@@ -501,7 +516,8 @@ SoccerCommand BasicPlayer::turnWithBallTo( AngDeg ang, AngDeg, double )
   if( dDistAfterTurn < 0.8 * dKick ||
       ( dDistAfterTurn < 0.9 * dKick && WM->getBallSpeed( ) < 0.1 ) )
   {
-    Log.log( LOG_KICKING, "turnWithBall: turn since ball will be kickable in t+1" );
+    Log.log( LOG_KICKING,
+             "turnWithBall: turn since ball will be kickable in t+1" );
     return socTurn;
   }
 
@@ -549,7 +565,8 @@ SoccerCommand BasicPlayer::collideWithBall( )
   if( WM->predictAgentPosAfterCommand( socDash ).getDistanceTo( posBallPred ) <
       dSize )
   {
-    Log.log( LOG_BALL_COLLISION, "can collide with ball by dashing %f", socDash.dPower );
+    Log.log( LOG_BALL_COLLISION, "can collide with ball by dashing %f",
+             socDash.dPower );
     return socDash;
   }
   return SoccerCommand( CMD_ILLEGAL );
@@ -567,7 +584,7 @@ SoccerCommand BasicPlayer::interceptClose( )
   // The candidates look no further than this many cycles of running, so
   // no candidate brings a ball farther than dReach within reach.
   const int iRunCycles = 3;
-  double dReach = SS->getMaximalKickDist( ) +
+  double    dReach = SS->getMaximalKickDist( ) +
                   iRunCycles * SS->getPlayerSpeedMax( ) +
                   SS->getBallSpeedMax( ) * ( 1 + SS->getBallDecay( ) );
   SoccerCommand socFinal( CMD_ILLEGAL );
@@ -588,21 +605,20 @@ SoccerCommand BasicPlayer::findCloseDash( VecPosition posBall1 )
   // the ball stays kickable when it falls a little short, and counts when
   // it brings the ball well inside the reach.
   const double dAimMarginDivisor = 6.0;
-  const double dReachPart        = 0.95;   // of the kick distance
-  VecPosition posAgent = WM->getAgentGlobalPosition( );
-  VecPosition velAgent = WM->getAgentGlobalVelocity( );
-  AngDeg      angBody  = WM->getAgentGlobalBodyAngle( );
-  double      dKick    = SS->getMaximalKickDist( );
+  const double dReachPart = 0.95;  // of the kick distance
+  VecPosition  posAgent = WM->getAgentGlobalPosition( );
+  VecPosition  velAgent = WM->getAgentGlobalVelocity( );
+  AngDeg       angBody = WM->getAgentGlobalBodyAngle( );
+  double       dKick = SS->getMaximalKickDist( );
 
   // Where the body line crosses a circle just inside the reach around the
   // ball: one dash along the body may get there.
   Line   line = Line::makeLineFromPositionAndAngle( WM->predictAgentPos( 1, 0 ),
                                                     angBody );
   Circle circle( posBall1, SS->getPlayerSize( ) + SS->getBallSize( ) +
-                               SS->getKickableMargin( ) /
-                                   dAimMarginDivisor );
+                               SS->getKickableMargin( ) / dAimMarginDivisor );
   VecPosition s[2];
-  int iSol = line.getCircleIntersectionPoints( circle, &s[0], &s[1] );
+  int         iSol = line.getCircleIntersectionPoints( circle, &s[0], &s[1] );
   if( iSol == 2 && s[1].getX( ) > s[0].getX( ) )
     std::swap( s[0], s[1] );
   for( int i = 0; i < 2 && iSol > 0; i++ )
@@ -634,12 +650,12 @@ SoccerCommand BasicPlayer::chooseCloseInterception( )
   const double dFacingGoalX = 31.0;
   // After turns or a stop the ball must pass farther inside the reach than
   // after a dash: the agent no longer moves towards it.
-  const double dTurnReachPart = 0.8;   // of the kick distance
+  const double  dTurnReachPart = 0.8;  // of the kick distance
   SoccerCommand socCollide = collideWithBall( );
 
   VecPosition posAgent = WM->getAgentGlobalPosition( );
-  AngDeg      angBody  = WM->getAgentGlobalBodyAngle( );
-  double      dKick    = SS->getMaximalKickDist( );
+  AngDeg      angBody = WM->getAgentGlobalBodyAngle( );
+  double      dKick = SS->getMaximalKickDist( );
   VecPosition posPred1 = WM->predictAgentPos( 1, 0 );
   VecPosition posBall1 = WM->predictPosAfterNrCycles( OBJECT_BALL, 1 );
   VecPosition posBall2 = WM->predictPosAfterNrCycles( OBJECT_BALL, 2 );
@@ -647,21 +663,20 @@ SoccerCommand BasicPlayer::chooseCloseInterception( )
   double      dist1 = posBall1.getDistanceTo( posPred1 );
   double      dist2 = posBall2.getDistanceTo( WM->predictAgentPos( 2, 0 ) );
   double      dist3 = posBall3.getDistanceTo( WM->predictAgentPos( 3, 0 ) );
-  Log.log( LOG_DASH_OPTIONS, "dist 1: %f, 2: %f 3: %f, 0.6: %f", dist1, dist2, dist3,
-           0.7 * dKick );
+  Log.log( LOG_DASH_OPTIONS, "dist 1: %f, 2: %f 3: %f, 0.6: %f", dist1, dist2,
+           dist3, 0.7 * dKick );
 
   double  dDistOpp = 1000;
-  ObjectT objOpp   = WM->getClosestInSetTo( OBJECT_SET_OPPONENTS,
-                                            WM->getAgentObjectType( ),
-                                            &dDistOpp,
-                                            PS->getPlayerConfThr( ) );
-  bool    bOppClose = objOpp != OBJECT_ILLEGAL &&
-                      dDistOpp < INTERCEPT_OPP_CLOSE;
+  ObjectT objOpp = WM->getClosestInSetTo( OBJECT_SET_OPPONENTS,
+                                          WM->getAgentObjectType( ), &dDistOpp,
+                                          PS->getPlayerConfThr( ) );
+  bool bOppClose = objOpp != OBJECT_ILLEGAL && dDistOpp < INTERCEPT_OPP_CLOSE;
   // Take the ball facing the attacking direction; near the goal, the goal.
-  AngDeg  angTurn = ( posAgent.getX( ) > dFacingGoalX )
-                      ? ( WM->getPosOpponentGoal( ) - posAgent ).getDirection( )
-                      : 0.0;
-  AngDeg  ang = VecPosition::normalizeAngle( angTurn - angBody );
+  AngDeg angTurn =
+      ( posAgent.getX( ) > dFacingGoalX )
+          ? ( WM->getPosOpponentGoal( ) - posAgent ).getDirection( )
+          : 0.0;
+  AngDeg ang = VecPosition::normalizeAngle( angTurn - angBody );
 
   SoccerCommand socDash1 = findCloseDash( posBall1 );
   if( bOppClose && ! socDash1.isIllegal( ) )
@@ -685,8 +700,8 @@ SoccerCommand BasicPlayer::chooseCloseInterception( )
     if( fabs( VecPosition::normalizeAngle( angTurn - angBodyMe ) ) <
         INTERCEPT_ANG_TOLERANCE )
     {
-      Log.log( LOG_DASH_OPTIONS, "turn 1x, dist %f, angle %f, opp %f", dist1, ang,
-               dDistOpp );
+      Log.log( LOG_DASH_OPTIONS, "turn 1x, dist %f, angle %f, opp %f", dist1,
+               ang, dDistOpp );
       return logChosen( soc );
     }
   }
@@ -701,8 +716,8 @@ SoccerCommand BasicPlayer::chooseCloseInterception( )
     if( fabs( VecPosition::normalizeAngle( angTurn - angBodyMe ) ) <
         INTERCEPT_ANG_TOLERANCE )
     {
-      Log.log( LOG_DASH_OPTIONS, "turn 2x, dist %f, angle %f, opp %f", dist2, ang,
-               dDistOpp );
+      Log.log( LOG_DASH_OPTIONS, "turn 2x, dist %f, angle %f, opp %f", dist2,
+               ang, dDistOpp );
       return logChosen( soc );
     }
   }
@@ -720,8 +735,9 @@ SoccerCommand BasicPlayer::chooseCloseInterception( )
     if( posBall2.getDistanceTo( WM->predictAgentPosAfterCommand( soc ) ) <
         dTurnReachPart * dKick )
     {
-      Log.log( LOG_DASH_OPTIONS, "dash 1x (stop), turn 1x, dist %f, angle %f, opp %f",
-               dist2, ang, dDistOpp );
+      Log.log( LOG_DASH_OPTIONS,
+               "dash 1x (stop), turn 1x, dist %f, angle %f, opp %f", dist2, ang,
+               dDistOpp );
       return logChosen( soc );
     }
   }
@@ -748,13 +764,13 @@ SoccerCommand BasicPlayer::logChosen( SoccerCommand soc ) const
 
 SoccerCommand BasicPlayer::interceptCloseGoalie( )
 {
-  double      dCatch   = SS->getCatchableAreaL( );
-  double      dDist    = WM->getRelativeDistance( OBJECT_BALL );
+  double      dCatch = SS->getCatchableAreaL( );
+  double      dDist = WM->getRelativeDistance( OBJECT_BALL );
   VecPosition posAgent = WM->getAgentGlobalPosition( );
-  VecPosition posPred  = WM->predictAgentPos( 1, 0 );
-  VecPosition velMe    = WM->getAgentGlobalVelocity( );
-  AngDeg      angBody  = WM->getAgentGlobalBodyAngle( );
-  VecPosition posBall  = WM->predictPosAfterNrCycles( OBJECT_BALL, 1 );
+  VecPosition posPred = WM->predictAgentPos( 1, 0 );
+  VecPosition velMe = WM->getAgentGlobalVelocity( );
+  AngDeg      angBody = WM->getAgentGlobalBodyAngle( );
+  VecPosition posBall = WM->predictPosAfterNrCycles( OBJECT_BALL, 1 );
 
   if( dDist < dCatch + SS->getBallSpeedMax( ) + SS->getPlayerSpeedMax( ) )
   {
@@ -762,9 +778,9 @@ SoccerCommand BasicPlayer::interceptCloseGoalie( )
     // ball. The dash is measured from where the agent is: its drift is
     // already in the power.
     Line lineGoalie = Line::makeLineFromPositionAndAngle( posPred, angBody );
-    VecPosition q   = lineGoalie.getPointOnLineClosestTo( posBall );
-    double dPower   = WM->getPowerForDash( q - posAgent, angBody, velMe,
-                                           WM->getAgentEffort( ), 1 );
+    VecPosition q = lineGoalie.getPointOnLineClosestTo( posBall );
+    double      dPower = WM->getPowerForDash( q - posAgent, angBody, velMe,
+                                              WM->getAgentEffort( ), 1 );
     if( posBall.getDistanceTo( WM->predictAgentPos( 1, (int)dPower ) ) <
         dCatch )
       return SoccerCommand( CMD_DASH, dPower );
@@ -819,7 +835,8 @@ SoccerCommand BasicPlayer::intercept( bool isGoalie )
     return soc;
   }
 
-  Log.log( LOG_INTERCEPT_START, "start intercept, obj %d", (int)WM->getAgentObjectType( ) );
+  Log.log( LOG_INTERCEPT_START, "start intercept, obj %d",
+           (int)WM->getAgentObjectType( ) );
   SoccerCommand soc2 = WM->predictCommandToInterceptBall(
       WM->getAgentObjectType( ), soc );
   if( soc2.isIllegal( ) )
@@ -837,21 +854,23 @@ SoccerCommand BasicPlayer::dribble( AngDeg ang, DribbleT d )
                            PS->getTurnWithBallFreezeThr( ) );
 
   VecPosition posDribble = WM->getAgentGlobalPosition( ) +
-      VecPosition::getVecPositionFromPolar( getDribbleLength( d ), angBody );
+                           VecPosition::getVecPositionFromPolar(
+                               getDribbleLength( d ), angBody );
   // Keep the point on the pitch.
   if( fabs( posDribble.getY( ) ) > 31 )
     posDribble.setY( sign( posDribble.getY( ) ) * 31 );
   if( fabs( posDribble.getX( ) ) > 49.5 )
     posDribble.setX( sign( posDribble.getX( ) ) * 49.5 );
 
-  SoccerCommand soc  = kickTo( posDribble, 0.5 );
+  SoccerCommand soc = kickTo( posDribble, 0.5 );
   SoccerCommand soc2 = intercept( false );
   // A tiny tap achieves nothing: go after the ball instead.
   bool bSmallKick = soc.isIllegal( ) ||
                     ( soc.commandType == CMD_KICK && soc.dPower < 7 );
   if( bSmallKick && ! WM->isCollisionAfterCommand( soc2 ) )
   {
-    Log.log( LOG_ATTACK, "wanted to dribble, but only small kick %f", soc.dPower );
+    Log.log( LOG_ATTACK, "wanted to dribble, but only small kick %f",
+             soc.dPower );
     return soc2;
   }
   return soc;
@@ -869,11 +888,11 @@ SoccerCommand BasicPlayer::directPass( VecPosition pos, PassT passType )
 SoccerCommand BasicPlayer::holdBall( )
 {
   VecPosition posAgent = WM->getAgentGlobalPosition( );
-  AngDeg      angBody  = WM->getAgentGlobalBodyAngle( );
-  double      dDist    = 1000;
-  ObjectT     objOpp   = WM->getClosestInSetTo( OBJECT_SET_OPPONENTS,
-                                                OBJECT_BALL, &dDist, -1 );
-  AngDeg      ang      = 0;   // relative to the body
+  AngDeg      angBody = WM->getAgentGlobalBodyAngle( );
+  double      dDist = 1000;
+  ObjectT     objOpp = WM->getClosestInSetTo( OBJECT_SET_OPPONENTS, OBJECT_BALL,
+                                              &dDist, -1 );
+  AngDeg      ang = 0;  // relative to the body
   if( objOpp != OBJECT_ILLEGAL && dDist < 5 )
   {
     // 45 degrees off the line from the opponent, away from where it faces.
@@ -889,17 +908,18 @@ SoccerCommand BasicPlayer::holdBall( )
   // The ball already lies where it would be put: turn to the goal instead,
   // if it stays kickable.
   VecPosition posWanted = posAgent + VecPosition::getVecPositionFromPolar(
-                              0.7, VecPosition::normalizeAngle( angBody + ang ) );
+                                         0.7, VecPosition::normalizeAngle(
+                                                  angBody + ang ) );
   if( WM->getBallPos( ).getDistanceTo( posWanted ) < 0.3 )
   {
     SoccerCommand soc = turnBodyToPoint( WM->getPosOpponentGoal( ), 1 );
     VecPosition   posBall = WM->predictPosAfterNrCycles( OBJECT_BALL, 1, 100,
-                                                         nullptr, nullptr,
-                                                         true );
+                                                         nullptr, nullptr, true );
     if( WM->predictAgentPosAfterCommand( soc ).getDistanceTo( posBall ) <
         0.85 * SS->getMaximalKickDist( ) )
     {
-      Log.log( LOG_HOLD_BALL, "hold ball: turn body to goal, ball remains still" );
+      Log.log( LOG_HOLD_BALL,
+               "hold ball: turn body to goal, ball remains still" );
       return soc;
     }
   }
@@ -916,8 +936,9 @@ SoccerCommand BasicPlayer::cycleNeck( )
       WM->getAgentGlobalNeckAngle( ) - angBody );
   angNeckRel = ( angNeckRel >= 80 ) ? -80 : angNeckRel + 60;
   VecPosition posNeck = WM->getAgentGlobalPosition( ) +
-      VecPosition::getVecPositionFromPolar(
-          2.0, VecPosition::normalizeAngle( angBody + angNeckRel ) );
+                        VecPosition::getVecPositionFromPolar(
+                            2.0, VecPosition::normalizeAngle( angBody +
+                                                              angNeckRel ) );
   return turnNeckToPoint( posNeck, SoccerCommand( CMD_ILLEGAL ) );
 }
 
@@ -940,14 +961,13 @@ VecPosition BasicPlayer::getActiveInterceptionPointBall( int *iCyclesBall,
   // A few turns face any direction; the cap ends the prediction when a
   // turn achieves nothing.
   const int iMaxTurns = 4;
-  int iCycles = -1;
+  int       iCycles = -1;
   if( iCyclesBall == nullptr )
     iCyclesBall = &iCycles;
 
   // The goalie only goes for balls that end up in its penalty area.
-  if( isGoalie &&
-      ! WM->isInOwnPenaltyArea( WM->predictPosAfterNrCycles(
-            OBJECT_BALL, iBallRestCycles ) ) )
+  if( isGoalie && ! WM->isInOwnPenaltyArea( WM->predictPosAfterNrCycles(
+                      OBJECT_BALL, iBallRestCycles ) ) )
   {
     *iCyclesBall = -1;
     return VecPosition( 0, 0 );
@@ -957,35 +977,34 @@ VecPosition BasicPlayer::getActiveInterceptionPointBall( int *iCyclesBall,
                              : SS->getMaximalKickDist( );
   // Where the agent comes to rest without any command.
   VecPosition velAgent = WM->getAgentGlobalVelocity( );
-  VecPosition posPred  = WM->getAgentGlobalPosition( ) +
-      VecPosition::getVecPositionFromPolar(
-          Geometry::getSumInfGeomSeries( WM->getAgentSpeed( ),
-                                         SS->getPlayerDecay( ) ),
-          velAgent.getDirection( ) );
+  VecPosition posPred = WM->getAgentGlobalPosition( ) +
+                        VecPosition::getVecPositionFromPolar(
+                            Geometry::getSumInfGeomSeries(
+                                WM->getAgentSpeed( ), SS->getPlayerDecay( ) ),
+                            velAgent.getDirection( ) );
   VecPosition posBall( 0, 0 );
 
   for( int i = 0; i <= PS->getPlayerWhenToIntercept( ); i++ )
   {
-    VecPosition velMe   = velAgent;
-    VecPosition posMe   = WM->getAgentGlobalPosition( );
+    VecPosition velMe = velAgent;
+    VecPosition posMe = WM->getAgentGlobalPosition( );
     AngDeg      angBody = WM->getAgentGlobalBodyAngle( );
     AngDeg      angNeck = WM->getAgentGlobalNeckAngle( );
-    Stamina     sta     = WM->getAgentStamina( );
+    Stamina     sta = WM->getAgentStamina( );
     posBall = WM->predictPosAfterNrCycles( OBJECT_BALL, i + 1, 100, nullptr,
                                            nullptr, true );
 
     AngDeg ang = VecPosition::normalizeAngle(
         ( posBall - posPred ).getDirection( ) - angBody );
     int iTurn = 0;
-    while( fabs( ang ) > PS->getPlayerWhenToTurnAngle( ) &&
-           iTurn <= iMaxTurns )
+    while( fabs( ang ) > PS->getPlayerWhenToTurnAngle( ) && iTurn <= iMaxTurns )
     {
       iTurn++;
       WM->predictStateAfterTurn(
           WM->getAngleForTurn( ang, velMe.getMagnitude( ), OBJECT_ILLEGAL ),
           &posMe, &velMe, &angBody, &angNeck, OBJECT_ILLEGAL, &sta );
-      ang = VecPosition::normalizeAngle(
-          ( posBall - posPred ).getDirection( ) - angBody );
+      ang = VecPosition::normalizeAngle( ( posBall - posPred ).getDirection( ) -
+                                         angBody );
     }
     if( iTurn > 1 )
       Log.log( LOG_CLOSE_INTERCEPT, "nr of turns needed: %d", iTurn );
@@ -1020,20 +1039,24 @@ void BasicPlayer::Predict( VecPosition ballPos, VecPosition ballVel,
   }
 
   // Single precision, as the estimate has always been made.
-  float x  = (float)ballPos.getX( ), y  = (float)ballPos.getY( );
+  float x = (float)ballPos.getX( ), y = (float)ballPos.getY( );
   float vx = (float)ballVel.getX( ), vy = (float)ballVel.getY( );
-  float r  = 1.0f;
+  float r = 1.0f;
   for( int t = 1; t <= MAX_PREDICT_CYCLES; t++ )
   {
-    x  += vx;
-    y  += vy;
+    x += vx;
+    y += vy;
     vx *= 0.94f;
     vy *= 0.94f;
     // A player's reach grows by about a metre per cycle after the start.
-    if( t == 3 )      r += 0.6f;
-    else if( t == 4 ) r += 0.84f;
-    else if( t == 5 ) r += 0.96f;
-    else if( t > 5 )  r += 1.0f;
+    if( t == 3 )
+      r += 0.6f;
+    else if( t == 4 )
+      r += 0.84f;
+    else if( t == 5 )
+      r += 0.96f;
+    else if( t > 5 )
+      r += 1.0f;
     for( int i = 0; i < playerNums; i++ )
     {
       float dx = (float)predictPlayers[i].getX( ) - x;
@@ -1041,15 +1064,15 @@ void BasicPlayer::Predict( VecPosition ballPos, VecPosition ballVel,
       if( r >= std::sqrt( dx * dx + dy * dy ) )
       {
         finishTime = t;
-        finalX     = x;
-        finalY     = y;
+        finalX = x;
+        finalY = y;
         return;
       }
     }
   }
   finishTime = MAX_PREDICT_CYCLES;
-  finalX     = x;
-  finalY     = y;
+  finalX = x;
+  finalY = y;
 }
 
 /*****************************************************************************/
@@ -1061,14 +1084,14 @@ namespace
 
 // The opponents' goal: its centre, the points the free angle is measured
 // between, and the span the shot targets cover.
-const double      GOAL_LINE_X        = PITCH_HALF_LENGTH;
-const double      SHOOT_ANGLE_POST_Y = 5.9;
-const int         NR_SHOOT_TARGETS   = 30;
-const double      SHOOT_TARGET_Y     = 6.0;
+const double GOAL_LINE_X = PITCH_HALF_LENGTH;
+const double SHOOT_ANGLE_POST_Y = 5.9;
+const int    NR_SHOOT_TARGETS = 30;
+const double SHOOT_TARGET_Y = 6.0;
 
 // A pass race that is still open after this many cycles is taken as lost:
 // only a receiver out of the ball's rolling range gets there.
-const int         MAX_PASS_RACE_CYCLES = 100;
+const int MAX_PASS_RACE_CYCLES = 100;
 
 // A player the world model has a position for: seen at some time, and
 // somewhere on or near the pitch (not the unknown marker).
@@ -1084,23 +1107,23 @@ bool isKnownOnPitch( const WorldModel *WM, ObjectT o, VecPosition *pos )
 SoccerCommand BasicPlayer::AdvancedDribble( )
 {
   VecPosition posAgent = WM->getAgentGlobalPosition( );
-  VecPosition posBall  = WM->getBallPos( );
+  VecPosition posBall = WM->getBallPos( );
   VecPosition posGoal( GOAL_LINE_X, 0 );
   // far from the goal the dribble goes straight up the field
   if( posBall.getX( ) < 36 )
     posGoal.setY( posAgent.getY( ) );
   VecPosition relativeToGoal = posGoal - posAgent;
-  AngDeg      angGoal        = relativeToGoal.getDirection( );
+  AngDeg      angGoal = relativeToGoal.getDirection( );
 
   int     numOfOpps = 0;
-  bool    isGoalie  = false;
+  bool    isGoalie = false;
   ObjectT objGoalie = WM->getOppGoalieType( );
   int     iIndex;
   for( ObjectT o = WM->iterateObjectStart( iIndex, OBJECT_SET_OPPONENTS, -1 );
        o != OBJECT_ILLEGAL;
        o = WM->iterateObjectNext( iIndex, OBJECT_SET_OPPONENTS, -1 ) )
   {
-    VecPosition pos   = WM->getGlobalPosition( o );
+    VecPosition pos = WM->getGlobalPosition( o );
     double      dDist = pos.getDistanceTo( posAgent );
     if( numOfOpps < MAX_OPP_PLAYERS && dDist < 10 )
       oppPlayers[numOfOpps++] = pos;
@@ -1109,33 +1132,38 @@ SoccerCommand BasicPlayer::AdvancedDribble( )
   }
   WM->iterateObjectDone( iIndex );
 
-  double      dBest     = -1000;
-  VecPosition bestPoint = posAgent + VecPosition::getVecPositionFromPolar( 10, angGoal );
-  int         bestTime  = 1000;
+  double      dBest = -1000;
+  VecPosition bestPoint = posAgent +
+                          VecPosition::getVecPositionFromPolar( 10, angGoal );
+  int bestTime = 1000;
   for( int virCount = 0; virCount <= 12; virCount++ )
   {
     int    addingAngle = 15 * virCount - 90;
-    AngDeg virDeg  = VecPosition::normalizeAngle( angGoal - addingAngle );
+    AngDeg virDeg = VecPosition::normalizeAngle( angGoal - addingAngle );
     float  isMyWay = fabs( (float)VecPosition::normalizeAngle(
-                         WM->getAgentGlobalBodyAngle( ) - virDeg ) ) < 15 ? 1 : 0;
-    AngDeg tarDel  = fabs( VecPosition::normalizeAngle( angGoal - virDeg ) );
-    VecPosition vPoint  = posAgent + VecPosition::getVecPositionFromPolar( 10, virDeg );
+                         WM->getAgentGlobalBodyAngle( ) - virDeg ) ) < 15
+                         ? 1
+                         : 0;
+    AngDeg tarDel = fabs( VecPosition::normalizeAngle( angGoal - virDeg ) );
+    VecPosition vPoint = posAgent +
+                         VecPosition::getVecPositionFromPolar( 10, virDeg );
     VecPosition ballVel = VecPosition::getVecPositionFromPolar( 1.4, virDeg );
 
     int   finishTime = 1000;
     float finalX = 0, finalY = 0;
     Predict( posBall, ballVel, numOfOpps, oppPlayers, finishTime, finalX,
              finalY );
-    double DR = ( finishTime <= 0 ) ? -1000
-                  : 0.5 * finishTime + 3 * isMyWay - tarDel / 10;
+    double DR = ( finishTime <= 0 )
+                    ? -1000
+                    : 0.5 * finishTime + 3 * isMyWay - tarDel / 10;
     // do not dribble towards a goalie close by
     if( isGoalie && abs( addingAngle ) < 60 )
       DR -= 100;
     if( DR > dBest )
     {
-      dBest     = DR;
+      dBest = DR;
       bestPoint = vPoint;
-      bestTime  = finishTime;
+      bestTime = finishTime;
     }
   }
 
@@ -1165,9 +1193,9 @@ bool BasicPlayer::isBlockedByOpponent( VecPosition posBall, VecPosition velBall,
   {
     for( int i = 0; i < MAX_OPPONENTS; i++ )
     {
-      ObjectT o      = SoccerTypes::getOpponentObjectFromIndex( i );
+      ObjectT o = SoccerTypes::getOpponentObjectFromIndex( i );
       int     dCycle = WM->predictNrCyclesToPoint( o, posBall ) - cycle;
-      *dSumCycles   += dCycle;
+      *dSumCycles += dCycle;
       if( WM->getConfidence( o ) >= 0.9 && dCycle <= -2 )
         return true;
     }
@@ -1191,8 +1219,9 @@ SoccerCommand BasicPlayer::shoot( bool *isShoot )
   int         f = 0;
   for( int p = 0; p < NR_SHOOT_TARGETS; p++ )
   {
-    VecPosition target( GOAL_LINE_X, -SHOOT_TARGET_Y +
-                        p * 2 * SHOOT_TARGET_Y / ( NR_SHOOT_TARGETS - 1 ) );
+    VecPosition target( GOAL_LINE_X,
+                        -SHOOT_TARGET_Y +
+                            p * 2 * SHOOT_TARGET_Y / ( NR_SHOOT_TARGETS - 1 ) );
     if( p == NR_SHOOT_TARGETS - 1 )
       target.setY( SHOOT_TARGET_Y );
     SoccerCommand kickTmp = kickTo( target, 2.7 );
@@ -1201,9 +1230,9 @@ SoccerCommand BasicPlayer::shoot( bool *isShoot )
     double SumdCycle = 0;
     if( isBlockedByOpponent( posBall, velBall, &SumdCycle ) )
       continue;
-    *isShoot        = true;
+    *isShoot = true;
     ScoreAttempt[f] = target;
-    ScoreDel[f]     = SumdCycle;
+    ScoreDel[f] = SumdCycle;
     f++;
   }
   if( f == 0 )
@@ -1211,18 +1240,19 @@ SoccerCommand BasicPlayer::shoot( bool *isShoot )
 
   // Prefer the goal centre, the opponents' late arrival and the side the
   // agent looks at.
-  VecPosition posChosen  = ScoreAttempt[f - 1];
+  VecPosition posChosen = ScoreAttempt[f - 1];
   double      dBestScore = -100000;
-  AngDeg      angNeck    = WM->getAgentGlobalNeckAngle( );
+  AngDeg      angNeck = WM->getAgentGlobalNeckAngle( );
   for( int i = f - 1; i >= 0; i-- )
   {
     double Conf = 100 * fabs( angNeck - ScoreAttempt[i].getDirection( ) );
     double ShootScore = -50 * ScoreAttempt[i].getDistanceTo(
-                            VecPosition( GOAL_LINE_X, 0 ) ) + ScoreDel[i] - Conf;
+                                  VecPosition( GOAL_LINE_X, 0 ) ) +
+                        ScoreDel[i] - Conf;
     if( ShootScore > dBestScore )
     {
       dBestScore = ShootScore;
-      posChosen  = ScoreAttempt[i];
+      posChosen = ScoreAttempt[i];
     }
   }
   // not straight at the post
@@ -1230,7 +1260,8 @@ SoccerCommand BasicPlayer::shoot( bool *isShoot )
     posChosen.setY( 5.8 );
   else if( posChosen.getY( ) == -SHOOT_TARGET_Y )
     posChosen.setY( -5.8 );
-  Log.log( LOG_KICKING, "shoot at (%f,%f)", posChosen.getX( ), posChosen.getY( ) );
+  Log.log( LOG_KICKING, "shoot at (%f,%f)", posChosen.getX( ),
+           posChosen.getY( ) );
   return kickTo( posChosen, SS->getBallSpeedMax( ) );
 }
 
@@ -1238,35 +1269,35 @@ VecPosition BasicPlayer::getBestPass( bool &found, bool BackPass, int minArea,
                                       int maxArea )
 {
   found = false;
-  VecPosition posBall   = WM->getBallPos( );
-  bool        cross     = posBall.getX( ) >= 38 && posBall.getY( ) > 15;
+  VecPosition posBall = WM->getBallPos( );
+  bool        cross = posBall.getX( ) >= 38 && posBall.getY( ) > 15;
   double      dOffsideX = WM->getOffsideX( true );
   ObjectT     objOwnGoalie = WM->getOwnGoalieType( );
   VecPosition posOppGoalie = WM->getGlobalPosition( OBJECT_OPPONENT_GOALIE );
-  bool        bOppGoalie   = WM->getConfidence( OBJECT_OPPONENT_GOALIE ) > 0;
+  bool        bOppGoalie = WM->getConfidence( OBJECT_OPPONENT_GOALIE ) > 0;
   if( ! bOppGoalie && WM->getOppGoalieType( ) != OBJECT_ILLEGAL )
   {
     posOppGoalie = WM->getGlobalPosition( WM->getOppGoalieType( ) );
-    bOppGoalie   = true;
+    bOppGoalie = true;
   }
 
   ObjectT objs[MAX_TEAMMATES];
   double  rate[MAX_TEAMMATES];
   for( int i = 0; i < MAX_TEAMMATES; i++ )
   {
-    ObjectT     o       = SoccerTypes::getTeammateObjectFromIndex( i );
-    VecPosition Tmmpos  = WM->getGlobalPosition( o );
+    ObjectT     o = SoccerTypes::getTeammateObjectFromIndex( i );
+    VecPosition Tmmpos = WM->getGlobalPosition( o );
     objs[i] = o;
     rate[i] = 0;
     // the goalie would catch a back pass; the agent cannot pass to itself
     if( o == WM->getAgentObjectType( ) || o == objOwnGoalie ||
         o == OBJECT_TEAMMATE_GOALIE || ! WM->isConfidenceVeryGood( o ) )
       continue;
-    int    area     = WM->getSit( Tmmpos );
+    int    area = WM->getSit( Tmmpos );
     double distance = posBall.getDistanceTo( Tmmpos );
     Line   lineBall = Line::makeLineFromTwoPoints( posBall, Tmmpos );
-    if( ( ! BackPass && Tmmpos.getX( ) < posBall.getX( ) ) ||
-        area < minArea || area > maxArea || distance > 35 ||
+    if( ( ! BackPass && Tmmpos.getX( ) < posBall.getX( ) ) || area < minArea ||
+        area > maxArea || distance > 35 ||
         ( bOppGoalie && lineBall.getDistanceWithPoint( posOppGoalie ) < 2 &&
           posOppGoalie.isBetweenY( posBall, Tmmpos ) ) ||
         ( Tmmpos.getX( ) > dOffsideX && posBall.getX( ) < dOffsideX ) ||
@@ -1274,8 +1305,8 @@ VecPosition BasicPlayer::getBestPass( bool &found, bool BackPass, int minArea,
         ( posBall.getX( ) < -26 && Tmmpos.getX( ) < posBall.getX( ) + 10 ) )
       continue;
 
-    int circle = WM->getNrInSetInCircle( OBJECT_SET_OPPONENTS,
-                                         Circle( Tmmpos, 5 ) );
+    int    circle = WM->getNrInSetInCircle( OBJECT_SET_OPPONENTS,
+                                            Circle( Tmmpos, 5 ) );
     double r = 0;
     if( getShootAngle( o ) > 0.5 && area > 4 )
       r += 10;
@@ -1300,8 +1331,8 @@ VecPosition BasicPlayer::getBestPass( bool &found, bool BackPass, int minArea,
     if( ! CanOppIntercept( posBall, pos ) )
     {
       found = true;
-      Log.log( LOG_KICKING, "pass to %d at (%f,%f), rate %f", objs[i], pos.getX( ),
-               pos.getY( ), rate[i] );
+      Log.log( LOG_KICKING, "pass to %d at (%f,%f), rate %f", objs[i],
+               pos.getX( ), pos.getY( ), rate[i] );
       return pos;
     }
   }
@@ -1310,10 +1341,12 @@ VecPosition BasicPlayer::getBestPass( bool &found, bool BackPass, int minArea,
 
 double BasicPlayer::getShootAngle( ObjectT agent ) const
 {
-  VecPosition pos   = WM->getGlobalPosition( agent );
-  AngDeg      right = ( VecPosition( GOAL_LINE_X, SHOOT_ANGLE_POST_Y ) - pos ).getDirection( );
-  AngDeg      left  = ( VecPosition( GOAL_LINE_X, -SHOOT_ANGLE_POST_Y ) - pos ).getDirection( );
-  double      tmp   = fabs( right - left );
+  VecPosition pos = WM->getGlobalPosition( agent );
+  AngDeg      right =
+      ( VecPosition( GOAL_LINE_X, SHOOT_ANGLE_POST_Y ) - pos ).getDirection( );
+  AngDeg left =
+      ( VecPosition( GOAL_LINE_X, -SHOOT_ANGLE_POST_Y ) - pos ).getDirection( );
+  double tmp = fabs( right - left );
   // on the goal line beside the goal nothing of it is seen
   if( tmp < EPSILON )
     return 0;
@@ -1325,13 +1358,13 @@ double BasicPlayer::getShootAngle( ObjectT agent ) const
 
 bool BasicPlayer::CanOppIntercept( VecPosition start, VecPosition end ) const
 {
-  VecPosition posBall    = start;
-  VecPosition velBall    = VecPosition::getVecPositionFromPolar(
-                               2.5, ( end - start ).getDirection( ) );
+  VecPosition posBall = start;
+  VecPosition velBall = VecPosition::getVecPositionFromPolar(
+      2.5, ( end - start ).getDirection( ) );
   double      disMeToEnd = start.getDistanceTo( end );
-  VecPosition mid        = ( start + end ) / 2;
-  double      dis3       = disMeToEnd / 2 + 5;
-  Line        linePass   = Line::makeLineFromTwoPoints( start, end );
+  VecPosition mid = ( start + end ) / 2;
+  double      dis3 = disMeToEnd / 2 + 5;
+  Line        linePass = Line::makeLineFromTwoPoints( start, end );
 
   // Who can reach the pass line: opponents first, so that a tie is theirs.
   const double speedmax = 0.65;
@@ -1341,11 +1374,12 @@ bool BasicPlayer::CanOppIntercept( VecPosition start, VecPosition end ) const
   for( int i = 0; i < MAX_OPPONENTS; i++ )
   {
     VecPosition pos;
-    if( isKnownOnPitch( WM, SoccerTypes::getOpponentObjectFromIndex( i ), &pos ) &&
+    if( isKnownOnPitch( WM, SoccerTypes::getOpponentObjectFromIndex( i ),
+                        &pos ) &&
         pos.getDistanceTo( mid ) < dis3 )
     {
       posCand[iNrCand] = pos;
-      bOpp[iNrCand++]  = true;
+      bOpp[iNrCand++] = true;
       iNrOpp++;
     }
   }
@@ -1354,11 +1388,12 @@ bool BasicPlayer::CanOppIntercept( VecPosition start, VecPosition end ) const
   for( int i = 0; i < MAX_TEAMMATES; i++ )
   {
     VecPosition pos;
-    if( isKnownOnPitch( WM, SoccerTypes::getTeammateObjectFromIndex( i ), &pos ) &&
+    if( isKnownOnPitch( WM, SoccerTypes::getTeammateObjectFromIndex( i ),
+                        &pos ) &&
         pos.getDistanceTo( mid ) < dis3 )
     {
       posCand[iNrCand] = pos;
-      bOpp[iNrCand++]  = false;
+      bOpp[iNrCand++] = false;
     }
   }
 
@@ -1370,7 +1405,8 @@ bool BasicPlayer::CanOppIntercept( VecPosition start, VecPosition end ) const
     double disMeToBall = start.getDistanceTo( posBall );
     if( disMeToBall > disMeToEnd )
       return false;
-    if( posBall.getX( ) > GOAL_LINE_X || fabs( posBall.getY( ) ) > PITCH_HALF_WIDTH )
+    if( posBall.getX( ) > GOAL_LINE_X ||
+        fabs( posBall.getY( ) ) > PITCH_HALF_WIDTH )
       return true;
     if( cycle == 1 )
       continue;
@@ -1385,7 +1421,7 @@ bool BasicPlayer::CanOppIntercept( VecPosition start, VecPosition end ) const
       for( int s = 0; s < iNr && ! bFirst; s++ )
       {
         double d = start.getDistanceTo( s == 0 ? p1 : p2 );
-        bFirst   = d > disMeToBall && d < disMeToEnd;
+        bFirst = d > disMeToBall && d < disMeToEnd;
       }
       if( bFirst )
         return bOpp[i];
@@ -1422,7 +1458,7 @@ bool BasicPlayer::PassCanShoot( VecPosition *PosTo ) const
 
 bool BasicPlayer::NoAttackers( ) const
 {
-  VecPosition posBall  = WM->getBallPos( );
+  VecPosition posBall = WM->getBallPos( );
   ObjectT     objAgent = WM->getAgentObjectType( );
   double      dOppdist = 1000, dTmmdist = 1000;
   WM->getClosestInSetTo( OBJECT_SET_OPPONENTS, objAgent, &dOppdist );
@@ -1453,32 +1489,33 @@ bool BasicPlayer::NoAttackers( ) const
 bool BasicPlayer::isPlayOn( ) const
 {
   // The own side's restarts; a fault of the opponents gives us the ball.
-  return WM->isFreeKickUs( ) || WM->isCornerKickUs( ) ||
-         WM->isOffsideThem( ) || WM->isKickInUs( ) ||
-         WM->isFreeKickFaultThem( ) || WM->isKickOffUs( ) ||
-         WM->isBackPassThem( ) || WM->isBeforeKickOff( ) ||
-         WM->isDeadBallUs( ) || WM->isPenaltyUs( ) ||
+  return WM->isFreeKickUs( ) || WM->isCornerKickUs( ) || WM->isOffsideThem( ) ||
+         WM->isKickInUs( ) || WM->isFreeKickFaultThem( ) ||
+         WM->isKickOffUs( ) || WM->isBackPassThem( ) ||
+         WM->isBeforeKickOff( ) || WM->isDeadBallUs( ) || WM->isPenaltyUs( ) ||
          WM->isFullStateOn( SIDE_ILLEGAL );
 }
 
 float BasicPlayer::PlayOnShootAngle( ) const
 {
   AngDeg angGoal = ( VecPosition( GOAL_LINE_X, 0 ) -
-                     WM->getAgentGlobalPosition( ) ).getDirection( );
+                     WM->getAgentGlobalPosition( ) )
+                       .getDirection( );
   return -(float)VecPosition::normalizeAngle( WM->getAgentGlobalBodyAngle( ) -
                                               angGoal );
 }
 
 VecPosition BasicPlayer::getNeckAngle( ) const
 {
-  AngDeg a      = WM->getAgentGlobalBodyAngle( );
+  AngDeg a = WM->getAgentGlobalBodyAngle( );
   int    iCycle = WM->getCurrentCycle( ) % 3;
   if( iCycle == 0 )
     a -= 90;
   else if( iCycle == 2 )
     a += 90;
   return WM->getAgentGlobalPosition( ) +
-         VecPosition::getVecPositionFromPolar( 1, VecPosition::normalizeAngle( a ) );
+         VecPosition::getVecPositionFromPolar( 1, VecPosition::normalizeAngle(
+                                                      a ) );
 }
 
 /*****************************************************************************/
@@ -1490,19 +1527,20 @@ VecPosition BasicPlayer::getNeckAngle( ) const
 // ball when getting free in attack. The formation place when there is none.
 VecPosition BasicPlayer::getMarkSpot( double dConfThr, bool bDefend ) const
 {
-  VecPosition Home    = WM->getStrategicPosition( -1, FT_ILLEGAL );
+  VecPosition Home = WM->getStrategicPosition( -1, FT_ILLEGAL );
   VecPosition posBall = WM->getBallPos( );
   VecPosition posAgent = WM->getAgentGlobalPosition( );
   ObjectT     objGoalie = WM->getOppGoalieType( );
   float       minDist = 100;
   VecPosition posSpot = Home;
   int         iIndex;
-  for( ObjectT o = WM->iterateObjectStart( iIndex, OBJECT_SET_OPPONENTS, dConfThr );
+  for( ObjectT o =
+           WM->iterateObjectStart( iIndex, OBJECT_SET_OPPONENTS, dConfThr );
        o != OBJECT_ILLEGAL;
        o = WM->iterateObjectNext( iIndex, OBJECT_SET_OPPONENTS, dConfThr ) )
   {
     VecPosition pos = WM->getGlobalPosition( o );
-    double      dx  = Home.getX( ) - pos.getX( );
+    double      dx = Home.getX( ) - pos.getX( );
     bool        bInBox;
     if( bDefend )
       bInBox = dx > -1 && dx < 5 && fabs( Home.getY( ) - pos.getY( ) ) < 6;
@@ -1536,29 +1574,29 @@ VecPosition BasicPlayer::AdvancedPositioning( ) const
   // By player number: the spot with the ball on the left (y > 0) and on
   // the right.
   static const double spots[10][4] = {
-    { -32,   3, -32,  23 },   // 2
-    { -33,  -8, -33,  16 },   // 3
-    { -33, -16, -33,   8 },   // 4
-    { -32, -23, -32,  -3 },   // 5
-    { -20, -10, -20,  -5 },   // 6
-    { -20, -25, -20,  25 },   // 7
-    { -25,   5, -25,  10 },   // 8
-    { -10,   5, -10,  10 },   // 9
-    { -10, -25, -10,  25 },   // 10
-    { -10, -10, -10,  -5 },   // 11
+    { -32, 3, -32, 23 },    // 2
+    { -33, -8, -33, 16 },   // 3
+    { -33, -16, -33, 8 },   // 4
+    { -32, -23, -32, -3 },  // 5
+    { -20, -10, -20, -5 },  // 6
+    { -20, -25, -20, 25 },  // 7
+    { -25, 5, -25, 10 },    // 8
+    { -10, 5, -10, 10 },    // 9
+    { -10, -25, -10, 25 },  // 10
+    { -10, -10, -10, -5 },  // 11
   };
   int iNr = WM->getPlayerNumber( );
   if( iNr < 2 || iNr > 11 )
     return VecPosition( 0, 0 );
   const double *spot = spots[iNr - 2];
   return WM->getBallPos( ).getY( ) > 0 ? VecPosition( spot[0], spot[1] )
-                                        : VecPosition( spot[2], spot[3] );
+                                       : VecPosition( spot[2], spot[3] );
 }
 
 VecPosition BasicPlayer::Block( )
 {
   VecPosition pos( 0, 0 );
-  ObjectT opp = WM->getFastestInSetTo( OBJECT_SET_OPPONENTS, OBJECT_BALL );
+  ObjectT     opp = WM->getFastestInSetTo( OBJECT_SET_OPPONENTS, OBJECT_BALL );
   getBlockPosition( WM->getAgentObjectType( ), opp, &pos );
   return pos;
 }
@@ -1569,17 +1607,18 @@ bool BasicPlayer::getBlockPosition( ObjectT agent, ObjectT opp,
   if( blockpos == nullptr || SoccerTypes::isOpponent( agent ) ||
       ! SoccerTypes::isOpponent( opp ) )
     return false;
-  int         cycles   = 0;
+  int         cycles = 0;
   VecPosition posAgent = WM->getGlobalPosition( agent );
-  VecPosition posOpp   = WM->getGlobalPosition( opp );
+  VecPosition posOpp = WM->getGlobalPosition( opp );
   // not at the ball yet: block where it will take it
-  if( posOpp.getDistanceTo( WM->getBallPos( ) ) > WM->getMaximalKickDist( opp ) )
+  if( posOpp.getDistanceTo( WM->getBallPos( ) ) >
+      WM->getMaximalKickDist( opp ) )
   {
     WM->getFastestInSetTo( OBJECT_SET_OPPONENTS, OBJECT_BALL, &cycles );
     posOpp = WM->predictPosAfterNrCycles( OBJECT_BALL, std::max( cycles, 0 ),
                                           100, nullptr, nullptr, true );
   }
-  float my_block_speed    = (float)SS->getPlayerSpeedMax( );
+  float my_block_speed = (float)SS->getPlayerSpeedMax( );
   float their_block_speed = 0.8f * my_block_speed;
   getBlockPoint( posOpp, posAgent, (float)cycles, my_block_speed,
                  their_block_speed, blockpos );
@@ -1588,27 +1627,29 @@ bool BasicPlayer::getBlockPosition( ObjectT agent, ObjectT opp,
   if( agent == WM->getAgentObjectType( ) )
   {
     AngDeg angBody = WM->getAgentGlobalBodyAngle( );
-    float  angTo   = (float)( *blockpos - posAgent ).getDirection( );
+    float  angTo = (float)( *blockpos - posAgent ).getDirection( );
     if( fabs( VecPosition::normalizeAngle( angTo - angBody ) ) < 25 )
-      *blockpos = posAgent + VecPosition::getVecPositionFromPolar(
-                                 posAgent.getDistanceTo( *blockpos ) + 2, angBody );
+      *blockpos = posAgent +
+                  VecPosition::getVecPositionFromPolar(
+                      posAgent.getDistanceTo( *blockpos ) + 2, angBody );
   }
   return true;
 }
 
 bool BasicPlayer::getBlockPoint( VecPosition posOpp, VecPosition posAgent,
                                  float cycles, float my_block_speed,
-                                 float their_block_speed,
+                                 float        their_block_speed,
                                  VecPosition *blockpos ) const
 {
-  float predis  = std::max( my_block_speed * cycles, 1.0f );
+  float predis = std::max( my_block_speed * cycles, 1.0f );
   // the point of the own goal line that splits the goal by the opponent's
   // distances to the posts
-  double disleft  = posOpp.getDistanceTo( VecPosition( -PITCH_HALF_LENGTH,
-                                                      -GOAL_POST_FLAG_Y ) );
-  double disright = posOpp.getDistanceTo( VecPosition( -PITCH_HALF_LENGTH,
-                                                      GOAL_POST_FLAG_Y ) );
-  double ratio    = ( disleft + disright > 0 ) ? disleft / ( disleft + disright ) : 0.5;
+  double disleft = posOpp.getDistanceTo(
+      VecPosition( -PITCH_HALF_LENGTH, -GOAL_POST_FLAG_Y ) );
+  double disright = posOpp.getDistanceTo(
+      VecPosition( -PITCH_HALF_LENGTH, GOAL_POST_FLAG_Y ) );
+  double ratio = ( disleft + disright > 0 ) ? disleft / ( disleft + disright )
+                                            : 0.5;
   VecPosition opttarget( -PITCH_HALF_LENGTH,
                          ( ratio - 0.5 ) * 2 * GOAL_POST_FLAG_Y );
   VecPosition opponent_pos = posOpp;
@@ -1622,7 +1663,8 @@ bool BasicPlayer::getBlockPoint( VecPosition posOpp, VecPosition posAgent,
     return true;
   }
   return getBlockSubPoint( opttarget, opponent_pos, posAgent,
-                           my_block_speed / their_block_speed, predis, blockpos );
+                           my_block_speed / their_block_speed, predis,
+                           blockpos );
 }
 
 bool BasicPlayer::getBlockSubPoint( VecPosition opttarget,
@@ -1633,16 +1675,16 @@ bool BasicPlayer::getBlockSubPoint( VecPosition opttarget,
   float dis_me_opt = (float)selfpos.getDistanceTo( opponent_pos );
   float interangle = (float)( ( selfpos - opponent_pos ).getDirection( ) -
                               ( opttarget - opponent_pos ).getDirection( ) );
-  float tempa      = 1 - ratio_speed * ratio_speed;
-  float cosAngle   = (float)cos( Deg2Rad( interangle ) );
-  float tempc      = 0;
-  bool  bFound     = false;
+  float tempa = 1 - ratio_speed * ratio_speed;
+  float cosAngle = (float)cos( Deg2Rad( interangle ) );
+  float tempc = 0;
+  bool  bFound = false;
   if( fabs( tempa ) < 0.01f )
   {
     float tempf = cosAngle * dis_me_opt + predis;
     if( tempf > 0.01f )
     {
-      tempc  = 0.5f * ( dis_me_opt * dis_me_opt - predis * predis ) / tempf;
+      tempc = 0.5f * ( dis_me_opt * dis_me_opt - predis * predis ) / tempf;
       bFound = true;
     }
   }
@@ -1657,8 +1699,8 @@ bool BasicPlayer::getBlockSubPoint( VecPosition opttarget,
       float tempx2 = ( tempf + std::sqrt( tempz ) ) / ( 2 * tempa );
       if( tempx1 >= 0 || tempx2 >= 0 )
       {
-        tempc  = ( tempx1 > 0 && tempx2 > 0 ) ? std::min( tempx1, tempx2 )
-                                              : std::max( tempx1, tempx2 );
+        tempc = ( tempx1 > 0 && tempx2 > 0 ) ? std::min( tempx1, tempx2 )
+                                             : std::max( tempx1, tempx2 );
         bFound = true;
       }
     }
@@ -1734,8 +1776,8 @@ void BasicPlayer::UpdateGoalPos( ObjectT o )
   }
   if( iFree == -1 )
     return;
-  OppObjGoal[iFree]   = o;
-  OppPosGoal[iFree]   = WM->getGlobalPosition( o );
+  OppObjGoal[iFree] = o;
+  OppPosGoal[iFree] = WM->getGlobalPosition( o );
   OppCheckGoal[iFree] = 1;
 }
 
@@ -1756,10 +1798,10 @@ int BasicPlayer::getHappy( )
   // Only the own goals are celebrated; the referee's goal message already
   // keeps the goal difference. Time stands still while the goal is
   // announced, so the cycle tells one goal from the next.
-  if( WM->getPlayMode( ) == ( WM->getSide( ) == SIDE_RIGHT ? PM_GOAL_RIGHT
-                                                           : PM_GOAL_LEFT ) )
+  if( WM->getPlayMode( ) ==
+      ( WM->getSide( ) == SIDE_RIGHT ? PM_GOAL_RIGHT : PM_GOAL_LEFT ) )
   {
-    int iDiff = WM->getGoalDiff( );
+    int  iDiff = WM->getGoalDiff( );
     bool bKnown = iDiff >= 0 && iDiff < MAX_GOAL_DIFF;
     if( ! bKnown || GoalArr[iDiff] != WM->getCurrentCycle( ) )
     {
@@ -1772,7 +1814,7 @@ int BasicPlayer::getHappy( )
   if( Happy % 30 == 0 )
   {
     Happy = 0;
-    goal  = false;
+    goal = false;
   }
   return Happy;
 }

@@ -14,57 +14,54 @@
 class BasicPlayer
 {
 protected:
-  ActHandler     *ACT;     // command queue
+  ActHandler     *ACT;  // command queue
   WorldModel     *WM;
   ServerSettings *SS;
   PlayerSettings *PS;
 
   // searchBall keeps turning to one side while a search goes on
-  Time            m_timeLastSearch;
-  SoccerCommand   m_socLastSearch;
-  int             m_iSearchSign;
+  Time          m_timeLastSearch;
+  SoccerCommand m_socLastSearch;
+  int           m_iSearchSign;
 
   // ---- helpers of the skills ---------------------------------------------
   // The turn command that turns the body by angTurn at the agent's speed.
-  SoccerCommand makeTurnCommand       ( AngDeg angTurn                    );
-  bool          canKickBall           (                                   ) const;
+  SoccerCommand makeTurnCommand( AngDeg angTurn );
+  bool          canKickBall( ) const;
   // Global direction of a full-power kick whose result points along velDes.
-  AngDeg        getFullKickDirection  ( VecPosition velDes                ) const;
-  VecPosition   keepOnPitch           ( VecPosition posAgent,
-                                        AngDeg angGlobal,
-                                        VecPosition posDesBall            ) const;
+  AngDeg      getFullKickDirection( VecPosition velDes ) const;
+  VecPosition keepOnPitch( VecPosition posAgent, AngDeg angGlobal,
+                           VecPosition posDesBall ) const;
   // One dash that gets the ball (next at posBall1) within reach, or illegal.
-  SoccerCommand findCloseDash         ( VecPosition posBall1              );
-  SoccerCommand chooseCloseInterception(                                  );
-  SoccerCommand logChosen             ( SoccerCommand soc                 ) const;
-  bool          isCatchableAfterDash  ( SoccerCommand soc,
-                                        VecPosition posBall,
-                                        ObjectT obj                       ) const;
+  SoccerCommand findCloseDash( VecPosition posBall1 );
+  SoccerCommand chooseCloseInterception( );
+  SoccerCommand logChosen( SoccerCommand soc ) const;
+  bool          isCatchableAfterDash( SoccerCommand soc, VecPosition posBall,
+                                      ObjectT obj ) const;
 
   // ---- state of the analysis and the role behaviours ---------------------
   // Scratch space of AdvancedDribble: the opponents near the agent.
   static const int MAX_OPP_PLAYERS = 80;
-  VecPosition     oppPlayers[MAX_OPP_PLAYERS];
+  VecPosition      oppPlayers[MAX_OPP_PLAYERS];
 
   // Opponent memory: where each opponent stood when last written; a slot
   // is written at most four times and never freed.
   static const int MAX_OPP_MEMORY = 11;
-  VecPosition     OppPosGoal[MAX_OPP_MEMORY + 1];
-  ObjectT         OppObjGoal[MAX_OPP_MEMORY];
-  int             OppCheckGoal[MAX_OPP_MEMORY];
+  VecPosition      OppPosGoal[MAX_OPP_MEMORY + 1];
+  ObjectT          OppObjGoal[MAX_OPP_MEMORY];
+  int              OppCheckGoal[MAX_OPP_MEMORY];
 
   // Goal celebration: goal just scored, moves made, calls since the
   // counter wrapped, and by goal difference the cycle it was reached.
   static const int MAX_GOAL_DIFF = 50;
-  bool            goal;
-  int             m;
-  int             Happy;
-  int             GoalArr[MAX_GOAL_DIFF];
+  bool             goal;
+  int              m;
+  int              Happy;
+  int              GoalArr[MAX_GOAL_DIFF];
 
-  bool          isBlockedByOpponent   ( VecPosition posBall,
-                                        VecPosition velBall,
-                                        double *dSumCycles                ) const;
-  VecPosition   getMarkSpot           ( double dConfThr, bool bDefend     ) const;
+  bool        isBlockedByOpponent( VecPosition posBall, VecPosition velBall,
+                                   double *dSumCycles ) const;
+  VecPosition getMarkSpot( double dConfThr, bool bDefend ) const;
 
 public:
   BasicPlayer( ActHandler *act, WorldModel *wm, ServerSettings *ss,
@@ -72,99 +69,84 @@ public:
   virtual ~BasicPlayer( ) = default;
 
   // ---- Body, neck and movement skills -----------------------------------
-  SoccerCommand alignNeckWithBody     (                                   );
-  SoccerCommand turnBodyToPoint       ( VecPosition pos, int iCycles = 1  );
-  SoccerCommand turnBackToPoint       ( VecPosition pos, int iCycles = 1  );
-  SoccerCommand turnNeckToPoint       ( VecPosition pos, SoccerCommand soc );
-  SoccerCommand turnBodyToObject      ( ObjectT o                         );
-  SoccerCommand turnNeckToObject      ( ObjectT o, SoccerCommand soc      );
-  SoccerCommand searchBall            (                                   );
-  SoccerCommand dashToPoint           ( VecPosition pos, int iCycles = 1  );
-  SoccerCommand catchBall             (                                   );
-  SoccerCommand communicate           ( const char *str                   );
-  SoccerCommand teleportToPos         ( VecPosition pos                   );
-  SoccerCommand listenTo              ( ObjectT obj                       );
-  SoccerCommand tackle                (                                   );
-  SoccerCommand directTowards         ( VecPosition posTurnTo,
-                                        AngDeg angWhenToTurn,
-                                        VecPosition *pos = nullptr,
-                                        VecPosition *vel = nullptr,
-                                        AngDeg *angBody = nullptr         );
-  SoccerCommand moveToPos             ( VecPosition posTo,
-                                        AngDeg angWhenToTurn,
-                                        double dDistBack = 0.0,
-                                        bool bMoveBack = false,
-                                        int iCycles = 1                   );
+  SoccerCommand alignNeckWithBody( );
+  SoccerCommand turnBodyToPoint( VecPosition pos, int iCycles = 1 );
+  SoccerCommand turnBackToPoint( VecPosition pos, int iCycles = 1 );
+  SoccerCommand turnNeckToPoint( VecPosition pos, SoccerCommand soc );
+  SoccerCommand turnBodyToObject( ObjectT o );
+  SoccerCommand turnNeckToObject( ObjectT o, SoccerCommand soc );
+  SoccerCommand searchBall( );
+  SoccerCommand dashToPoint( VecPosition pos, int iCycles = 1 );
+  SoccerCommand catchBall( );
+  SoccerCommand communicate( const char *str );
+  SoccerCommand teleportToPos( VecPosition pos );
+  SoccerCommand listenTo( ObjectT obj );
+  SoccerCommand tackle( );
+  SoccerCommand directTowards( VecPosition posTurnTo, AngDeg angWhenToTurn,
+                               VecPosition *pos = nullptr,
+                               VecPosition *vel = nullptr,
+                               AngDeg      *angBody = nullptr );
+  SoccerCommand moveToPos( VecPosition posTo, AngDeg angWhenToTurn,
+                           double dDistBack = 0.0, bool bMoveBack = false,
+                           int iCycles = 1 );
 
   // ---- Ball control skills ------------------------------------------------
-  SoccerCommand freezeBall            (                                   );
-  SoccerCommand accelerateBallToVelocity( VecPosition velDes              );
-  SoccerCommand kickBallCloseToBody   ( AngDeg ang, double dKickRatio = 0.16 );
-  SoccerCommand kickTo                ( VecPosition posTarget,
-                                        double dEndSpeed                  );
-  SoccerCommand turnWithBallTo        ( AngDeg ang, AngDeg angKickThr,
-                                        double dFreezeThr                 );
-  SoccerCommand collideWithBall       (                                   );
+  SoccerCommand freezeBall( );
+  SoccerCommand accelerateBallToVelocity( VecPosition velDes );
+  SoccerCommand kickBallCloseToBody( AngDeg ang, double dKickRatio = 0.16 );
+  SoccerCommand kickTo( VecPosition posTarget, double dEndSpeed );
+  SoccerCommand turnWithBallTo( AngDeg ang, AngDeg angKickThr,
+                                double dFreezeThr );
+  SoccerCommand collideWithBall( );
 
   // ---- Close interception -------------------------------------------------
-  SoccerCommand interceptClose        (                                   );
-  SoccerCommand interceptCloseGoalie  (                                   );
+  SoccerCommand interceptClose( );
+  SoccerCommand interceptCloseGoalie( );
 
   // ---- Tactical skills ----------------------------------------------------
-  SoccerCommand intercept             ( bool isGoalie                     );
-  SoccerCommand dribble               ( AngDeg ang, DribbleT d            );
-  SoccerCommand directPass            ( VecPosition pos, PassT passType   );
-  SoccerCommand holdBall              (                                   );
-  SoccerCommand cycleNeck             (                                   );
-  VecPosition   getInterceptionPointBall( int *iMinCyclesBall,
-                                          bool isGoalie                   );
-  VecPosition   getActiveInterceptionPointBall( int *iCyclesBall,
-                                                bool isGoalie             );
-  void          Predict               ( VecPosition ballPos,
-                                        VecPosition ballVel,
-                                        int playerNums,
-                                        VecPosition *predictPlayers,
-                                        int &finishTime, float &finalX,
-                                        float &finalY                     );
+  SoccerCommand intercept( bool isGoalie );
+  SoccerCommand dribble( AngDeg ang, DribbleT d );
+  SoccerCommand directPass( VecPosition pos, PassT passType );
+  SoccerCommand holdBall( );
+  SoccerCommand cycleNeck( );
+  VecPosition   getInterceptionPointBall( int *iMinCyclesBall, bool isGoalie );
+  VecPosition getActiveInterceptionPointBall( int *iCyclesBall, bool isGoalie );
+  void        Predict( VecPosition ballPos, VecPosition ballVel, int playerNums,
+                       VecPosition *predictPlayers, int &finishTime, float &finalX,
+                       float &finalY );
 
   // ---- Attack analysis ----------------------------------------------------
-  SoccerCommand AdvancedDribble       (                                   );
-  SoccerCommand shoot                 ( bool *isShoot                     );
-  VecPosition   getBestPass           ( bool &found, bool BackPass,
-                                        int minArea, int maxArea          );
-  double        getShootAngle         ( ObjectT agent                     ) const;
-  bool          CanOppIntercept       ( VecPosition start,
-                                        VecPosition end                   ) const;
-  bool          PassCanShoot          ( VecPosition *PosTo                ) const;
-  bool          NoAttackers           (                                   ) const;
-  bool          isPlayOn              (                                   ) const;
-  float         PlayOnShootAngle      (                                   ) const;
-  VecPosition   getNeckAngle          (                                   ) const;
+  SoccerCommand AdvancedDribble( );
+  SoccerCommand shoot( bool *isShoot );
+  VecPosition   getBestPass( bool &found, bool BackPass, int minArea,
+                             int maxArea );
+  double        getShootAngle( ObjectT agent ) const;
+  bool          CanOppIntercept( VecPosition start, VecPosition end ) const;
+  bool          PassCanShoot( VecPosition *PosTo ) const;
+  bool          NoAttackers( ) const;
+  bool          isPlayOn( ) const;
+  float         PlayOnShootAngle( ) const;
+  VecPosition   getNeckAngle( ) const;
 
   // ---- Positioning and defence analysis ----------------------------------
-  VecPosition   AdvancedDefense       (                                   );
-  VecPosition   AdvancedAttack        (                                   );
-  VecPosition   AdvancedPositioning   (                                   ) const;
-  VecPosition   Block                 (                                   );
-  bool          getBlockPosition      ( ObjectT agent, ObjectT opp,
-                                        VecPosition *blockpos             );
-  bool          getBlockPoint         ( VecPosition posOpp,
-                                        VecPosition posAgent, float cycles,
-                                        float my_block_speed,
-                                        float their_block_speed,
-                                        VecPosition *blockpos             ) const;
-  bool          getBlockSubPoint      ( VecPosition opttarget,
-                                        VecPosition opponent_pos,
-                                        VecPosition selfpos,
-                                        float ratio_speed, float predis,
-                                        VecPosition *blockpos             ) const;
-  bool          canITackle            ( SoccerCommand *soc                );
-  bool          MarkerAnalyze         ( VecPosition *v                    );
-  void          UpdateGoalPos         ( ObjectT o                         );
-  VecPosition   SearchGoalPos         ( ObjectT o                         ) const;
+  VecPosition AdvancedDefense( );
+  VecPosition AdvancedAttack( );
+  VecPosition AdvancedPositioning( ) const;
+  VecPosition Block( );
+  bool getBlockPosition( ObjectT agent, ObjectT opp, VecPosition *blockpos );
+  bool getBlockPoint( VecPosition posOpp, VecPosition posAgent, float cycles,
+                      float my_block_speed, float their_block_speed,
+                      VecPosition *blockpos ) const;
+  bool getBlockSubPoint( VecPosition opttarget, VecPosition opponent_pos,
+                         VecPosition selfpos, float ratio_speed, float predis,
+                         VecPosition *blockpos ) const;
+  bool canITackle( SoccerCommand *soc );
+  bool MarkerAnalyze( VecPosition *v );
+  void UpdateGoalPos( ObjectT o );
+  VecPosition SearchGoalPos( ObjectT o ) const;
 
   // ---- Goal celebration ---------------------------------------------------
-  int           getHappy              (                                   );
+  int getHappy( );
 };
 
 #endif

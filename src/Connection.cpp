@@ -34,25 +34,25 @@ void storeFd( int *pFd, int fd )
 // The server's answering address and port share one word with the state
 // of the join: the address (network order) in the low 32 bits, the port
 // (network order) in the next 16, then the two flags.
-const uint64_t PEER_KNOWN   = 1ULL << 48;   // the server has answered a join
-const uint64_t PEER_AWAITED = 1ULL << 49;   // a join awaits its answer
+const uint64_t PEER_KNOWN = 1ULL << 48;    // the server has answered a join
+const uint64_t PEER_AWAITED = 1ULL << 49;  // a join awaits its answer
 
 uint64_t packPeer( const struct sockaddr_in &addr, uint64_t iFlags )
 {
-  return (uint64_t) addr.sin_addr.s_addr |
-         ( (uint64_t) addr.sin_port << 32 ) | iFlags;
+  return (uint64_t)addr.sin_addr.s_addr | ( (uint64_t)addr.sin_port << 32 ) |
+         iFlags;
 }
 
 struct in_addr peerAddress( uint64_t iPeer )
 {
   struct in_addr addr;
-  addr.s_addr = (in_addr_t) ( iPeer & 0xffffffffULL );
+  addr.s_addr = (in_addr_t)( iPeer & 0xffffffffULL );
   return addr;
 }
 
 in_port_t peerPort( uint64_t iPeer )
 {
-  return (in_port_t) ( ( iPeer >> 32 ) & 0xffffULL );
+  return (in_port_t)( ( iPeer >> 32 ) & 0xffffULL );
 }
 
 uint64_t loadPeer( const uint64_t *pPeer )
@@ -73,17 +73,17 @@ bool isJoinMessage( const char *msg )
   return false;
 }
 
-
 // IPv4 address of a host name or dotted address; false when neither works.
 bool lookUpHost( const char *strHost, struct in_addr *addr )
 {
   struct addrinfo hints;
   memset( &hints, 0, sizeof( hints ) );
-  hints.ai_family   = AF_INET;
+  hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_DGRAM;
 
   struct addrinfo *result = nullptr;
-  if( getaddrinfo( strHost, nullptr, &hints, &result ) == 0 && result != nullptr )
+  if( getaddrinfo( strHost, nullptr, &hints, &result ) == 0 &&
+      result != nullptr )
   {
     bool bFound = false;
     if( result->ai_family == AF_INET &&
@@ -91,7 +91,7 @@ bool lookUpHost( const char *strHost, struct in_addr *addr )
     {
       struct sockaddr_in sin;
       memcpy( &sin, result->ai_addr, sizeof( sin ) );
-      *addr  = sin.sin_addr;
+      *addr = sin.sin_addr;
       bFound = true;
     }
     freeaddrinfo( result );
@@ -113,25 +113,27 @@ bool isLoopback( struct in_addr addr )
 /******************************* Connection **********************************/
 /*****************************************************************************/
 
-Connection::Connection( ) : m_iPeer( 0 ), m_iMaxMsgSize( 2048 ),
-  m_recorder( nullptr )
+Connection::Connection( )
+  : m_iPeer( 0 ), m_iMaxMsgSize( 2048 ), m_recorder( nullptr )
 {
   m_sock.socketfd = -1;
   memset( &m_sock.serv_addr, 0, sizeof( m_sock.serv_addr ) );
 }
 
 Connection::Connection( const char *hostname, int port, int iMaxSize,
-                        MessageRecorder *recorder ) :
-  Connection( )
+                        MessageRecorder *recorder )
+  : Connection( )
 {
   m_iMaxMsgSize = iMaxSize;
-  m_recorder    = recorder;
+  m_recorder = recorder;
   const char *strHost = ( hostname != nullptr ) ? hostname : "";
   if( connect( strHost, port ) )
-    Log.log( LOG_STARTUP, "(Connection:connection) Socket connection made with %s:%d",
+    Log.log( LOG_STARTUP,
+             "(Connection:connection) Socket connection made with %s:%d",
              strHost, port );
   else
-    Log.log( LOG_STARTUP, "(Connection:Connection) Could not create connection with %s:%d",
+    Log.log( LOG_STARTUP,
+             "(Connection:Connection) Could not create connection with %s:%d",
              strHost, port );
 }
 
@@ -151,8 +153,7 @@ bool Connection::lookUpServer( const char *strHost, int iPort,
   // htons would silently turn 70000 into some other port
   if( iPort < 1 || iPort > 65535 )
   {
-    ERROR_LINE << "Port out of range " << iPort
-               << " for host " << strHost;
+    ERROR_LINE << "Port out of range " << iPort << " for host " << strHost;
     return false;
   }
   return true;
@@ -166,9 +167,9 @@ bool Connection::isServerAddressUsable( const char *strHost, int iPort )
 
 bool Connection::connect( const char *host, int port )
 {
-  disconnect( );   // a second connect must not leak the first socket
+  disconnect( );  // a second connect must not leak the first socket
 
-  const char *strHost = ( host != nullptr ) ? host : "";
+  const char    *strHost = ( host != nullptr ) ? host : "";
   struct in_addr addrHost;
   if( ! lookUpServer( strHost, port, &addrHost ) )
     return false;
@@ -182,10 +183,10 @@ bool Connection::connect( const char *host, int port )
 
   struct sockaddr_in cli_addr;
   memset( &cli_addr, 0, sizeof( cli_addr ) );
-  cli_addr.sin_family      = AF_INET;
+  cli_addr.sin_family = AF_INET;
   cli_addr.sin_addr.s_addr = htonl( INADDR_ANY );
-  cli_addr.sin_port        = htons( 0 );
-  if( bind( fd, (struct sockaddr *) &cli_addr, sizeof( cli_addr ) ) < 0 )
+  cli_addr.sin_port = htons( 0 );
+  if( bind( fd, (struct sockaddr *)&cli_addr, sizeof( cli_addr ) ) < 0 )
   {
     ERROR_LINE << "Cannot bind local address " << strHost;
     close( fd );
@@ -194,9 +195,9 @@ bool Connection::connect( const char *host, int port )
 
   memset( &m_sock.serv_addr, 0, sizeof( m_sock.serv_addr ) );
   m_sock.serv_addr.sin_family = AF_INET;
-  m_sock.serv_addr.sin_addr   = addrHost;
-  m_sock.serv_addr.sin_port   = htons( (uint16_t) port );
-  __atomic_store_n( &m_iPeer, 0, __ATOMIC_RELEASE );   // nobody answered yet
+  m_sock.serv_addr.sin_addr = addrHost;
+  m_sock.serv_addr.sin_port = htons( (uint16_t)port );
+  __atomic_store_n( &m_iPeer, 0, __ATOMIC_RELEASE );  // nobody answered yet
   storeFd( &m_sock.socketfd, fd );
   return true;
 }
@@ -229,16 +230,18 @@ const char *Connection::whyNotFromServer( const struct sockaddr_in &from,
       ! isFromServerHost( from.sin_addr, m_sock.serv_addr.sin_addr ) )
     return "not sent by the server's host";
   if( ( iPeer & PEER_AWAITED ) != 0 )
-    return nullptr;                 // the answer comes from a port of its own
+    return nullptr;  // the answer comes from a port of its own
   if( ( iPeer & PEER_KNOWN ) != 0 )
     return ( from.sin_addr.s_addr == peerAddress( iPeer ).s_addr &&
              from.sin_port == peerPort( iPeer ) )
-           ? nullptr : "not sent from the server's answering address and port";
+               ? nullptr
+               : "not sent from the server's answering address and port";
   return ( from.sin_port == m_sock.serv_addr.sin_port )
-         ? nullptr : "not sent from the server's port before any join";
+             ? nullptr
+             : "not sent from the server's port before any join";
 }
 
-void Connection::reportDropped( const char *strWhy,
+void Connection::reportDropped( const char               *strWhy,
                                 const struct sockaddr_in &from, int iLength )
 {
   int iSuppressed = 0;
@@ -248,10 +251,12 @@ void Connection::reportDropped( const char *strWhy,
   char strAddr[INET_ADDRSTRLEN] = "?";
   inet_ntop( AF_INET, &from.sin_addr, strAddr, sizeof( strAddr ) );
   char strLine[256];
-  int  iLen = snprintf( strLine, sizeof( strLine ),
-           "(Connection::receiveMessage) dropped a datagram of %d bytes from "
-           "%s:%d: %s", iLength, strAddr, (int) ntohs( from.sin_port ), strWhy );
-  if( iSuppressed > 0 && iLen >= 0 && iLen < (int) sizeof( strLine ) )
+  int  iLen = snprintf(
+       strLine, sizeof( strLine ),
+       "(Connection::receiveMessage) dropped a datagram of %d bytes from "
+        "%s:%d: %s",
+       iLength, strAddr, (int)ntohs( from.sin_port ), strWhy );
+  if( iSuppressed > 0 && iLen >= 0 && iLen < (int)sizeof( strLine ) )
     snprintf( strLine + iLen, sizeof( strLine ) - iLen,
               " (%d more dropped since the last report)", iSuppressed );
   std::cerr << strLine << "\n";
@@ -274,8 +279,8 @@ int Connection::receiveMessage( char *msg, int maxsize )
   socklen_t fromlen = sizeof( from );
   // MSG_TRUNC makes the result the datagram's real length, so that an
   // oversized datagram is seen as such instead of arriving cut off
-  ssize_t n = recvfrom( fd, msg, (size_t) maxsize, MSG_TRUNC,
-                        (struct sockaddr *) &from, &fromlen );
+  ssize_t n = recvfrom( fd, msg, (size_t)maxsize, MSG_TRUNC,
+                        (struct sockaddr *)&from, &fromlen );
   if( n < 0 )
   {
     msg[0] = '\0';
@@ -285,8 +290,8 @@ int Connection::receiveMessage( char *msg, int maxsize )
     return -1;
   }
 
-  int iLength = ( n > INT_MAX ) ? INT_MAX : (int) n;
-  uint64_t    iPeer  = loadPeer( &m_iPeer );
+  int         iLength = ( n > INT_MAX ) ? INT_MAX : (int)n;
+  uint64_t    iPeer = loadPeer( &m_iPeer );
   const char *strWhy = whyNotFromServer( from, iPeer );
   if( strWhy != nullptr )
   {
@@ -312,7 +317,7 @@ int Connection::receiveMessage( char *msg, int maxsize )
   if( ( iPeer & PEER_AWAITED ) != 0 && n > 0 )
     __atomic_compare_exchange_n( &m_iPeer, &iPeer, packPeer( from, PEER_KNOWN ),
                                  false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE );
-  msg[ ( n < maxsize ) ? n : maxsize - 1 ] = '\0';
+  msg[( n < maxsize ) ? n : maxsize - 1] = '\0';
   if( m_recorder != nullptr && n > 0 )
     m_recorder->received( msg );
   return ( n > 0 ) ? 1 : 0;
@@ -340,12 +345,12 @@ bool Connection::sendMessage( const char *msg )
     }
   }
 
-  size_t  len = strlen( msg ) + 1;   // the server expects the zero byte too
-  ssize_t n   = sendto( fd, msg, len, 0, (struct sockaddr *) &addr,
-                        sizeof( addr ) );
+  size_t  len = strlen( msg ) + 1;  // the server expects the zero byte too
+  ssize_t n = sendto( fd, msg, len, 0, (struct sockaddr *)&addr,
+                      sizeof( addr ) );
   if( m_recorder != nullptr )
     m_recorder->sent( msg );
-  return n == (ssize_t) len;
+  return n == (ssize_t)len;
 }
 
 bool Connection::waitForMessage( int iMilliSec ) const
@@ -360,11 +365,11 @@ bool Connection::waitForMessage( int iMilliSec ) const
   for( ;; )
   {
     struct pollfd pfd;
-    pfd.fd      = fd;
-    pfd.events  = POLLIN;
+    pfd.fd = fd;
+    pfd.events = POLLIN;
     pfd.revents = 0;
-    int iLeft   = (int) ( ( dDeadline - secondsNow( ) ) * 1000.0 + 0.5 );
-    int iReady  = poll( &pfd, 1, iLeft > 0 ? iLeft : 0 );
+    int iLeft = (int)( ( dDeadline - secondsNow( ) ) * 1000.0 + 0.5 );
+    int iReady = poll( &pfd, 1, iLeft > 0 ? iLeft : 0 );
     if( iReady > 0 )
       return ( pfd.revents & POLLIN ) != 0;
     if( iReady == 0 || errno != EINTR )

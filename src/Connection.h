@@ -38,20 +38,20 @@ struct Socket
 // starts and never changes.
 class Connection
 {
-  Socket        m_sock;
+  Socket m_sock;
   // The server's answering address and port with the state of the join,
   // in one word so that it changes atomically (see Connection.cpp).
-  uint64_t      m_iPeer;
-  int           m_iMaxMsgSize;
-  ReportLimiter m_limiterDropped;   // used by the receiving thread only
-  MessageRecorder *m_recorder;      // null: nothing is recorded
+  uint64_t         m_iPeer;
+  int              m_iMaxMsgSize;
+  ReportLimiter    m_limiterDropped;  // used by the receiving thread only
+  MessageRecorder *m_recorder;        // null: nothing is recorded
 
   void        reportDropped( const char *strWhy, const struct sockaddr_in &from,
                              int iLength );
   const char *whyNotFromServer( const struct sockaddr_in &from,
-                                uint64_t iPeer ) const;
-  static bool lookUpServer ( const char *strHost, int iPort,
-                             struct in_addr *addr );
+                                uint64_t                  iPeer ) const;
+  static bool lookUpServer( const char *strHost, int iPort,
+                            struct in_addr *addr );
 
 public:
   Connection( );
@@ -64,24 +64,23 @@ public:
   Connection( const Connection & ) = delete;
   Connection &operator=( const Connection & ) = delete;
 
-  bool connect        ( const char *host, int port              );
-  void disconnect     (                                         );
-  bool isConnected    (                                         ) const;
+  bool connect( const char *host, int port );
+  void disconnect( );
+  bool isConnected( ) const;
 
-  int  receiveMessage ( char *msg, int maxsize                  );
-  bool sendMessage    ( const char *msg                         );
+  int  receiveMessage( char *msg, int maxsize );
+  bool sendMessage( const char *msg );
 
   // Waits at most iMilliSec milliseconds for a datagram to arrive; true
   // when one can be received now. False at once when not connected.
-  bool waitForMessage ( int iMilliSec                           ) const;
+  bool waitForMessage( int iMilliSec ) const;
 
-  void show           ( std::ostream &os                        ) const;
+  void show( std::ostream &os ) const;
 
   // Whether a datagram from address `from` counts as coming from the
   // server's host at `server`: the same host, where all loopback addresses
   // are one host (a server named 127.0.1.1 answers from 127.0.0.1).
-  static bool isFromServerHost( struct in_addr from,
-                                struct in_addr server );
+  static bool isFromServerHost( struct in_addr from, struct in_addr server );
 
   // Whether a server at strHost and iPort can be addressed at all: the host
   // is found and the port is one of 1 to 65535. Reports on the error stream

@@ -84,34 +84,75 @@ bool PlayerTypeInfo::setValues( PlayerT pt, double dAttractionX,
                                 double dAttractionY, double dMinimalX,
                                 double dMaximalX, bool bBehind )
 {
-  playerType  = pt;
-  dAttrX      = dAttractionX;
-  dAttrY      = dAttractionY;
-  dMinX       = dMinimalX;
-  dMaxX       = dMaximalX;
+  playerType = pt;
+  dAttrX = dAttractionX;
+  dAttrY = dAttractionY;
+  dMinX = dMinimalX;
+  dMaxX = dMaximalX;
   bBehindBall = bBehind;
   return true;
 }
 
 void PlayerTypeInfo::show( std::ostream &os ) const
 {
-  os << "(" << playerType << ", " << dAttrX << ", " << dAttrY << ", "
-     << dMinX << ", " << dMaxX << ", " << ( bBehindBall ? 1 : 0 ) << ")"
-     << std::endl;
+  os << "(" << playerType << ", " << dAttrX << ", " << dAttrY << ", " << dMinX
+     << ", " << dMaxX << ", " << ( bBehindBall ? 1 : 0 ) << ")" << std::endl;
 }
 
-bool    PlayerTypeInfo::setPlayerType( PlayerT pt ) { playerType = pt; return true; }
-PlayerT PlayerTypeInfo::getPlayerType( ) const     { return playerType; }
-bool    PlayerTypeInfo::setAttrX( double d )       { dAttrX = d; return true; }
-double  PlayerTypeInfo::getAttrX( ) const          { return dAttrX; }
-bool    PlayerTypeInfo::setAttrY( double d )       { dAttrY = d; return true; }
-double  PlayerTypeInfo::getAttrY( ) const          { return dAttrY; }
-bool    PlayerTypeInfo::setMinX( double d )        { dMinX = d; return true; }
-double  PlayerTypeInfo::getMinX( ) const           { return dMinX; }
-bool    PlayerTypeInfo::setMaxX( double d )        { dMaxX = d; return true; }
-double  PlayerTypeInfo::getMaxX( ) const           { return dMaxX; }
-bool    PlayerTypeInfo::setBehindBall( bool b )    { bBehindBall = b; return true; }
-bool    PlayerTypeInfo::getBehindBall( ) const     { return bBehindBall; }
+bool PlayerTypeInfo::setPlayerType( PlayerT pt )
+{
+  playerType = pt;
+  return true;
+}
+PlayerT PlayerTypeInfo::getPlayerType( ) const
+{
+  return playerType;
+}
+bool PlayerTypeInfo::setAttrX( double d )
+{
+  dAttrX = d;
+  return true;
+}
+double PlayerTypeInfo::getAttrX( ) const
+{
+  return dAttrX;
+}
+bool PlayerTypeInfo::setAttrY( double d )
+{
+  dAttrY = d;
+  return true;
+}
+double PlayerTypeInfo::getAttrY( ) const
+{
+  return dAttrY;
+}
+bool PlayerTypeInfo::setMinX( double d )
+{
+  dMinX = d;
+  return true;
+}
+double PlayerTypeInfo::getMinX( ) const
+{
+  return dMinX;
+}
+bool PlayerTypeInfo::setMaxX( double d )
+{
+  dMaxX = d;
+  return true;
+}
+double PlayerTypeInfo::getMaxX( ) const
+{
+  return dMaxX;
+}
+bool PlayerTypeInfo::setBehindBall( bool b )
+{
+  bBehindBall = b;
+  return true;
+}
+bool PlayerTypeInfo::getBehindBall( ) const
+{
+  return bBehindBall;
+}
 
 /*****************************************************************************/
 /*                           FormationTypeInfo                               */
@@ -121,7 +162,7 @@ FormationTypeInfo::FormationTypeInfo( ) : formationType( FT_ILLEGAL )
 {
   for( int i = 0; i < MAX_PLAYERS_IN_FORMATION; i++ )
   {
-    posHome[i]    = VecPosition( 0, 0 );
+    posHome[i] = VecPosition( 0, 0 );
     playerType[i] = PT_ILLEGAL;
   }
 }
@@ -141,8 +182,7 @@ bool FormationTypeInfo::setPosHome( VecPosition pos, int iPlayer )
 {
   if( ! isValidPlace( iPlayer ) )
   {
-    ERROR_LINE << "illegal player index "
-               << iPlayer;
+    ERROR_LINE << "illegal player index " << iPlayer;
     return false;
   }
   posHome[iPlayer] = pos;
@@ -153,8 +193,7 @@ bool FormationTypeInfo::setXPosHome( double dX, int iPlayer )
 {
   if( ! isValidPlace( iPlayer ) )
   {
-    ERROR_LINE << "illegal player index "
-               << iPlayer;
+    ERROR_LINE << "illegal player index " << iPlayer;
     return false;
   }
   posHome[iPlayer].setX( dX );
@@ -165,8 +204,7 @@ bool FormationTypeInfo::setYPosHome( double dY, int iPlayer )
 {
   if( ! isValidPlace( iPlayer ) )
   {
-    ERROR_LINE << "illegal player index "
-               << iPlayer;
+    ERROR_LINE << "illegal player index " << iPlayer;
     return false;
   }
   posHome[iPlayer].setY( dY );
@@ -177,8 +215,7 @@ VecPosition FormationTypeInfo::getPosHome( int iPlayer ) const
 {
   if( ! isValidPlace( iPlayer ) )
   {
-    ERROR_LINE << "illegal player index "
-               << iPlayer;
+    ERROR_LINE << "illegal player index " << iPlayer;
     return posUnknown;
   }
   return posHome[iPlayer];
@@ -188,8 +225,7 @@ bool FormationTypeInfo::setPlayerType( PlayerT type, int iPlayer )
 {
   if( ! isValidPlace( iPlayer ) || ! isValidPlayerType( type ) )
   {
-    ERROR_LINE << "illegal player index "
-               << iPlayer << " or type " << type;
+    ERROR_LINE << "illegal player index " << iPlayer << " or type " << type;
     return false;
   }
   playerType[iPlayer] = type;
@@ -200,20 +236,18 @@ PlayerT FormationTypeInfo::getPlayerType( int iPlayer ) const
 {
   if( ! isValidPlace( iPlayer ) )
   {
-    ERROR_LINE << "illegal player index "
-               << iPlayer;
+    ERROR_LINE << "illegal player index " << iPlayer;
     return PT_ILLEGAL;
   }
   return playerType[iPlayer];
 }
 
 bool FormationTypeInfo::setPlayerTypeInfo( PlayerTypeInfo info,
-                                           int iPlayerType )
+                                           int            iPlayerType )
 {
   if( ! isValidPlayerType( iPlayerType ) )
   {
-    ERROR_LINE << "illegal player type "
-               << iPlayerType;
+    ERROR_LINE << "illegal player type " << iPlayerType;
     return false;
   }
   playerTypeInfo[iPlayerType] = info;
@@ -226,20 +260,19 @@ PlayerTypeInfo *FormationTypeInfo::getPlayerTypeInfo( int iPlayerType )
   return const_cast<PlayerTypeInfo *>( self->getPlayerTypeInfo( iPlayerType ) );
 }
 
-const PlayerTypeInfo *FormationTypeInfo::getPlayerTypeInfo(
-                                                 int iPlayerType ) const
+const PlayerTypeInfo *
+FormationTypeInfo::getPlayerTypeInfo( int iPlayerType ) const
 {
   if( ! isValidPlayerType( iPlayerType ) )
   {
-    ERROR_LINE << "illegal player type "
-               << iPlayerType;
+    ERROR_LINE << "illegal player type " << iPlayerType;
     return nullptr;
   }
   return &playerTypeInfo[iPlayerType];
 }
 
-const PlayerTypeInfo *FormationTypeInfo::getPlayerTypeInfoOfPlayer(
-                                                 int iPlayer ) const
+const PlayerTypeInfo *
+FormationTypeInfo::getPlayerTypeInfoOfPlayer( int iPlayer ) const
 {
   if( ! isValidPlace( iPlayer ) )
   {
@@ -304,16 +337,15 @@ class FormationGroupReader
 {
   const char       *m_strFile;
   int               m_iLineInGroup = 0;
-  int               m_iFirstLine   = 0;
-  int               m_iFormation   = FT_ILLEGAL;
-  bool              m_bSkip        = false;
+  int               m_iFirstLine = 0;
+  int               m_iFormation = FT_ILLEGAL;
+  bool              m_bSkip = false;
   FormationTypeInfo m_info;
 
   void report( int iLineNr, const char *strWhat ) const
   {
-    ERROR_LINE << "file '" << m_strFile
-               << "' line " << iLineNr << ": " << strWhat
-               << "; formation group skipped";
+    ERROR_LINE << "file '" << m_strFile << "' line " << iLineNr << ": "
+               << strWhat << "; formation group skipped";
   }
 
   static void readPlayerDoubles( char *strLine, double dValues[] )
@@ -359,9 +391,7 @@ class FormationGroupReader
           m_info.setPlayerType( static_cast<PlayerT>( iType ), i );
         }
         return;
-      default:
-        parseTypeLine( strLine );
-        return;
+      default: parseTypeLine( strLine ); return;
     }
   }
 
@@ -380,18 +410,16 @@ class FormationGroupReader
       double d = Parse::parseFirstDouble( &strLine );
       switch( m_iLineInGroup )
       {
-        case 4:  info->setAttrX( d ); break;
-        case 5:  info->setAttrY( d ); break;
-        case 7:  info->setMinX ( d ); break;
-        default: info->setMaxX ( d ); break;
+        case 4: info->setAttrX( d ); break;
+        case 5: info->setAttrY( d ); break;
+        case 7: info->setMinX( d ); break;
+        default: info->setMaxX( d ); break;
       }
     }
   }
 
 public:
-  explicit FormationGroupReader( const char *strFile ) : m_strFile( strFile )
-  {
-  }
+  explicit FormationGroupReader( const char *strFile ) : m_strFile( strFile ) {}
 
   // Takes the next line of a group. An unreadable line is passed as null:
   // it keeps its place so that the following lines are not shifted, but
@@ -400,9 +428,9 @@ public:
   {
     if( m_iLineInGroup == 0 )
     {
-      m_info       = FormationTypeInfo( );
+      m_info = FormationTypeInfo( );
       m_iFirstLine = iLineNr;
-      m_bSkip      = false;
+      m_bSkip = false;
     }
     if( strLine == nullptr )
       m_bSkip = true;
@@ -427,18 +455,17 @@ public:
 
 bool Formations::readFormations( const char *strFile )
 {
-  const char *strName = ( strFile == nullptr ) ? "" : strFile;
+  const char   *strName = ( strFile == nullptr ) ? "" : strFile;
   std::ifstream in( strName );
   if( ! in )
   {
-    ERROR_LINE << "Could not open file '" << strName
-               << "'";
+    ERROR_LINE << "Could not open file '" << strName << "'";
     return false;
   }
 
   FormationGroupReader reader( strName );
-  std::string strLine;
-  int iLineNr = 0;
+  std::string          strLine;
+  int                  iLineNr = 0;
   while( std::getline( in, strLine ) )
   {
     iLineNr++;
@@ -446,9 +473,9 @@ bool Formations::readFormations( const char *strFile )
       strLine.pop_back( );
     bool bTooLong = strLine.size( ) > MAX_FORMATION_LINE;
     if( bTooLong )
-      ERROR_LINE << "file '" << strName
-                 << "' line " << iLineNr << " is longer than "
-                 << MAX_FORMATION_LINE << " characters; skipped";
+      ERROR_LINE << "file '" << strName << "' line " << iLineNr
+                 << " is longer than " << MAX_FORMATION_LINE
+                 << " characters; skipped";
     if( isIgnoredLine( strLine ) )
       continue;
     reader.addLine( bTooLong ? nullptr : &strLine[0], iLineNr, formations );
@@ -456,16 +483,15 @@ bool Formations::readFormations( const char *strFile )
   // a folder opens like a file but fails at the first read
   if( in.bad( ) )
   {
-    ERROR_LINE << "Could not read file '"
-               << strName << "'";
+    ERROR_LINE << "Could not read file '" << strName << "'";
     return false;
   }
   reader.finish( );
   return true;
 }
 
-const FormationTypeInfo *Formations::getFormationTypeInfo(
-                         FormationT ft, const char *strCaller ) const
+const FormationTypeInfo *
+Formations::getFormationTypeInfo( FormationT ft, const char *strCaller ) const
 {
   if( ft == FT_ILLEGAL )
     ft = curFormation;
@@ -480,17 +506,16 @@ const FormationTypeInfo *Formations::getFormationTypeInfo(
 VecPosition Formations::getStrategicPosition( int iPlayer, VecPosition posBall,
                                               double dMaxXInPlayMode,
                                               bool /*bInBallPossession*/,
-                                              double dMaxYPercentage,
+                                              double     dMaxYPercentage,
                                               FormationT ft ) const
 {
-  const FormationTypeInfo *info =
-                getFormationTypeInfo( ft, __PRETTY_FUNCTION__ );
+  const FormationTypeInfo *info = getFormationTypeInfo( ft,
+                                                        __PRETTY_FUNCTION__ );
   if( info == nullptr )
     return posUnknown;
   if( ! isValidPlace( iPlayer ) )
   {
-    ERROR_LINE << "illegal player index "
-               << iPlayer;
+    ERROR_LINE << "illegal player index " << iPlayer;
     return posUnknown;
   }
   const PlayerTypeInfo *ptInfo = info->getPlayerTypeInfoOfPlayer( iPlayer );
@@ -524,8 +549,7 @@ bool Formations::setFormation( FormationT formation )
 {
   if( ! isValidFormation( formation ) )
   {
-    ERROR_LINE << "illegal formation "
-               << formation;
+    ERROR_LINE << "illegal formation " << formation;
     return false;
   }
   curFormation = formation;
@@ -541,8 +565,7 @@ bool Formations::setPlayerInFormation( int iNumber )
 {
   if( ! isValidPlace( iNumber ) )
   {
-    ERROR_LINE << "illegal player index "
-               << iNumber;
+    ERROR_LINE << "illegal player index " << iNumber;
     return false;
   }
   iPlayerInFormation = iNumber;
@@ -561,8 +584,7 @@ PlayerT Formations::getPlayerType( ObjectT obj, FormationT ft ) const
   int iIndex = SoccerTypes::getIndex( obj );
   if( ! isValidPlace( iIndex ) )
   {
-    ERROR_LINE << "object " << obj
-               << " has no place in a formation";
+    ERROR_LINE << "object " << obj << " has no place in a formation";
     return PT_ILLEGAL;
   }
   return getPlayerType( iIndex, ft );
@@ -570,15 +592,15 @@ PlayerT Formations::getPlayerType( ObjectT obj, FormationT ft ) const
 
 PlayerT Formations::getPlayerType( int iIndex, FormationT ft ) const
 {
-  const FormationTypeInfo *info = getFormationTypeInfo( ft, __PRETTY_FUNCTION__ );
+  const FormationTypeInfo *info = getFormationTypeInfo( ft,
+                                                        __PRETTY_FUNCTION__ );
   if( info == nullptr )
     return PT_ILLEGAL;
   if( iIndex == -1 )
     iIndex = iPlayerInFormation;
   if( ! isValidPlace( iIndex ) )
   {
-    ERROR_LINE << "illegal player index "
-               << iIndex;
+    ERROR_LINE << "illegal player index " << iIndex;
     return PT_ILLEGAL;
   }
   return info->getPlayerType( iIndex );

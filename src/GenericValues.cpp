@@ -50,16 +50,16 @@ bool isSpace( char c )
 bool readBoundedLine( std::istream &in, std::string &strLine, size_t iKeep,
                       bool &bTooLong )
 {
-  strLine.clear();
+  strLine.clear( );
   bTooLong = false;
-  bool bAny = false;
+  bool                   bAny = false;
   std::istream::int_type c;
-  while( ( c = in.get() ) != std::istream::traits_type::eof() )
+  while( ( c = in.get( ) ) != std::istream::traits_type::eof( ) )
   {
     bAny = true;
     if( c == '\n' )
       return true;
-    if( strLine.size() < iKeep )
+    if( strLine.size( ) < iKeep )
       strLine.push_back( static_cast<char>( c ) );
     else
       bTooLong = true;
@@ -70,33 +70,31 @@ bool readBoundedLine( std::istream &in, std::string &strLine, size_t iKeep,
 // Splits off the next whitespace-separated word starting at iPos.
 bool nextWord( const std::string &str, size_t &iPos, std::string &strWord )
 {
-  while( iPos < str.size() && isSpace( str[iPos] ) )
+  while( iPos < str.size( ) && isSpace( str[iPos] ) )
     iPos++;
-  if( iPos >= str.size() )
+  if( iPos >= str.size( ) )
     return false;
   size_t iStart = iPos;
-  while( iPos < str.size() && !isSpace( str[iPos] ) )
+  while( iPos < str.size( ) && ! isSpace( str[iPos] ) )
     iPos++;
   strWord = str.substr( iStart, iPos - iStart );
   return true;
 }
 
-} // namespace
+}  // namespace
 
 /*************************** GenericValueT ********************************/
 
-GenericValueT::GenericValueT( const char *str, void *vAddr,
-                              GenericValueKind t, size_t iBufferSize ) :
-  m_strName( str != nullptr ? str : "" ),
-  m_vAddress( vAddr ),
-  m_type( t ),
-  m_iBufferSize( iBufferSize )
+GenericValueT::GenericValueT( const char *str, void *vAddr, GenericValueKind t,
+                              size_t iBufferSize )
+  : m_strName( str != nullptr ? str : "" ), m_vAddress( vAddr ), m_type( t ),
+    m_iBufferSize( iBufferSize )
 {
 }
 
 const char *GenericValueT::getName( ) const
 {
-  return m_strName.c_str();
+  return m_strName.c_str( );
 }
 
 bool GenericValueT::setValue( const char *strValue )
@@ -120,8 +118,8 @@ bool GenericValueT::setValue( const char *strValue )
       size_t iLength = std::strlen( strValue );
       if( iLength >= m_iBufferSize )
       {
-        ERROR_LINE << "value of '" << m_strName
-                   << "' is too long (" << iLength << " characters, at most "
+        ERROR_LINE << "value of '" << m_strName << "' is too long (" << iLength
+                   << " characters, at most "
                    << ( m_iBufferSize > 0 ? m_iBufferSize - 1 : 0 )
                    << "), not set";
         return false;
@@ -156,9 +154,7 @@ char *GenericValueT::getValue( char *strValue, size_t iValueSize ) const
       std::snprintf( strValue, iValueSize, "%s",
                      static_cast<const char *>( m_vAddress ) );
       break;
-    default:
-      strValue[0] = '\0';
-      break;
+    default: strValue[0] = '\0'; break;
   }
   return strValue;
 }
@@ -186,8 +182,8 @@ void GenericValueT::show( std::ostream &out, const char *strSeparator ) const
 
 /*************************** GenericValues ********************************/
 
-GenericValues::GenericValues( const char *strName ) :
-  m_strClassName( strName != nullptr ? strName : "" )
+GenericValues::GenericValues( const char *strName )
+  : m_strClassName( strName != nullptr ? strName : "" )
 {
 }
 
@@ -195,12 +191,12 @@ GenericValues::~GenericValues( ) = default;
 
 const char *GenericValues::getClassName( ) const
 {
-  return m_strClassName.c_str();
+  return m_strClassName.c_str( );
 }
 
 int GenericValues::getValuesTotal( ) const
 {
-  return static_cast<int>( m_values.size() );
+  return static_cast<int>( m_values.size( ) );
 }
 
 bool GenericValues::addSetting( const char *strName, double *dValue )
@@ -241,16 +237,16 @@ GenericValueT *GenericValues::getValuePtr( const char *strName ) const
   if( strName == nullptr )
     return nullptr;
   for( const auto &value : m_values )
-    if( std::strcmp( value->getName(), strName ) == 0 )
-      return value.get();
+    if( std::strcmp( value->getName( ), strName ) == 0 )
+      return value.get( );
   return nullptr;
 }
 
 GenericValueT *GenericValues::getValuePtr( int iIndex ) const
 {
-  if( iIndex < 0 || iIndex >= getValuesTotal() )
+  if( iIndex < 0 || iIndex >= getValuesTotal( ) )
     return nullptr;
-  return m_values[static_cast<size_t>( iIndex )].get();
+  return m_values[static_cast<size_t>( iIndex )].get( );
 }
 
 char *GenericValues::getValue( const char *strName, char *strValue,
@@ -277,7 +273,7 @@ bool GenericValues::readValues( const char *strFile, const char *strSeparator )
   std::ifstream in;
   if( strFile != nullptr )
     in.open( strFile );
-  if( !in.is_open() )
+  if( ! in.is_open( ) )
   {
     ERROR_LINE << "Could not open file '"
                << ( strFile != nullptr ? strFile : "" ) << "'";
@@ -293,24 +289,23 @@ bool GenericValues::readValues( const char *strFile, const char *strSeparator )
   while( readBoundedLine( in, strLine, MAX_SETTINGS_LINE + 1, bTooLong ) )
   {
     iLineNr++;
-    if( !strLine.empty() && strLine.back() == '\r' )
-      strLine.pop_back();
-    if( bTooLong || strLine.size() >= static_cast<size_t>( MAX_SETTINGS_LINE ) )
+    if( ! strLine.empty( ) && strLine.back( ) == '\r' )
+      strLine.pop_back( );
+    if( bTooLong ||
+        strLine.size( ) >= static_cast<size_t>( MAX_SETTINGS_LINE ) )
     {
-      ERROR_LINE << "'" << strFile << "' linenr "
-                 << iLineNr << ",  line of " << MAX_SETTINGS_LINE
-                 << " characters or more skipped";
+      ERROR_LINE << "'" << strFile << "' linenr " << iLineNr << ",  line of "
+                 << MAX_SETTINGS_LINE << " characters or more skipped";
       bResult = false;
       continue;
     }
-    if( !readLine( strFile, iLineNr, strLine, strSeparator ) )
+    if( ! readLine( strFile, iLineNr, strLine, strSeparator ) )
       bResult = false;
   }
   // a folder opens like a file but fails at the first read
-  if( in.bad() )
+  if( in.bad( ) )
   {
-    ERROR_LINE << "Could not read file '"
-               << strFile << "'";
+    ERROR_LINE << "Could not read file '" << strFile << "'";
     return false;
   }
   return bResult;
@@ -321,8 +316,8 @@ bool GenericValues::readValues( const char *strFile, const char *strSeparator )
 bool GenericValues::readLine( const char *strFile, int iLineNr,
                               std::string strLine, const char *strSeparator )
 {
-  if( strLine.empty() || strLine[0] == '#' ||
-      ( isBlank( strLine[0] ) && strLine.size() > 1 && strLine[1] == '#' ) )
+  if( strLine.empty( ) || strLine[0] == '#' ||
+      ( isBlank( strLine[0] ) && strLine.size( ) > 1 && strLine[1] == '#' ) )
     return true;
 
   if( strSeparator != nullptr && strSeparator[0] != '\0' )
@@ -335,20 +330,21 @@ bool GenericValues::readLine( const char *strFile, int iLineNr,
 
   size_t      iPos = 0;
   std::string strName, strValue;
-  bool bTwoWords = nextWord( strLine, iPos, strName ) &&
+  bool        bTwoWords = nextWord( strLine, iPos, strName ) &&
                    nextWord( strLine, iPos, strValue );
-  if( bTwoWords && ( strName.size() >= static_cast<size_t>( MAX_SETTINGS_WORD ) ||
-                     strValue.size() >= static_cast<size_t>( MAX_SETTINGS_WORD ) ) )
+  if( bTwoWords &&
+      ( strName.size( ) >= static_cast<size_t>( MAX_SETTINGS_WORD ) ||
+        strValue.size( ) >= static_cast<size_t>( MAX_SETTINGS_WORD ) ) )
   {
-    ERROR_LINE << "'" << strFile << "' linenr "
-               << iLineNr << ",  word of " << MAX_SETTINGS_WORD
-               << " characters or more in '" << strLine << "'";
+    ERROR_LINE << "'" << strFile << "' linenr " << iLineNr << ",  word of "
+               << MAX_SETTINGS_WORD << " characters or more in '" << strLine
+               << "'";
     return false;
   }
-  if( !bTwoWords || !setValue( strName.c_str(), strValue.c_str() ) )
+  if( ! bTwoWords || ! setValue( strName.c_str( ), strValue.c_str( ) ) )
   {
-    ERROR_LINE << "'" << strFile << "' linenr "
-               << iLineNr << ",  error in '" << strLine << "'";
+    ERROR_LINE << "'" << strFile << "' linenr " << iLineNr << ",  error in '"
+               << strLine << "'";
     return false;
   }
   return true;
@@ -360,18 +356,17 @@ bool GenericValues::saveValues( const char *strFile, const char *strSeparator,
   std::ofstream out;
   if( strFile != nullptr )
     out.open( strFile, bAppend ? std::ios::app : std::ios::trunc );
-  if( !out.is_open() )
+  if( ! out.is_open( ) )
   {
-    std::cerr << "Could not open file '" << ( strFile != nullptr ? strFile : "" )
-              << "'" << std::endl;
+    std::cerr << "Could not open file '"
+              << ( strFile != nullptr ? strFile : "" ) << "'" << std::endl;
     return false;
   }
   show( out, strSeparator );
-  out.flush();
-  if( !out )
+  out.flush( );
+  if( ! out )
   {
-    ERROR_LINE << "could not write file '"
-               << strFile << "'";
+    ERROR_LINE << "could not write file '" << strFile << "'";
     return false;
   }
   return true;

@@ -17,8 +17,8 @@ const int MAX_SETTINGS_LINE = 256;  // a line must be shorter than this
 const int MAX_SETTINGS_WORD = 100;  // a name or value word must be shorter
 
 enum GenericValueKind {
-  GENERIC_VALUE_DOUBLE  = 0,
-  GENERIC_VALUE_STRING  = 1,
+  GENERIC_VALUE_DOUBLE = 0,
+  GENERIC_VALUE_STRING = 1,
   GENERIC_VALUE_BOOLEAN = 2,
   GENERIC_VALUE_INTEGER = 3
 };
@@ -37,11 +37,11 @@ public:
   GenericValueT( const char *str, void *vAddr, GenericValueKind t,
                  size_t iBufferSize = 0 );
 
-  const char *getName( ) const;
+  const char      *getName( ) const;
   GenericValueKind getType( ) const { return m_type; }
 
   bool  setValue( const char *strValue );
-  char *getValue( char *strValue,
+  char *getValue( char  *strValue,
                   size_t iValueSize = MAX_GENERIC_VALUE_TEXT ) const;
   void  show( std::ostream &out, const char *strSeparator ) const;
 };

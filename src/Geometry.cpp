@@ -6,7 +6,7 @@
 
 namespace
 {
-const double PI     = 3.141592653589793;
+const double PI = 3.141592653589793;
 const double TWO_PI = 6.283185307179586;
 }
 
@@ -86,29 +86,32 @@ AngDeg asinDeg( double x )
 
 bool isAngInInterval( AngDeg ang, AngDeg angMin, AngDeg angMax )
 {
-  if( ( ang    + 360 ) < 360 ) ang    += 360;
-  if( ( angMin + 360 ) < 360 ) angMin += 360;
-  if( ( angMax + 360 ) < 360 ) angMax += 360;
+  if( ( ang + 360 ) < 360 )
+    ang += 360;
+  if( ( angMin + 360 ) < 360 )
+    angMin += 360;
+  if( ( angMax + 360 ) < 360 )
+    angMax += 360;
 
   if( angMin < angMax )
     return angMin < ang && ang < angMax;
   // the interval wraps through 0
-  return !( ang > angMax && ang < angMin );
+  return ! ( ang > angMax && ang < angMin );
 }
 
 AngDeg getBisectorTwoAngles( AngDeg angMin, AngDeg angMax )
 {
   // The direction of the sum of both unit vectors is right across +-180.
   return VecPosition::normalizeAngle(
-           atan2Deg( ( sinDeg( angMin ) + sinDeg( angMax ) ) / 2.0,
-                     ( cosDeg( angMin ) + cosDeg( angMax ) ) / 2.0 ) );
+      atan2Deg( ( sinDeg( angMin ) + sinDeg( angMax ) ) / 2.0,
+                ( cosDeg( angMin ) + cosDeg( angMax ) ) / 2.0 ) );
 }
 
 /*****************************************************************************/
 /******************************* VecPosition *********************************/
 /*****************************************************************************/
 
-std::ostream& operator << ( std::ostream &os, VecPosition p )
+std::ostream &operator<<( std::ostream &os, VecPosition p )
 {
   return os << "( " << p.m_x << ", " << p.m_y << " )";
 }
@@ -329,12 +332,11 @@ bool Circle::isInside( VecPosition pos ) const
 /********************************** Line *************************************/
 /*****************************************************************************/
 
-Line::Line( double dA, double dB, double dC )
-  : m_a( dA ), m_b( dB ), m_c( dC )
+Line::Line( double dA, double dB, double dC ) : m_a( dA ), m_b( dB ), m_c( dC )
 {
 }
 
-std::ostream& operator << ( std::ostream &os, Line l )
+std::ostream &operator<<( std::ostream &os, Line l )
 {
   double a = l.m_a;
   double b = l.m_b;
@@ -365,14 +367,14 @@ VecPosition Line::getIntersection( Line line ) const
   // which makes their quotients infinities of opposite sign.
   if( ( m_a / m_b ) == ( line.m_a / line.m_b ) ||
       ( m_b == 0 && line.m_b == 0 ) )
-    return VecPosition( 0, 0 );   // parallel lines
+    return VecPosition( 0, 0 );  // parallel lines
 
-  if( m_a == 0 )                  // this line is vertical
+  if( m_a == 0 )  // this line is vertical
   {
     x = -m_c / m_b;
     y = line.getYGivenX( x );
   }
-  else if( line.m_a == 0 )        // the other line is vertical
+  else if( line.m_a == 0 )  // the other line is vertical
   {
     x = -line.m_c / line.m_b;
     y = getYGivenX( x );
@@ -386,27 +388,26 @@ VecPosition Line::getIntersection( Line line ) const
   return VecPosition( x, y );
 }
 
-int Line::getCircleIntersectionPoints( Circle circle,
-                                       VecPosition *posSolution1,
+int Line::getCircleIntersectionPoints( Circle circle, VecPosition *posSolution1,
                                        VecPosition *posSolution2 ) const
 {
-  double h = circle.getCenter( ).getX( );
-  double k = circle.getCenter( ).getY( );
-  double r = circle.getRadius( );
-  double dSol1 = 0.0, dSol2 = 0.0;
-  int    iSol;
+  double      h = circle.getCenter( ).getX( );
+  double      k = circle.getCenter( ).getY( );
+  double      r = circle.getRadius( );
+  double      dSol1 = 0.0, dSol2 = 0.0;
+  int         iSol;
   VecPosition pos1, pos2;
 
-  if( fabs( m_a ) < EPSILON )     // vertical line x = -c/b
+  if( fabs( m_a ) < EPSILON )  // vertical line x = -c/b
   {
     double x = -m_c / m_b;
     iSol = Geometry::abcFormula( 1, -2 * k,
-                                 ( x - h ) * ( x - h ) + k * k - r * r,
-                                 &dSol1, &dSol2 );
+                                 ( x - h ) * ( x - h ) + k * k - r * r, &dSol1,
+                                 &dSol2 );
     pos1 = VecPosition( x, dSol1 );
     pos2 = VecPosition( x, dSol2 );
   }
-  else                            // y = da*x + db
+  else  // y = da*x + db
   {
     double da = -m_b / m_a;
     double db = -m_c / m_a;
@@ -444,7 +445,7 @@ bool Line::isInBetween( VecPosition pos, VecPosition point1,
                         VecPosition point2 ) const
 {
   VecPosition posProjection = getPointOnLineClosestTo( pos );
-  double      dDist         = point1.getDistanceTo( point2 );
+  double      dDist = point1.getDistanceTo( point2 );
   return posProjection.getDistanceTo( point1 ) <= dDist &&
          posProjection.getDistanceTo( point2 ) <= dDist;
 }
@@ -488,7 +489,7 @@ Line Line::makeLineFromTwoPoints( VecPosition pos1, VecPosition pos2 )
 {
   double dA, dB;
   double dTemp = pos2.getX( ) - pos1.getX( );
-  if( fabs( dTemp ) < EPSILON )   // vertical line
+  if( fabs( dTemp ) < EPSILON )  // vertical line
   {
     dA = 0.0;
     dB = 1.0;
@@ -529,8 +530,8 @@ bool Rect::isInside( VecPosition pos ) const
 
 bool Rect::setRectanglePoints( VecPosition pos1, VecPosition pos2 )
 {
-  m_posLeftTop.setX    ( max( pos1.getX( ), pos2.getX( ) ) );
-  m_posLeftTop.setY    ( min( pos1.getY( ), pos2.getY( ) ) );
+  m_posLeftTop.setX( max( pos1.getX( ), pos2.getX( ) ) );
+  m_posLeftTop.setY( min( pos1.getY( ), pos2.getY( ) ) );
   m_posRightBottom.setX( min( pos1.getX( ), pos2.getX( ) ) );
   m_posRightBottom.setY( max( pos1.getY( ), pos2.getY( ) ) );
   return true;
@@ -600,8 +601,7 @@ double Geometry::getFirstInfGeomSeries( double dSum, double dRatio )
   return dSum * ( 1 - dRatio );
 }
 
-int Geometry::abcFormula( double a, double b, double c, double *s1,
-                          double *s2 )
+int Geometry::abcFormula( double a, double b, double c, double *s1, double *s2 )
 {
   double dDiscr = b * b - 4 * a * c;
   if( fabs( dDiscr ) < EPSILON )

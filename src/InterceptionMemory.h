@@ -19,7 +19,7 @@ public:
   // a forgotten point is unknown (UnknownDoubleValue in both coordinates).
   VecPosition startSearch( Time timeNow );
   // Keeps the point this search chose.
-  void        remember   ( VecPosition posChosen );
+  void remember( VecPosition posChosen );
 };
 
 #endif

@@ -35,7 +35,7 @@ void formatMessage( char *strBuf, const char *str, va_list ap )
     std::cerr << "Logger::log, buffer is too small!\n";
 }
 
-} // namespace
+}  // namespace
 
 /*****************************************************************************/
 /********************************* Timing ************************************/
@@ -95,11 +95,11 @@ bool Logger::log( int iLevel, const char *str, ... )
   if( isInLogLevelFast( iLevel, &bOn ) && ! bOn )
     return false;
   std::lock_guard<std::mutex> lock( mutex_stream );
-  if( !isInLogLevelLocked( iLevel ) )
+  if( ! isInLogLevelLocked( iLevel ) )
     return false;
   logSignalLocked( );
 
-  char strBuf[MAX_LOG_LINE];
+  char    strBuf[MAX_LOG_LINE];
   va_list ap;
   va_start( ap, str );
   formatMessage( strBuf, str, ap );
@@ -115,11 +115,11 @@ bool Logger::logWithTime( int iLevel, const char *str, ... )
   if( isInLogLevelFast( iLevel, &bOn ) && ! bOn )
     return false;
   std::lock_guard<std::mutex> lock( mutex_stream );
-  if( !isInLogLevelLocked( iLevel ) )
+  if( ! isInLogLevelLocked( iLevel ) )
     return false;
   logSignalLocked( );
 
-  char strBuf[MAX_LOG_LINE];
+  char    strBuf[MAX_LOG_LINE];
   va_list ap;
   va_start( ap, str );
   formatMessage( strBuf, str, ap );
@@ -137,18 +137,18 @@ bool Logger::logFromSignal( int iLevel, const char *str, ... )
   if( isInLogLevelFast( iLevel, &bOn ) && ! bOn )
     return false;
   std::lock_guard<std::mutex> lock( mutex_stream );
-  if( !isInLogLevelLocked( iLevel ) )
+  if( ! isInLogLevelLocked( iLevel ) )
     return false;
 
-  char strBuf[MAX_LOG_LINE];
+  char    strBuf[MAX_LOG_LINE];
   va_list ap;
   va_start( ap, str );
   formatMessage( strBuf, str, ap );
   va_end( ap );
 
   char strTime[64];
-  snprintf( strTime, sizeof( strTime ), "%2.2f: ",
-            m_timing.getElapsedTime( 1000 ) );
+  snprintf( strTime, sizeof( strTime ),
+            "%2.2f: ", m_timing.getElapsedTime( 1000 ) );
 
   if( m_strSignal.size( ) > MAX_PENDING )
     logSignalLocked( );
@@ -165,7 +165,7 @@ bool Logger::log( int iLevel, std::string str )
   if( isInLogLevelFast( iLevel, &bOn ) && ! bOn )
     return false;
   std::lock_guard<std::mutex> lock( mutex_stream );
-  if( !isInLogLevelLocked( iLevel ) )
+  if( ! isInLogLevelLocked( iLevel ) )
     return false;
   *m_os << m_strHeader << str;
   return true;
@@ -244,8 +244,7 @@ bool Logger::addLogRange( int iMin, int iMax )
     return true;
   if( (long long)iMax - (long long)iMin >= MAX_LEVELS_IN_RANGE )
   {
-    ERROR_LINE << "range " << iMin << ".." << iMax
-               << " holds too many levels";
+    ERROR_LINE << "range " << iMin << ".." << iMax << " holds too many levels";
     return false;
   }
   std::lock_guard<std::mutex> lock( mutex_stream );
@@ -290,7 +289,7 @@ bool Logger::setOutputStream( std::ostream &os )
   return true;
 }
 
-std::ostream& Logger::getOutputStream( )
+std::ostream &Logger::getOutputStream( )
 {
   std::lock_guard<std::mutex> lock( mutex_stream );
   return *m_os;
@@ -317,10 +316,10 @@ DurationHistogram::DurationHistogram( )
 
 void DurationHistogram::add( double dMs )
 {
-  if( ! ( dMs >= 0.0 ) )           // a clock step back, or not a number
+  if( ! ( dMs >= 0.0 ) )  // a clock step back, or not a number
     dMs = 0.0;
   double dBucket = dMs * 1000.0 / BUCKET_US;
-  int iBucket = ( dBucket < NR_BUCKETS ) ? (int)dBucket : NR_BUCKETS;
+  int    iBucket = ( dBucket < NR_BUCKETS ) ? (int)dBucket : NR_BUCKETS;
   m_iCounts[iBucket]++;
   m_iCount++;
   m_dSumMs += dMs;
@@ -348,7 +347,7 @@ double DurationHistogram::getPercentile( double dFraction ) const
   if( m_iCount == 0 )
     return 0.0;
   // the smallest bucket below whose upper edge at least that many lie
-  double dWanted = dFraction * m_iCount;
+  double    dWanted = dFraction * m_iCount;
   long long iSeen = 0;
   for( int i = 0; i < NR_BUCKETS; i++ )
   {
@@ -356,15 +355,15 @@ double DurationHistogram::getPercentile( double dFraction ) const
     if( iSeen >= dWanted && iSeen > 0 )
       return std::min( ( i + 1 ) * BUCKET_US / 1000.0, m_dMaxMs );
   }
-  return m_dMaxMs;                  // in the open last bucket
+  return m_dMaxMs;  // in the open last bucket
 }
 
 /****************************** ReportLimiter *********************************/
 /*****************************************************************************/
 
-ReportLimiter::ReportLimiter( double dIntervalSec ) :
-  m_dIntervalSec( dIntervalSec ), m_dLastReport( 0.0 ), m_bReported( false ),
-  m_iSuppressed( 0 )
+ReportLimiter::ReportLimiter( double dIntervalSec )
+  : m_dIntervalSec( dIntervalSec ), m_dLastReport( 0.0 ), m_bReported( false ),
+    m_iSuppressed( 0 )
 {
 }
 
@@ -380,20 +379,20 @@ bool ReportLimiter::allow( double dNow, int *piSuppressed )
     *piSuppressed = m_iSuppressed;
   m_iSuppressed = 0;
   m_dLastReport = dNow;
-  m_bReported   = true;
+  m_bReported = true;
   return true;
 }
 
 /******************************** ErrorLine ***********************************/
 
-ErrorLine::ErrorLine( const char *strPrettyFunction ) :
-  m_strLine( "(" + functionName( strPrettyFunction ) + ") " ), m_bWrite( true ),
-  m_iSuppressed( 0 )
+ErrorLine::ErrorLine( const char *strPrettyFunction )
+  : m_strLine( "(" + functionName( strPrettyFunction ) + ") " ),
+    m_bWrite( true ), m_iSuppressed( 0 )
 {
 }
 
-ErrorLine::ErrorLine( const char *strPrettyFunction, ReportLimiter &limiter ) :
-  m_bWrite( false ), m_iSuppressed( 0 )
+ErrorLine::ErrorLine( const char *strPrettyFunction, ReportLimiter &limiter )
+  : m_bWrite( false ), m_iSuppressed( 0 )
 {
   m_bWrite = limiter.allow( secondsNow( ), &m_iSuppressed );
   if( m_bWrite )
@@ -431,7 +430,7 @@ std::string ErrorLine::functionName( const char *strPrettyFunction )
   iStart = ( iStart == std::string::npos ) ? 0 : iStart + 1;
   while( iStart < iEnd && ( str[iStart] == '*' || str[iStart] == '&' ) )
     iStart++;
-  std::string strName = str.substr( iStart, iEnd - iStart );
+  std::string       strName = str.substr( iStart, iEnd - iStart );
   const std::string strAnonymous = "{anonymous}::";
   if( strName.compare( 0, strAnonymous.size( ), strAnonymous ) == 0 )
     strName.erase( 0, strAnonymous.size( ) );
@@ -441,5 +440,6 @@ std::string ErrorLine::functionName( const char *strPrettyFunction )
 double secondsNow( )
 {
   return std::chrono::duration<double>(
-             std::chrono::steady_clock::now( ).time_since_epoch( ) ).count( );
+             std::chrono::steady_clock::now( ).time_since_epoch( ) )
+      .count( );
 }

@@ -23,12 +23,11 @@ class Timing
 public:
   Timing( );
 
-  void          restartTime          (                                    );
-  double        getElapsedTime       ( int iFactor = 1                    ) const;
-  static double getTimeDifference    ( struct timeval tv1,
-                                       struct timeval tv2                 );
+  void          restartTime( );
+  double        getElapsedTime( int iFactor = 1 ) const;
+  static double getTimeDifference( struct timeval tv1, struct timeval tv2 );
   void          printTimeDiffWithText( std::ostream &os, const char *str,
-                                       int iFactor = 1000                 ) const;
+                                       int iFactor = 1000 ) const;
 };
 
 // Writes debugging output selectively by numeric level. Every operation may
@@ -39,53 +38,53 @@ public:
 class Logger
 {
 public:
-  static const int MAX_LOG_LINE = 3072; // formatted message incl. zero byte
-  static const int MAX_HEADER   = 128;  // header incl. zero byte
+  static const int MAX_LOG_LINE = 3072;  // formatted message incl. zero byte
+  static const int MAX_HEADER = 128;     // header incl. zero byte
 
 private:
-  Timing             m_timing;
-  std::set<int>      m_setLogLevels;
-  static const int   NR_LEVEL_BITS = 1024;
+  Timing                m_timing;
+  std::set<int>         m_setLogLevels;
+  static const int      NR_LEVEL_BITS = 1024;
   std::atomic<uint64_t> m_iLevelBits[NR_LEVEL_BITS / 64];
-  mutable std::mutex mutex_stream;
-  char               m_strHeader[MAX_HEADER];
-  std::ostream      *m_os;
-  std::string        m_strSignal;     // deferred lines, written by logSignal
+  mutable std::mutex    mutex_stream;
+  char                  m_strHeader[MAX_HEADER];
+  std::ostream         *m_os;
+  std::string           m_strSignal;  // deferred lines, written by logSignal
 
-  bool   isInLogLevelLocked ( int iLevel                               ) const;
-  bool   isInLogLevelFast   ( int iLevel, bool *pbOn                  ) const;
-  void   switchLevelOnLocked( int iLevel                               );
-  void   logSignalLocked    (                                          );
+  bool isInLogLevelLocked( int iLevel ) const;
+  bool isInLogLevelFast( int iLevel, bool *pbOn ) const;
+  void switchLevelOnLocked( int iLevel );
+  void logSignalLocked( );
 
 public:
   Logger( std::ostream &o = std::cout, int iMinLogLevel = 0,
           int iMaxLogLevel = 0 );
 
-  bool   log                ( int iLevel, const char *str, ...         )
-                                      __attribute__((format(printf, 3, 4)));
-  bool   logWithTime        ( int iLevel, const char *str, ...         )
-                                      __attribute__((format(printf, 3, 4)));
-  bool   logFromSignal      ( int iLevel, const char *str, ...         )
-                                      __attribute__((format(printf, 3, 4)));
-  bool   log                ( int iLevel, std::string str              );
-  void   logSignal          (                                          );
+  bool log( int iLevel, const char *str, ... )
+      __attribute__( ( format( printf, 3, 4 ) ) );
+  bool logWithTime( int iLevel, const char *str, ... )
+      __attribute__( ( format( printf, 3, 4 ) ) );
+  bool logFromSignal( int iLevel, const char *str, ... )
+      __attribute__( ( format( printf, 3, 4 ) ) );
+  bool log( int iLevel, std::string str );
+  void logSignal( );
 
-  void   restartTimer       (                                          );
-  Timing getTiming          (                                          ) const;
+  void   restartTimer( );
+  Timing getTiming( ) const;
 
-  bool   isInLogLevel       ( int iLevel                               ) const;
-  bool   addLogLevel        ( int iLevel                               );
-  bool   addLogRange        ( int iMin, int iMax                       );
+  bool isInLogLevel( int iLevel ) const;
+  bool addLogLevel( int iLevel );
+  bool addLogRange( int iMin, int iMax );
 
-  std::string getHeader     (                                          ) const;
-  bool   setHeader          ( const char *str                          );
-  bool   setHeader          ( int i                                    );
-  bool   setHeader          ( int i1, int i2                           );
+  std::string getHeader( ) const;
+  bool        setHeader( const char *str );
+  bool        setHeader( int i );
+  bool        setHeader( int i1, int i2 );
 
-  bool   setOutputStream    ( std::ostream &os                         );
-  std::ostream& getOutputStream(                                       );
+  bool          setOutputStream( std::ostream &os );
+  std::ostream &getOutputStream( );
 
-  void   showLogLevels      ( std::ostream &os                         ) const;
+  void showLogLevels( std::ostream &os ) const;
 };
 
 // How long the cycles' work took, counted in buckets of 10 microseconds up to
@@ -95,7 +94,7 @@ class DurationHistogram
 {
 public:
   static const int NR_BUCKETS = 2000;
-  static const int BUCKET_US  = 10;
+  static const int BUCKET_US = 10;
 
 private:
   int    m_iCounts[NR_BUCKETS + 1];
@@ -106,14 +105,14 @@ private:
 public:
   DurationHistogram( );
 
-  void   add           ( double dMs                               );
-  int    getCount      (                                          ) const;
-  double getMean       (                                          ) const;
-  double getMax        (                                          ) const;
+  void   add( double dMs );
+  int    getCount( ) const;
+  double getMean( ) const;
+  double getMax( ) const;
   // The upper edge of the bucket that holds the given fraction (0..1) of
   // the durations (at most the longest one), in ms; 0 when nothing was
   // added.
-  double getPercentile ( double dFraction                         ) const;
+  double getPercentile( double dFraction ) const;
 };
 
 // Lets through at most one report per interval and counts the ones held
@@ -121,9 +120,9 @@ public:
 class ReportLimiter
 {
   double m_dIntervalSec;
-  double m_dLastReport;     // time of the last report let through
-  bool   m_bReported;       // whether any report was let through yet
-  int    m_iSuppressed;     // reports held back since then
+  double m_dLastReport;  // time of the last report let through
+  bool   m_bReported;    // whether any report was let through yet
+  int    m_iSuppressed;  // reports held back since then
 
 public:
   explicit ReportLimiter( double dIntervalSec = 1.0 );
@@ -154,7 +153,8 @@ public:
 
   ErrorLine &operator<<( const char *str );
   // anything an ostream writes, as it writes it
-  template <class T> ErrorLine &operator<<( const T &value )
+  template <class T>
+  ErrorLine &operator<<( const T &value )
   {
     if( m_bWrite )
     {

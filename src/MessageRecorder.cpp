@@ -36,9 +36,9 @@ void append( char *buf, int iSize, int *pi, const char *str )
 // signal handler must not call.
 void appendLong( char *buf, int iSize, int *pi, long l )
 {
-  char digits[24];
-  int  n = 0;
-  bool bNegative = l < 0;
+  char          digits[24];
+  int           n = 0;
+  bool          bNegative = l < 0;
   unsigned long u = bNegative ? 0UL - (unsigned long)l : (unsigned long)l;
   do
   {
@@ -55,17 +55,17 @@ void appendLong( char *buf, int iSize, int *pi, long l )
 int senseBodyCycle( const char *strText )
 {
   const char *strPrefix = "(sense_body ";
-  size_t      iLen      = strlen( strPrefix );
+  size_t      iLen = strlen( strPrefix );
   if( strncmp( strText, strPrefix, iLen ) != 0 )
     return -1;
   long l = 0;
   for( const char *p = strText + iLen; *p >= '0' && *p <= '9'; p++ )
     if( ( l = l * 10 + ( *p - '0' ) ) > 1000000000L )
-      return -1;                     // no cycle is that large: not trusted
+      return -1;  // no cycle is that large: not trusted
   return (int)l;
 }
 
-} // namespace
+}  // namespace
 
 MessageRecorder::MessageRecorder( const char *strFile, const char *strClient )
   : m_fd( -1 ), m_lStartMs( monotonicMs( ) ), m_iCycle( -1 )
@@ -74,8 +74,7 @@ MessageRecorder::MessageRecorder( const char *strFile, const char *strClient )
   m_fd = open( strFile, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC,
                0644 );
   if( m_fd < 0 )
-    ERROR_LINE << "cannot record into " << strFile << ": "
-               << strerror( errno );
+    ERROR_LINE << "cannot record into " << strFile << ": " << strerror( errno );
 }
 
 MessageRecorder::~MessageRecorder( )
@@ -92,7 +91,8 @@ void MessageRecorder::writeLine( char cDir, const char *strText )
   int  i = 0;
   appendLong( buf, MAX_LINE, &i, monotonicMs( ) - m_lStartMs );
   append( buf, MAX_LINE, &i, " " );
-  appendLong( buf, MAX_LINE, &i, __atomic_load_n( &m_iCycle, __ATOMIC_RELAXED ) );
+  appendLong( buf, MAX_LINE, &i,
+              __atomic_load_n( &m_iCycle, __ATOMIC_RELAXED ) );
   char strDir[4] = { ' ', cDir, ' ', '\0' };
   append( buf, MAX_LINE, &i, strDir );
   append( buf, MAX_LINE, &i, m_strClient );
@@ -110,7 +110,7 @@ void MessageRecorder::writeLine( char cDir, const char *strText )
   buf[i++] = '\n';
   // one write per line: lines of different threads never interleave
   ssize_t n = write( m_fd, buf, (size_t)i );
-  (void)n;                           // a lost line is no reason to stop
+  (void)n;  // a lost line is no reason to stop
 }
 
 void MessageRecorder::received( const char *strText )
@@ -135,7 +135,7 @@ MessageRecorder *MessageRecorder::fromEnvironment( int iPlayerNumber )
     return nullptr;
   std::string strFile = std::string( strFolder ) + "/player-" +
                         std::to_string( iPlayerNumber ) + ".msgs";
-  std::string strClient = "P" + std::to_string( iPlayerNumber );
+  std::string      strClient = "P" + std::to_string( iPlayerNumber );
   MessageRecorder *recorder = new MessageRecorder( strFile.c_str( ),
                                                    strClient.c_str( ) );
   if( ! recorder->isRecording( ) )

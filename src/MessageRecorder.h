@@ -16,9 +16,9 @@
 // line on a descriptor opened for appending (lines never interleave).
 class MessageRecorder
 {
-  int  m_fd;              // -1: not recording
-  long m_lStartMs;        // clock at the start
-  int  m_iCycle;          // last sense_body cycle, read and written atomically
+  int  m_fd;        // -1: not recording
+  long m_lStartMs;  // clock at the start
+  int  m_iCycle;    // last sense_body cycle, read and written atomically
   char m_strClient[16];
 
   void writeLine( char cDir, const char *strText );
@@ -32,9 +32,9 @@ public:
   MessageRecorder( const MessageRecorder & ) = delete;
   MessageRecorder &operator=( const MessageRecorder & ) = delete;
 
-  bool isRecording ( ) const { return m_fd >= 0; }
-  void received    ( const char *strText );
-  void sent        ( const char *strText );
+  bool isRecording( ) const { return m_fd >= 0; }
+  void received( const char *strText );
+  void sent( const char *strText );
 
   // The recorder the environment asks for: with QUELLOR_RECORD naming a
   // folder, player-<number>.msgs in it (client P<number>); otherwise none.

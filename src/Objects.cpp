@@ -5,7 +5,7 @@
 
 namespace
 {
-const double EPS_VELOCITY = 0.0001;     // shorter velocities count as rest
+const double EPS_VELOCITY = 0.0001;  // shorter velocities count as rest
 
 // A record that was never seen carries this cycle in timeLastSeen.
 const int CYCLE_NEVER = -1;
@@ -38,35 +38,41 @@ struct ObjectName
 /*****************************************************************************/
 
 Object::Object( )
-  : objectType( OBJECT_ILLEGAL ),
-    timeLastSeen( timeNever( ) ),
-    posGlobal( 0, 0 ),
-    timeGlobalPosition( timeNever( ) ),
-    posRelative( 0, 0 ),
-    timeRelativePosition( timeNever( ) ),
-    posGlobalLastSee( 0, 0 ),
+  : objectType( OBJECT_ILLEGAL ), timeLastSeen( timeNever( ) ),
+    posGlobal( 0, 0 ), timeGlobalPosition( timeNever( ) ), posRelative( 0, 0 ),
+    timeRelativePosition( timeNever( ) ), posGlobalLastSee( 0, 0 ),
     timeGlobalPosDerivedFromSee( timeNever( ) )
 {
 }
 
-bool    Object::setType( ObjectT o ) { objectType = o; return true; }
-ObjectT Object::getType( ) const     { return objectType; }
+bool Object::setType( ObjectT o )
+{
+  objectType = o;
+  return true;
+}
+ObjectT Object::getType( ) const
+{
+  return objectType;
+}
 
 bool Object::setRelativePosition( double dDist, AngDeg ang, Time time )
 {
-  posRelative          = VecPosition( dDist, ang, POLAR );
+  posRelative = VecPosition( dDist, ang, POLAR );
   timeRelativePosition = time;
   return true;
 }
 
 bool Object::setRelativePosition( VecPosition v, Time time )
 {
-  posRelative          = v;
+  posRelative = v;
   timeRelativePosition = time;
   return true;
 }
 
-VecPosition Object::getRelativePosition( ) const { return posRelative; }
+VecPosition Object::getRelativePosition( ) const
+{
+  return posRelative;
+}
 
 bool Object::setTimeRelativePosition( Time time )
 {
@@ -74,7 +80,10 @@ bool Object::setTimeRelativePosition( Time time )
   return true;
 }
 
-Time Object::getTimeRelativePosition( ) const { return timeRelativePosition; }
+Time Object::getTimeRelativePosition( ) const
+{
+  return timeRelativePosition;
+}
 
 double Object::getRelativeDistance( ) const
 {
@@ -88,12 +97,15 @@ AngDeg Object::getRelativeAngle( ) const
 
 bool Object::setGlobalPosition( VecPosition p, Time time )
 {
-  posGlobal          = p;
+  posGlobal = p;
   timeGlobalPosition = time;
   return true;
 }
 
-VecPosition Object::getGlobalPosition( ) const { return posGlobal; }
+VecPosition Object::getGlobalPosition( ) const
+{
+  return posGlobal;
+}
 
 bool Object::setTimeGlobalPosition( Time time )
 {
@@ -101,11 +113,14 @@ bool Object::setTimeGlobalPosition( Time time )
   return true;
 }
 
-Time Object::getTimeGlobalPosition( ) const { return timeGlobalPosition; }
+Time Object::getTimeGlobalPosition( ) const
+{
+  return timeGlobalPosition;
+}
 
 bool Object::setGlobalPositionLastSee( VecPosition p, Time time )
 {
-  posGlobalLastSee            = p;
+  posGlobalLastSee = p;
   timeGlobalPosDerivedFromSee = time;
   return true;
 }
@@ -126,15 +141,22 @@ Time Object::getTimeGlobalPosDerivedFromSee( ) const
   return timeGlobalPosDerivedFromSee;
 }
 
-bool Object::setTimeLastSeen( Time time ) { timeLastSeen = time; return true; }
-Time Object::getTimeLastSeen( ) const     { return timeLastSeen; }
+bool Object::setTimeLastSeen( Time time )
+{
+  timeLastSeen = time;
+  return true;
+}
+Time Object::getTimeLastSeen( ) const
+{
+  return timeLastSeen;
+}
 
 double Object::getConfidence( Time time ) const
 {
   if( timeLastSeen.getTime( ) == CYCLE_NEVER )
     return 0.0;
   double dCycles = time.getTimeDifference( timeLastSeen );
-  double dConf   = std::max( 0.0, 1.0 - dCycles / CONFIDENCE_DECAY_CYCLES );
+  double dConf = std::max( 0.0, 1.0 - dCycles / CONFIDENCE_DECAY_CYCLES );
   // Seen after the queried time: the record cannot be trusted for it.
   if( dConf > 1.0 )
     return 0.0;
@@ -160,8 +182,8 @@ void FixedObject::show( std::ostream &os ) const
   ObjectName name( getType( ), DEFAULT_TEAM_NAME );
   os << name.str << " rel(" << posRelative
      << " r:" << posRelative.getMagnitude( )
-     << " phi:" << posRelative.getDirection( )
-     << " t:" << timeRelativePosition << ")"
+     << " phi:" << posRelative.getDirection( ) << " t:" << timeRelativePosition
+     << ")"
      << " seen:" << timeLastSeen << std::endl;
 }
 
@@ -170,12 +192,10 @@ void FixedObject::show( std::ostream &os ) const
 /*****************************************************************************/
 
 DynamicObject::DynamicObject( )
-  : vecGlobalVelocity( 0, 0 ),
-    timeGlobalVelocity( timeNever( ) ),
+  : vecGlobalVelocity( 0, 0 ), timeGlobalVelocity( timeNever( ) ),
     dRelativeDistanceChange( UnknownDoubleValue ),
     dRelativeAngleChange( UnknownDoubleValue ),
-    timeChangeInformation( timeNever( ) ),
-    vecGlobalVelocityLastSee( 0, 0 )
+    timeChangeInformation( timeNever( ) ), vecGlobalVelocityLastSee( 0, 0 )
 {
 }
 
@@ -183,7 +203,7 @@ bool DynamicObject::setGlobalVelocity( VecPosition v, Time time )
 {
   if( v.getMagnitude( ) < EPS_VELOCITY )
     v = VecPosition( 0, 0 );
-  vecGlobalVelocity  = v;
+  vecGlobalVelocity = v;
   timeGlobalVelocity = time;
   return true;
 }
@@ -212,7 +232,7 @@ Time DynamicObject::getTimeGlobalVelocity( ) const
 bool DynamicObject::setRelativeDistanceChange( double d, Time time )
 {
   dRelativeDistanceChange = d;
-  timeChangeInformation   = time;
+  timeChangeInformation = time;
   return true;
 }
 
@@ -223,7 +243,7 @@ double DynamicObject::getRelativeDistanceChange( ) const
 
 bool DynamicObject::setRelativeAngleChange( double d, Time time )
 {
-  dRelativeAngleChange  = d;
+  dRelativeAngleChange = d;
   timeChangeInformation = time;
   return true;
 }
@@ -262,15 +282,12 @@ VecPosition DynamicObject::getGlobalVelocityLastSee( ) const
 void BallObject::show( std::ostream &os ) const
 {
   ObjectName name( getType( ), DEFAULT_TEAM_NAME );
-  os << name.str
-     << "r: " << posRelative.getMagnitude( )
-     << " phi: " << posRelative.getDirection( )
-     << " vel: " << vecGlobalVelocity << " " << timeGlobalVelocity
-     << " rel: " << posRelative << ", " << timeRelativePosition
-     << " global: " << posGlobal << ", " << timeGlobalPosition
-     << ", changes: " << dRelativeDistanceChange
-     << ", " << dRelativeAngleChange
-     << " last seen:" << timeLastSeen
+  os << name.str << "r: " << posRelative.getMagnitude( )
+     << " phi: " << posRelative.getDirection( ) << " vel: " << vecGlobalVelocity
+     << " " << timeGlobalVelocity << " rel: " << posRelative << ", "
+     << timeRelativePosition << " global: " << posGlobal << ", "
+     << timeGlobalPosition << ", changes: " << dRelativeDistanceChange << ", "
+     << dRelativeAngleChange << " last seen:" << timeLastSeen
      << " globalposderived: " << timeGlobalPosDerivedFromSee << std::endl;
 }
 
@@ -279,19 +296,14 @@ void BallObject::show( std::ostream &os ) const
 /*****************************************************************************/
 
 PlayerObject::PlayerObject( )
-  : isKnownPlayer( false ),
-    objRangeMin( OBJECT_ILLEGAL ),
-    objRangeMax( OBJECT_ILLEGAL ),
-    isGoalie( false ),
+  : isKnownPlayer( false ), objRangeMin( OBJECT_ILLEGAL ),
+    objRangeMax( OBJECT_ILLEGAL ), isGoalie( false ),
     angGlobalBodyAngle( UnknownAngleValue ),
     angGlobalNeckAngle( UnknownAngleValue ),
     angGlobalBodyAngleLastSee( UnknownAngleValue ),
-    timeGlobalAngles( timeNever( ) ),
-    iHeteroPlayerType( 0 ),
-    m_timeTackle( timeNever( ) ),
-    m_angGlobalArm( UnknownAngleValue ),
-    m_timeGlobalArm( timeNever( ) ),
-    angRelativeBodyAngle( UnknownAngleValue ),
+    timeGlobalAngles( timeNever( ) ), iHeteroPlayerType( 0 ),
+    m_timeTackle( timeNever( ) ), m_angGlobalArm( UnknownAngleValue ),
+    m_timeGlobalArm( timeNever( ) ), angRelativeBodyAngle( UnknownAngleValue ),
     angRelativeNeckAngle( UnknownAngleValue ),
     timeRelativeAngles( timeNever( ) )
 {
@@ -300,7 +312,7 @@ PlayerObject::PlayerObject( )
 bool PlayerObject::setRelativeBodyAngle( AngDeg ang, Time time )
 {
   angRelativeBodyAngle = ang;
-  timeRelativeAngles   = time;
+  timeRelativeAngles = time;
   return true;
 }
 
@@ -312,7 +324,7 @@ AngDeg PlayerObject::getRelativeBodyAngle( ) const
 bool PlayerObject::setRelativeNeckAngle( AngDeg ang, Time time )
 {
   angRelativeNeckAngle = ang;
-  timeRelativeAngles   = time;
+  timeRelativeAngles = time;
   return true;
 }
 
@@ -335,7 +347,7 @@ Time PlayerObject::getTimeRelativeAngles( ) const
 bool PlayerObject::setGlobalBodyAngle( AngDeg ang, Time time )
 {
   angGlobalBodyAngle = ang;
-  timeGlobalAngles   = time;
+  timeGlobalAngles = time;
   return true;
 }
 
@@ -347,7 +359,7 @@ AngDeg PlayerObject::getGlobalBodyAngle( ) const
 bool PlayerObject::setGlobalNeckAngle( AngDeg ang, Time time )
 {
   angGlobalNeckAngle = ang;
-  timeGlobalAngles   = time;
+  timeGlobalAngles = time;
   return true;
 }
 
@@ -380,12 +392,15 @@ AngDeg PlayerObject::getGlobalBodyAngleLastSee( ) const
 
 bool PlayerObject::setGlobalArm( AngDeg ang, Time time )
 {
-  m_angGlobalArm  = ang;
+  m_angGlobalArm = ang;
   m_timeGlobalArm = time;
   return true;
 }
 
-AngDeg PlayerObject::getGlobalArm( ) const { return m_angGlobalArm; }
+AngDeg PlayerObject::getGlobalArm( ) const
+{
+  return m_angGlobalArm;
+}
 
 bool PlayerObject::setTimeGlobalArm( Time time )
 {
@@ -393,7 +408,10 @@ bool PlayerObject::setTimeGlobalArm( Time time )
   return true;
 }
 
-Time PlayerObject::getTimeGlobalArm( ) const { return m_timeGlobalArm; }
+Time PlayerObject::getTimeGlobalArm( ) const
+{
+  return m_timeGlobalArm;
+}
 
 bool PlayerObject::setTimeTackle( Time time )
 {
@@ -401,7 +419,10 @@ bool PlayerObject::setTimeTackle( Time time )
   return true;
 }
 
-Time PlayerObject::getTimeTackle( ) const { return m_timeTackle; }
+Time PlayerObject::getTimeTackle( ) const
+{
+  return m_timeTackle;
+}
 
 bool PlayerObject::setPossibleRange( ObjectT objMin, ObjectT objMax )
 {
@@ -410,13 +431,33 @@ bool PlayerObject::setPossibleRange( ObjectT objMin, ObjectT objMax )
   return true;
 }
 
-ObjectT PlayerObject::getMinRange( ) const { return objRangeMin; }
-ObjectT PlayerObject::getMaxRange( ) const { return objRangeMax; }
+ObjectT PlayerObject::getMinRange( ) const
+{
+  return objRangeMin;
+}
+ObjectT PlayerObject::getMaxRange( ) const
+{
+  return objRangeMax;
+}
 
-bool PlayerObject::setIsKnownPlayer( bool b ) { isKnownPlayer = b; return true; }
-bool PlayerObject::getIsKnownPlayer( ) const  { return isKnownPlayer; }
-bool PlayerObject::setIsGoalie( bool b )      { isGoalie = b; return true; }
-bool PlayerObject::getIsGoalie( ) const       { return isGoalie; }
+bool PlayerObject::setIsKnownPlayer( bool b )
+{
+  isKnownPlayer = b;
+  return true;
+}
+bool PlayerObject::getIsKnownPlayer( ) const
+{
+  return isKnownPlayer;
+}
+bool PlayerObject::setIsGoalie( bool b )
+{
+  isGoalie = b;
+  return true;
+}
+bool PlayerObject::getIsGoalie( ) const
+{
+  return isGoalie;
+}
 
 bool PlayerObject::setHeteroPlayerType( int iIndex )
 {
@@ -424,7 +465,10 @@ bool PlayerObject::setHeteroPlayerType( int iIndex )
   return true;
 }
 
-int PlayerObject::getHeteroPlayerType( ) const { return iHeteroPlayerType; }
+int PlayerObject::getHeteroPlayerType( ) const
+{
+  return iHeteroPlayerType;
+}
 
 void PlayerObject::show( std::ostream &os ) const
 {
@@ -434,13 +478,11 @@ void PlayerObject::show( std::ostream &os ) const
 void PlayerObject::show( const char *strTeamName, std::ostream &os ) const
 {
   ObjectName name( getType( ), strTeamName );
-  os << name.str
-     << " conf: " << getConfidence( timeGlobalPosition )
+  os << name.str << " conf: " << getConfidence( timeGlobalPosition )
      << " pos: " << posGlobal << "," << timeGlobalPosition
      << " vel: " << vecGlobalVelocity << "," << timeGlobalVelocity
-     << " ang (b:" << angGlobalBodyAngle << ",n:" << angGlobalNeckAngle
-     << ")," << timeGlobalAngles
-     << "known: " << ( isKnownPlayer ? 1 : 0 )
+     << " ang (b:" << angGlobalBodyAngle << ",n:" << angGlobalNeckAngle << "),"
+     << timeGlobalAngles << "known: " << ( isKnownPlayer ? 1 : 0 )
      << " lastseen:" << timeLastSeen << std::endl;
 }
 
@@ -466,7 +508,10 @@ bool Stamina::setStamina( double d )
   return true;
 }
 
-double Stamina::getStamina( ) const { return m_dStamina; }
+double Stamina::getStamina( ) const
+{
+  return m_dStamina;
+}
 
 namespace
 {
@@ -488,10 +533,22 @@ bool storeFraction( double d, double &dStore )
 }
 }
 
-bool   Stamina::setEffort( double d )   { return storeFraction( d, m_dEffort ); }
-double Stamina::getEffort( ) const      { return m_dEffort; }
-bool   Stamina::setRecovery( double d ) { return storeFraction( d, m_dRecovery ); }
-double Stamina::getRecovery( ) const    { return m_dRecovery; }
+bool Stamina::setEffort( double d )
+{
+  return storeFraction( d, m_dEffort );
+}
+double Stamina::getEffort( ) const
+{
+  return m_dEffort;
+}
+bool Stamina::setRecovery( double d )
+{
+  return storeFraction( d, m_dRecovery );
+}
+double Stamina::getRecovery( ) const
+{
+  return m_dRecovery;
+}
 
 void Stamina::show( std::ostream &os ) const
 {
@@ -504,15 +561,10 @@ void Stamina::show( std::ostream &os ) const
 /*****************************************************************************/
 
 AgentObject::AgentObject( double dStaminaMax )
-  : viewAngle( VA_NORMAL ),
-    viewQuality( VQ_HIGH ),
-    stamina( dStaminaMax, 1.0, 1.0 ),
-    velSpeedRelToNeck( 0, 0 ),
-    angBodyAngleRelToNeck( UnknownAngleValue ),
-    posPositionDifference( 0, 0 ),
-    m_bArmMovable( false ),
-    m_iArmExpires( 0 ),
-    m_posGlobalArm( 0, 0 ),
+  : viewAngle( VA_NORMAL ), viewQuality( VQ_HIGH ),
+    stamina( dStaminaMax, 1.0, 1.0 ), velSpeedRelToNeck( 0, 0 ),
+    angBodyAngleRelToNeck( UnknownAngleValue ), posPositionDifference( 0, 0 ),
+    m_bArmMovable( false ), m_iArmExpires( 0 ), m_posGlobalArm( 0, 0 ),
     m_iTackleExpires( 0 )
 {
 }
@@ -520,8 +572,8 @@ AgentObject::AgentObject( double dStaminaMax )
 bool AgentObject::setGlobalNeckAngle( AngDeg ang )
 {
   angGlobalNeckAngle = ang;
-  angGlobalBodyAngle =
-               VecPosition::normalizeAngle( angBodyAngleRelToNeck + ang );
+  angGlobalBodyAngle = VecPosition::normalizeAngle( angBodyAngleRelToNeck +
+                                                    ang );
   return true;
 }
 
@@ -536,8 +588,15 @@ AngDeg AgentObject::getBodyAngleRelToNeck( ) const
   return angBodyAngleRelToNeck;
 }
 
-bool AgentObject::setViewAngle( ViewAngleT va ) { viewAngle = va; return true; }
-ViewAngleT AgentObject::getViewAngle( ) const   { return viewAngle; }
+bool AgentObject::setViewAngle( ViewAngleT va )
+{
+  viewAngle = va;
+  return true;
+}
+ViewAngleT AgentObject::getViewAngle( ) const
+{
+  return viewAngle;
+}
 
 bool AgentObject::setViewQuality( ViewQualityT vq )
 {
@@ -545,10 +604,20 @@ bool AgentObject::setViewQuality( ViewQualityT vq )
   return true;
 }
 
-ViewQualityT AgentObject::getViewQuality( ) const { return viewQuality; }
+ViewQualityT AgentObject::getViewQuality( ) const
+{
+  return viewQuality;
+}
 
-bool AgentObject::setStamina( Stamina sta ) { stamina = sta; return true; }
-Stamina AgentObject::getStamina( ) const    { return stamina; }
+bool AgentObject::setStamina( Stamina sta )
+{
+  stamina = sta;
+  return true;
+}
+Stamina AgentObject::getStamina( ) const
+{
+  return stamina;
+}
 
 bool AgentObject::setSpeedRelToNeck( VecPosition v )
 {
@@ -572,10 +641,24 @@ VecPosition AgentObject::getPositionDifference( ) const
   return posPositionDifference;
 }
 
-bool AgentObject::setArmMovable( bool b ) { m_bArmMovable = b; return true; }
-bool AgentObject::getArmMovable( ) const  { return m_bArmMovable; }
-bool AgentObject::setArmExpires( int i )  { m_iArmExpires = i; return true; }
-int  AgentObject::getArmExpires( ) const  { return m_iArmExpires; }
+bool AgentObject::setArmMovable( bool b )
+{
+  m_bArmMovable = b;
+  return true;
+}
+bool AgentObject::getArmMovable( ) const
+{
+  return m_bArmMovable;
+}
+bool AgentObject::setArmExpires( int i )
+{
+  m_iArmExpires = i;
+  return true;
+}
+int AgentObject::getArmExpires( ) const
+{
+  return m_iArmExpires;
+}
 
 bool AgentObject::setGlobalArmPosition( VecPosition p )
 {
@@ -588,8 +671,15 @@ VecPosition AgentObject::getGlobalArmPosition( ) const
   return m_posGlobalArm;
 }
 
-bool AgentObject::setTackleExpires( int i ) { m_iTackleExpires = i; return true; }
-int  AgentObject::getTackleExpires( ) const { return m_iTackleExpires; }
+bool AgentObject::setTackleExpires( int i )
+{
+  m_iTackleExpires = i;
+  return true;
+}
+int AgentObject::getTackleExpires( ) const
+{
+  return m_iTackleExpires;
+}
 
 void AgentObject::show( std::ostream &os ) const
 {
@@ -599,10 +689,9 @@ void AgentObject::show( std::ostream &os ) const
 void AgentObject::show( const char *strTeamName, std::ostream &os ) const
 {
   ObjectName name( getType( ), strTeamName );
-  os << name.str
-     << " (global(" << posGlobal << ", " << timeGlobalPosition
+  os << name.str << " (global(" << posGlobal << ", " << timeGlobalPosition
      << ") (vel(" << vecGlobalVelocity << ", " << timeGlobalVelocity
-     << ") (angles(n:" << angGlobalNeckAngle
-     << ", b:" << angBodyAngleRelToNeck << ") ";
+     << ") (angles(n:" << angGlobalNeckAngle << ", b:" << angBodyAngleRelToNeck
+     << ") ";
   stamina.show( os );
 }

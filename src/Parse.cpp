@@ -27,14 +27,14 @@ bool isExponentStart( const char *str )
          isDigit( str[2] );
 }
 
-} // namespace
+}  // namespace
 
 char Parse::gotoFirstNonSpace( char **strMsg )
 {
   if( strMsg == nullptr || *strMsg == nullptr )
     return '\0';
   while( **strMsg != '\0' && isspace( (unsigned char)**strMsg ) )
-    (*strMsg)++;
+    ( *strMsg )++;
   return **strMsg;
 }
 
@@ -43,7 +43,7 @@ char Parse::gotoFirstSpaceOrClosingBracket( char **strMsg )
   if( strMsg == nullptr || *strMsg == nullptr )
     return '\0';
   while( **strMsg != '\0' && **strMsg != ' ' && **strMsg != ')' )
-    (*strMsg)++;
+    ( *strMsg )++;
   return **strMsg;
 }
 
@@ -54,7 +54,7 @@ int Parse::gotoFirstOccurenceOf( char c, char **strMsg )
   int iNrSkipped = 0;
   while( **strMsg != '\0' && **strMsg != c )
   {
-    (*strMsg)++;
+    ( *strMsg )++;
     iNrSkipped++;
   }
   if( **strMsg == '\0' )
@@ -67,7 +67,7 @@ int Parse::parseFirstInt( char **strMsg )
   if( strMsg == nullptr || *strMsg == nullptr )
     return 0;
   char *str = *strMsg;
-  while( *str != '\0' && !isDigit( *str ) && *str != '-' )
+  while( *str != '\0' && ! isDigit( *str ) && *str != '-' )
     str++;
 
   bool bNegative = false;
@@ -97,7 +97,7 @@ double Parse::parseFirstDouble( char **strMsg )
   if( strMsg == nullptr || *strMsg == nullptr )
     return 0.0;
   char *str = *strMsg;
-  while( *str != '\0' && !isDigit( *str ) && *str != '-' && *str != '.' )
+  while( *str != '\0' && ! isDigit( *str ) && *str != '-' && *str != '.' )
   {
     if( startsWithNaN( str ) && str[3] != '\0' )
     {
@@ -117,17 +117,17 @@ double Parse::parseFirstDouble( char **strMsg )
   // The fractional digits are gathered as one integer and divided once at
   // the end, which rounds better than adding digit / 10^k term by term.
   const int MAX_FRACTION_DIGITS = 18;
-  double dInteger  = 0.0;
-  double dFraction = 0.0;
-  int    iNrFractionDigits = 0;
-  bool   bFraction = false;
+  double    dInteger = 0.0;
+  double    dFraction = 0.0;
+  int       iNrFractionDigits = 0;
+  bool      bFraction = false;
   while( *str != '\0' )
   {
     if( *str == '.' )
       bFraction = true;
-    else if( !isDigit( *str ) )
+    else if( ! isDigit( *str ) )
       break;
-    else if( !bFraction )
+    else if( ! bFraction )
       dInteger = dInteger * 10 + ( *str - '0' );
     else if( iNrFractionDigits < MAX_FRACTION_DIGITS )
     {

@@ -8,11 +8,11 @@
 class Parse
 {
 public:
-  static char   gotoFirstNonSpace              ( char **strMsg );
-  static char   gotoFirstSpaceOrClosingBracket ( char **strMsg );
-  static int    gotoFirstOccurenceOf           ( char c, char **strMsg );
-  static int    parseFirstInt                  ( char **strMsg );
-  static double parseFirstDouble               ( char **strMsg );
+  static char   gotoFirstNonSpace( char **strMsg );
+  static char   gotoFirstSpaceOrClosingBracket( char **strMsg );
+  static int    gotoFirstOccurenceOf( char c, char **strMsg );
+  static int    parseFirstInt( char **strMsg );
+  static double parseFirstDouble( char **strMsg );
 };
 
 #endif

@@ -26,7 +26,7 @@ const int JOIN_DELAY_PER_PLACE_MS = 500;
 // Largest message exchanged with the server, terminator included.
 const int MAX_MSG = 4096;
 
-} // namespace
+}  // namespace
 
 /*****************************************************************************/
 /********************************** Player ***********************************/
@@ -35,19 +35,19 @@ const int MAX_MSG = 4096;
 Player::Player( ActHandler *act, WorldModel *wm, ServerSettings *ss,
                 PlayerSettings *ps, Formations *fs, const char *strTeamName,
                 double dVersion, int iReconnect )
-  : BasicPlayer( act, wm, ss, ps ), v1( 0, 0 ), v2( 0, 0 ),
-    formations( fs ), bContLoop( true ), m_timeLastSay( -5, 0 ),
-    m_iNrSaid( 0 ), m_timeLastCount( -5, 0 ), m_iNrBallOutOfView( 0 ),
-    m_iNrBallHeardOutOfView( 0 ),
-    m_iPenaltyNr( -1 ), m_pmPenaltyPrev( PM_ILLEGAL ),
-    m_bConsole( false ), m_bDecisionSpeaks( false )
+  : BasicPlayer( act, wm, ss, ps ), v1( 0, 0 ), v2( 0, 0 ), formations( fs ),
+    bContLoop( true ), m_timeLastSay( -5, 0 ), m_iNrSaid( 0 ),
+    m_timeLastCount( -5, 0 ), m_iNrBallOutOfView( 0 ),
+    m_iNrBallHeardOutOfView( 0 ), m_iPenaltyNr( -1 ),
+    m_pmPenaltyPrev( PM_ILLEGAL ), m_bConsole( false ),
+    m_bDecisionSpeaks( false )
 {
   WM->setTeamName( strTeamName );
 
   int iPlace = formations->getPlayerInFormation( );
   if( iPlace > 0 )
     std::this_thread::sleep_for(
-      std::chrono::milliseconds( iPlace * JOIN_DELAY_PER_PLACE_MS ) );
+        std::chrono::milliseconds( iPlace * JOIN_DELAY_PER_PLACE_MS ) );
 
   char strMsg[MAX_MSG];
   if( iReconnect != -1 )
@@ -57,8 +57,8 @@ Player::Player( ActHandler *act, WorldModel *wm, ServerSettings *ss,
     snprintf( strMsg, sizeof( strMsg ), "(init %s (version %f) (goalie))",
               strTeamName, dVersion );
   else
-    snprintf( strMsg, sizeof( strMsg ), "(init %s (version %f))",
-              strTeamName, dVersion );
+    snprintf( strMsg, sizeof( strMsg ), "(init %s (version %f))", strTeamName,
+              dVersion );
   ACT->sendMessage( strMsg );
 }
 
@@ -67,10 +67,10 @@ void Player::stopLoop( )
   bContLoop = false;
 }
 
-void Player::setDecision( std::function<SoccerCommand( BasicPlayer & )> decision,
-                          bool bSpeak )
+void Player::setDecision(
+    std::function<SoccerCommand( BasicPlayer & )> decision, bool bSpeak )
 {
-  m_decision        = std::move( decision );
+  m_decision = std::move( decision );
   m_bDecisionSpeaks = bSpeak;
 }
 
@@ -100,8 +100,7 @@ void Player::handleStdin( std::istream &in )
       // a line that does not fit is refused whole, not taken in pieces
       in.clear( );
       in.ignore( std::numeric_limits<std::streamsize>::max( ), '\n' );
-      ERROR_LINE << "line longer than " << MAX_MSG - 1
-                 << " characters refused";
+      ERROR_LINE << "line longer than " << MAX_MSG - 1 << " characters refused";
       continue;
     }
     std::cout << "after fgets: " << strLine << "\n" << std::flush;
@@ -111,41 +110,60 @@ void Player::handleStdin( std::istream &in )
 
 void Player::showStringCommands( std::ostream &out )
 {
-  out << "Basic commands:" << "\n"
-      << " a(ctions)" << "\n"
-      << " c(atch) direction" << "\n"
-      << " cs(lientsettings" << "\n"
-      << " d(ash) power [ times ]" << "\n"
-      << " de(bug) nr_cycles" << "\n"
-      << " g(oto) x y" << "\n"
-      << " h(elp)" << "\n"
-      << " i(ntercept) x y" << "\n"
-      << " k(ick) power angle" << "\n"
-      << " ka x y endspeed " << "\n"
-      << " m(ove) x y" << "\n"
-      << " n(eck) angle" << "\n"
-      << " o(pponents in cone) width dist" << "\n"
-      << " p(redict cycles to) x y" << "\n"
-      << " q(uit)" << "\n"
-      << " s(ay) message" << "\n"
-      << " ss(erversettings)" << "\n"
-      << " t(urn) angle" << "\n"
-      << " v(iewmode) narrow | normal | wide low | high" << "\n"
-      << " w(orldmodel)" << "\n";
+  out << "Basic commands:"
+      << "\n"
+      << " a(ctions)"
+      << "\n"
+      << " c(atch) direction"
+      << "\n"
+      << " cs(lientsettings"
+      << "\n"
+      << " d(ash) power [ times ]"
+      << "\n"
+      << " de(bug) nr_cycles"
+      << "\n"
+      << " g(oto) x y"
+      << "\n"
+      << " h(elp)"
+      << "\n"
+      << " i(ntercept) x y"
+      << "\n"
+      << " k(ick) power angle"
+      << "\n"
+      << " ka x y endspeed "
+      << "\n"
+      << " m(ove) x y"
+      << "\n"
+      << " n(eck) angle"
+      << "\n"
+      << " o(pponents in cone) width dist"
+      << "\n"
+      << " p(redict cycles to) x y"
+      << "\n"
+      << " q(uit)"
+      << "\n"
+      << " s(ay) message"
+      << "\n"
+      << " ss(erversettings)"
+      << "\n"
+      << " t(urn) angle"
+      << "\n"
+      << " v(iewmode) narrow | normal | wide low | high"
+      << "\n"
+      << " w(orldmodel)"
+      << "\n";
 }
 
 // One typed line (without its line end). The picture is read and the queue
 // filled under the world model's lock, as the main loop does.
 bool Player::executeStringCommand( char *str )
 {
-  auto lock = WM->lockStore( );
+  auto          lock = WM->lockStore( );
   SoccerCommand socCommand( CMD_ILLEGAL );
-  char *strCursor = str;
+  char         *strCursor = str;
   switch( str[0] )
   {
-    case 'a':
-      WM->showQueuedCommands( std::cout );
-      break;
+    case 'a': WM->showQueuedCommands( std::cout ); break;
     case 'c':
       if( str[1] == 's' )
         PS->show( std::cout, ":" );
@@ -160,9 +178,7 @@ bool Player::executeStringCommand( char *str )
       socCommand.iTimes = ( iTimes == 0 ) ? 1 : iTimes;
       break;
     }
-    case 'h':
-      showStringCommands( std::cout );
-      return true;
+    case 'h': showStringCommands( std::cout ); return true;
     case 'k':
       if( str[1] == 'a' )
       {
@@ -180,23 +196,25 @@ bool Player::executeStringCommand( char *str )
       break;
     case 'm':
     {
-      double dX   = Parse::parseFirstDouble( &strCursor );
-      double dY   = Parse::parseFirstDouble( &strCursor );
+      double dX = Parse::parseFirstDouble( &strCursor );
+      double dY = Parse::parseFirstDouble( &strCursor );
       double dAng = Parse::parseFirstDouble( &strCursor );
       socCommand.makeCommand( CMD_MOVE, dX, dY, dAng );
       break;
     }
     case 'n':
-      socCommand.makeCommand( CMD_TURNNECK, Parse::parseFirstDouble( &strCursor ) );
+      socCommand.makeCommand( CMD_TURNNECK,
+                              Parse::parseFirstDouble( &strCursor ) );
       break;
     case 'o':
     {
-      double dWidth = Parse::parseFirstDouble( &strCursor );
-      double dDist  = Parse::parseFirstDouble( &strCursor );
+      double      dWidth = Parse::parseFirstDouble( &strCursor );
+      double      dDist = Parse::parseFirstDouble( &strCursor );
       VecPosition posAgent = WM->getAgentGlobalPosition( );
-      int iNr = WM->getNrInSetInCone( OBJECT_SET_OPPONENTS, dWidth, posAgent,
+      int         iNr = WM->getNrInSetInCone(
+                  OBJECT_SET_OPPONENTS, dWidth, posAgent,
                   posAgent + VecPosition::getVecPositionFromPolar(
-                               dDist, WM->getAgentGlobalNeckAngle( ) ) );
+                                 dDist, WM->getAgentGlobalNeckAngle( ) ) );
       printf( "%d opponents\n", iNr );
       fflush( stdout );
       break;
@@ -205,14 +223,13 @@ bool Player::executeStringCommand( char *str )
     {
       double dX = Parse::parseFirstDouble( &strCursor );
       double dY = Parse::parseFirstDouble( &strCursor );
-      printf( "%d cycles\n", WM->predictNrCyclesToPoint(
-                                WM->getAgentObjectType( ), VecPosition( dX, dY ) ) );
+      printf( "%d cycles\n",
+              WM->predictNrCyclesToPoint( WM->getAgentObjectType( ),
+                                          VecPosition( dX, dY ) ) );
       fflush( stdout );
       break;
     }
-    case 'q':
-      bContLoop = false;
-      break;
+    case 'q': bContLoop = false; break;
     case 's':
       if( str[1] == 's' )
         SS->show( std::cout, ":" );
@@ -221,8 +238,8 @@ bool Player::executeStringCommand( char *str )
         Parse::gotoFirstOccurenceOf( ' ', &strCursor );
         Parse::gotoFirstNonSpace( &strCursor );
         if( strlen( strCursor ) >= MAX_SAY_STRING )
-          ERROR_LINE << "say message longer than "
-                     << MAX_SAY_STRING - 1 << " characters refused";
+          ERROR_LINE << "say message longer than " << MAX_SAY_STRING - 1
+                     << " characters refused";
         else
           socCommand.makeCommand( CMD_SAY, strCursor );
       }
@@ -241,9 +258,7 @@ bool Player::executeStringCommand( char *str )
       socCommand.makeCommand( CMD_CHANGEVIEW, va, vq );
       break;
     }
-    case 'w':
-      WM->show( std::cout );
-      break;
+    case 'w': WM->show( std::cout ); break;
     default:
     {
       // to the server as typed, with its line end
@@ -286,7 +301,8 @@ void Player::decideForCycle( )
 
   Timing timingAction;
   if( ! WM->updateAll( ) )
-    Log.logWithTime( LOG_MAIN_LOOP, "  HOLE no action determined; waiting for new info" );
+    Log.logWithTime( LOG_MAIN_LOOP,
+                     "  HOLE no action determined; waiting for new info" );
   else
   {
     countHeardBall( );
@@ -314,24 +330,15 @@ void Player::decideForCycle( )
     {
       switch( formations->getPlayerType( -1, FT_ILLEGAL ) )
       {
-        case PT_GOALKEEPER:
-          soc = goalieMainLoop( );
-          break;
+        case PT_GOALKEEPER: soc = goalieMainLoop( ); break;
         case PT_DEFENDER_CENTRAL:
         case PT_DEFENDER_SWEEPER:
-        case PT_DEFENDER_WING:
-          soc = defenderMainLoop( );
-          break;
+        case PT_DEFENDER_WING: soc = defenderMainLoop( ); break;
         case PT_MIDFIELDER_CENTER:
-        case PT_MIDFIELDER_WING:
-          soc = midfielderMainLoop( );
-          break;
+        case PT_MIDFIELDER_WING: soc = midfielderMainLoop( ); break;
         case PT_ATTACKER_WING:
-        case PT_ATTACKER:
-          soc = attackerMainLoop( );
-          break;
-        default:
-          break;
+        case PT_ATTACKER: soc = attackerMainLoop( ); break;
+        default: break;
       }
 
       // the role queued its commands itself; its body command only feeds
@@ -339,7 +346,8 @@ void Player::decideForCycle( )
       decideToSay( soc );
     }
 
-    Log.logWithTime( LOG_MAIN_LOOP, "  determined action; waiting for new info" );
+    Log.logWithTime( LOG_MAIN_LOOP,
+                     "  determined action; waiting for new info" );
     bool bSynch = SS->getSynchMode( );
     if( WM->getCurrentTime( ) == WM->getTimeLastSeeMessage( ) ||
         ( bSynch && WM->getRecvThink( ) ) )
@@ -370,7 +378,8 @@ void Player::decideForCycle( )
   Log.logWithTime( LOG_ACTION_TIME, "time for action: %f",
                    timingAction.getElapsedTime( 1000 ) );
   m_histCycleWork.add( std::chrono::duration<double, std::milli>(
-                         std::chrono::steady_clock::now( ) - tpStart ).count( ) );
+                           std::chrono::steady_clock::now( ) - tpStart )
+                           .count( ) );
 }
 
 void Player::decideToSay( SoccerCommand socPri )
@@ -393,10 +402,10 @@ void Player::printStatistics( ) const
 {
   // a late message may still be stored by the sensing thread
   auto lock = WM->lockStore( );
-  int iCycle = WM->getCurrentCycle( );
-  int iNrHoles = WM->getNrHoles( );
-  int iNrTeammates = WM->getNrTeammatesSeen( );
-  int iNrOpponents = WM->getNrOpponentsSeen( );
+  int  iCycle = WM->getCurrentCycle( );
+  int  iNrHoles = WM->getNrHoles( );
+  int  iNrTeammates = WM->getNrTeammatesSeen( );
+  int  iNrOpponents = WM->getNrOpponentsSeen( );
   // before the first cycle nothing was counted
   double dCycles = ( iCycle > 0 ) ? iCycle : 1.0;
 
@@ -432,17 +441,17 @@ void Player::printResourceUse( int iCycles ) const
   if( getrusage( RUSAGE_SELF, &usage ) != 0 )
     return;
   double dUser = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6;
-  double dSys  = usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
-  char strLine[256];
+  double dSys = usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+  char   strLine[256];
   snprintf( strLine, sizeof( strLine ),
             "   CPU time: %.3f s user, %.3f s system, %.4f ms per cycle\n",
             dUser, dSys, ( dUser + dSys ) * 1000.0 / iCycles );
   std::cout << strLine;
   snprintf( strLine, sizeof( strLine ),
             "   Update and decision: %d passes, mean %.4f ms, p99 %.3f ms, "
-            "max %.3f ms\n", m_histCycleWork.getCount( ),
-            m_histCycleWork.getMean( ), m_histCycleWork.getPercentile( 0.99 ),
-            m_histCycleWork.getMax( ) );
+            "max %.3f ms\n",
+            m_histCycleWork.getCount( ), m_histCycleWork.getMean( ),
+            m_histCycleWork.getPercentile( 0.99 ), m_histCycleWork.getMax( ) );
   std::cout << strLine;
   snprintf( strLine, sizeof( strLine ), "   Peak resident memory: %ld kB\n",
             usage.ru_maxrss );
@@ -454,14 +463,14 @@ void Player::printResourceUse( int iCycles ) const
 // message since the last sight.
 void Player::countHeardBall( )
 {
-  const int iOutOfView = 3;    // cycles without a sight
-  const int iFresh     = 5;    // cycles a heard ball counts as fresh
+  const int iOutOfView = 3;  // cycles without a sight
+  const int iFresh = 5;      // cycles a heard ball counts as fresh
   if( WM->getPlayMode( ) != PM_PLAY_ON ||
       WM->getCurrentTime( ) == m_timeLastCount )
     return;
   m_timeLastCount = WM->getCurrentTime( );
-  int iNow   = WM->getCurrentCycle( );
-  int iSeen  = WM->getTimeGlobalPositionLastSee( OBJECT_BALL ).getTime( );
+  int iNow = WM->getCurrentCycle( );
+  int iSeen = WM->getTimeGlobalPositionLastSee( OBJECT_BALL ).getTime( );
   int iHeard = WM->getTimeHeardBall( ).getTime( );
   if( iNow - iSeen < iOutOfView )
     return;
@@ -501,7 +510,7 @@ SoccerCommand Player::attackerMainLoop( )
 // kicks are allowed.
 SoccerCommand Player::performPenalty( )
 {
-  PlayModeT pm   = WM->getPlayMode( );
+  PlayModeT pm = WM->getPlayMode( );
   SideT     side = WM->getSide( );
 
   // A kick of ours begins with our setup; its later cycles count once.
@@ -516,13 +525,14 @@ SoccerCommand Player::performPenalty( )
   int iKicker = 11 - ( m_iPenaltyNr % 11 );
 
   // the kicks go to the goal we defend when the referee chose our side
-  double        dSide      = ( side == WM->getSidePenalty( ) ) ? -1.0 : 1.0;
-  VecPosition   posPenalty( ( PITCH_HALF_LENGTH - SS->getPenDistX( ) ) * dSide, 0 );
+  double        dSide = ( side == WM->getSidePenalty( ) ) ? -1.0 : 1.0;
+  VecPosition   posPenalty( ( PITCH_HALF_LENGTH - SS->getPenDistX( ) ) * dSide,
+                            0 );
   VecPosition   posAgent = WM->getAgentGlobalPosition( );
-  AngDeg        angBody  = WM->getAgentGlobalBodyAngle( );
+  AngDeg        angBody = WM->getAgentGlobalBodyAngle( );
   VecPosition   pos( 0, 0 );
   SoccerCommand soc( CMD_ILLEGAL );
-  bool          bWaitForReady = false;   // the kicker stands behind the ball
+  bool          bWaitForReady = false;  // the kicker stands behind the ball
 
   bool isSetup = pm == PM_PENALTY_SETUP_LEFT || pm == PM_PENALTY_SETUP_RIGHT;
   bool isTaken = pm == PM_PENALTY_TAKEN_LEFT || pm == PM_PENALTY_TAKEN_RIGHT;
@@ -538,10 +548,10 @@ SoccerCommand Player::performPenalty( )
         pos = posPenalty;
       if( posAgent.getDistanceTo( pos ) < 0.6 )
       {
-        pos           = posPenalty;
-        bWaitForReady = true;       // a kick before the ready is a foul
+        pos = posPenalty;
+        bWaitForReady = true;  // a kick before the ready is a foul
         AngDeg ang = VecPosition::normalizeAngle(
-                       ( posPenalty - posAgent ).getDirection( ) - angBody );
+            ( posPenalty - posAgent ).getDirection( ) - angBody );
         if( fabs( ang ) > 20 )
           soc = turnBodyToPoint( posPenalty, 1 );
       }
@@ -551,18 +561,19 @@ SoccerCommand Player::performPenalty( )
                                  drand48( ) < 0.5 ? 5.9 : -5.9 ),
                     2.7 );
     else if( isTaken && SS->getPenAllowMultKicks( ) )
-      soc = intercept( false );     // the ball stops short: kick it again
+      soc = intercept( false );  // the ball stops short: kick it again
     else
       pos = posPenalty;
   }
   else if( formations->getPlayerType( -1, FT_ILLEGAL ) == PT_GOALKEEPER )
   {
     if( WM->getAgentViewAngle( ) != VA_NARROW )
-      ACT->putCommandInQueue( SoccerCommand( CMD_CHANGEVIEW, VA_NARROW, VQ_HIGH ) );
+      ACT->putCommandInQueue(
+          SoccerCommand( CMD_CHANGEVIEW, VA_NARROW, VQ_HIGH ) );
     pos = posPenalty;
     if( WM->isPenaltyThem( ) )
     {
-      pos = VecPosition( dSide * 50.5, 0 );     // on the goal line
+      pos = VecPosition( dSide * 50.5, 0 );  // on the goal line
       if( SS->getPenAllowMultKicks( ) )
       {
         if( posAgent.getDistanceTo( pos ) < 1 )
@@ -574,12 +585,12 @@ SoccerCommand Player::performPenalty( )
         soc = WM->isBallCatchable( ) ? catchBall( ) : intercept( true );
     }
     else
-      pos = VecPosition( dSide * 54.5, 25 );    // beside the field
+      pos = VecPosition( dSide * 54.5, 25 );  // beside the field
   }
   else
     pos = VecPosition::getVecPositionFromPolar(
-            5, VecPosition::normalizeAngle(
-                 ( 20 * WM->getPlayerNumber( ) + 50 ) * dSide ) );
+        5, VecPosition::normalizeAngle( ( 20 * WM->getPlayerNumber( ) + 50 ) *
+                                        dSide ) );
 
   if( soc.isIllegal( ) && posAgent.getDistanceTo( pos ) < 0.8 )
     soc = turnBodyToPoint( posPenalty, 1 );
@@ -614,7 +625,7 @@ int twoDigits( double dValue )
   return (int)std::max( 0.0, std::min( dValue, 99.0 ) );
 }
 
-} // namespace
+}  // namespace
 
 // The agent speaks when its teammates may hear it again (hear_decay) and it
 // is the one best placed to tell them about the ball.
@@ -622,31 +633,34 @@ bool Player::shallISaySomething( SoccerCommand socPri )
 {
   bool bReturn = WM->getCurrentTime( ) - m_timeLastSay >= SS->getHearDecay( );
   // evaluated every time, for its log line
-  bool bAgent  = amIAgentToSaySomething( socPri );
+  bool bAgent = amIAgentToSaySomething( socPri );
   return bReturn && bAgent && WM->getCurrentCycle( ) > 0;
 }
 
 bool Player::amIAgentToSaySomething( SoccerCommand socPri )
 {
   double  dDist;
-  ObjectT objTeam = WM->getClosestInSetTo( OBJECT_SET_TEAMMATES, OBJECT_BALL, &dDist );
-  if( dDist < SS->getVisibleDistance( ) && objTeam != WM->getAgentObjectType( ) )
-    return false;                         // that teammate speaks
+  ObjectT objTeam = WM->getClosestInSetTo( OBJECT_SET_TEAMMATES, OBJECT_BALL,
+                                           &dDist );
+  if( dDist < SS->getVisibleDistance( ) &&
+      objTeam != WM->getAgentObjectType( ) )
+    return false;  // that teammate speaks
 
   VecPosition posBall = WM->getBallPos( );
   if( posBall.getX( ) < -32 && WM->getConfidence( OBJECT_BALL ) > 0.96 &&
       WM->getPlayerNumber( ) == 6 && WM->getCurrentCycle( ) % 3 == 0 )
   {
-    Log.log( LOG_COMMUNICATION, "player 6 is going to communicate attacker info" );
+    Log.log( LOG_COMMUNICATION,
+             "player 6 is going to communicate attacker info" );
     return true;
   }
 
   VecPosition posBallPred, velBallPred;
   WM->predictBallInfoAfterCommand( socPri, &posBallPred, &velBallPred );
   VecPosition posAgentPred = WM->predictAgentPosAfterCommand( socPri );
-  double dBall    = WM->getRelativeDistance( OBJECT_BALL );
+  double      dBall = WM->getRelativeDistance( OBJECT_BALL );
   bool   bSeenNow = WM->getTimeLastSeen( OBJECT_BALL ) == WM->getCurrentTime( );
-  double dKick    = WM->getMaximalKickDist( );
+  double dKick = WM->getMaximalKickDist( );
 
   if( WM->getTimeChangeInformation( OBJECT_BALL ) == WM->getCurrentTime( ) &&
       dBall < 20 && bSeenNow )
@@ -663,8 +677,8 @@ void Player::sayBallStatus( char *strMsg )
 {
   VecPosition posBall = WM->getGlobalPosition( OBJECT_BALL );
   VecPosition velBall = WM->getGlobalVelocity( OBJECT_BALL );
-  int         iDiff   = 0;
-  double      dKick   = WM->getMaximalKickDist( );
+  int         iDiff = 0;
+  double      dKick = WM->getMaximalKickDist( );
 
   if( WM->getRelativeDistance( OBJECT_BALL ) < dKick )
   {
@@ -675,15 +689,16 @@ void Player::sayBallStatus( char *strMsg )
         WM->predictBallInfoAfterCommand( soc, &posPred, &velPred ) &&
         posPred.getDistanceTo( WM->predictAgentPos( 1, 0 ) ) > dKick + 0.2 )
     {
-      iDiff   = 1;
+      iDiff = 1;
       posBall = posPred;
       velBall = velPred;
     }
     else
-      velBall.setVecPosition( 0, 0 );     // it stays with the agent
+      velBall.setVecPosition( 0, 0 );  // it stays with the agent
   }
 
-  Log.log( LOG_COMMUNICATION, "create comm. ball after: (%1.2f,%1.2f)(%1.2f,%1.2f) diff %d",
+  Log.log( LOG_COMMUNICATION,
+           "create comm. ball after: (%1.2f,%1.2f)(%1.2f,%1.2f) diff %d",
            posBall.getX( ), posBall.getY( ), velBall.getX( ), velBall.getY( ),
            iDiff );
   makeBallInfo( posBall, velBall, iDiff, strMsg );
@@ -694,14 +709,14 @@ void Player::sayBallStatus( char *strMsg )
 void Player::makeBallInfo( VecPosition posBall, VecPosition velBall, int iDiff,
                            char *strMsg )
 {
-  int iCycle = ( ( WM->getCurrentCycle( ) + iDiff ) % 10 + 10 ) % 10;
-  int iX     = twoDigits( rint( posBall.getX( ) + 48 ) );
-  int iY     = twoDigits( rint( posBall.getY( ) + 34 ) );
-  int iVx    = twoDigits( ( velBall.getX( ) + 2.7 ) * 10 );
-  int iVy    = twoDigits( ( velBall.getY( ) + 2.7 ) * 10 );
-  const int iDigits[] = { iX / 10, iX % 10, iY / 10, iY % 10,
+  int       iCycle = ( ( WM->getCurrentCycle( ) + iDiff ) % 10 + 10 ) % 10;
+  int       iX = twoDigits( rint( posBall.getX( ) + 48 ) );
+  int       iY = twoDigits( rint( posBall.getY( ) + 34 ) );
+  int       iVx = twoDigits( ( velBall.getX( ) + 2.7 ) * 10 );
+  int       iVy = twoDigits( ( velBall.getY( ) + 2.7 ) * 10 );
+  const int iDigits[] = { iX / 10,  iX % 10,  iY / 10,  iY % 10,
                           iVx / 10, iVx % 10, iVy / 10, iVy % 10 };
-  int iLength = 0;
+  int       iLength = 0;
   strMsg[iLength++] = (char)( 'a' + iCycle );
   strMsg[iLength++] = offsideLetter( WM->getOffsideX( false ) - 1 );
   for( int iDigit : iDigits )
@@ -749,11 +764,10 @@ PlayerAgent::PlayerAgent( ServerSettings *ss, PlayerSettings *ps,
                           Formations *fs, const char *strHost, int iPort,
                           const char *strTeamName, double dVersion,
                           int iReconnect )
-  : m_recorder( MessageRecorder::fromEnvironment(
-        fs->getPlayerInFormation( ) + 1 ) ),
+  : m_recorder(
+        MessageRecorder::fromEnvironment( fs->getPlayerInFormation( ) + 1 ) ),
     wm( ss, ps, fs ), c( strHost, iPort, MAX_MSG, m_recorder.get( ) ),
-    a( &c, &wm, ss ),
-    s( &c, &wm, ss, ps ),
+    a( &c, &wm, ss ), s( &c, &wm, ss, ps ),
     bp( &a, &wm, ss, ps, fs, strTeamName, dVersion, iReconnect )
 {
 }
@@ -788,9 +802,8 @@ int PlayerAgent::runConsole( std::istream &in )
 {
   bp.setConsoleMode( true );
   // shared, as a console still waiting for a line outlives this call
-  auto pbConsoleEnded = std::make_shared<std::atomic<bool>>( false );
-  std::thread threadConsole( [this, &in, pbConsoleEnded]( )
-  {
+  auto        pbConsoleEnded = std::make_shared<std::atomic<bool>>( false );
+  std::thread threadConsole( [this, &in, pbConsoleEnded]( ) {
     stdin_callback( &bp, in );
     *pbConsoleEnded = true;
   } );
@@ -801,7 +814,7 @@ int PlayerAgent::runConsole( std::istream &in )
   if( *pbConsoleEnded )
     threadConsole.join( );
   else
-    threadConsole.detach( );    // still waits for a line; ends with the process
+    threadConsole.detach( );  // still waits for a line; ends with the process
   return 0;
 }
 
@@ -812,7 +825,7 @@ int runPlayerAgent( ServerSettings *ss, PlayerSettings *ps, Formations *fs,
   PlayerAgent agent( ss, ps, fs, strHost, iPort, strTeamName, dVersion,
                      iReconnect );
   if( ! agent.c.isConnected( ) )
-    return 1;   // no socket; the connection said why
+    return 1;  // no socket; the connection said why
   agent.startSensing( );
   if( iMode >= 1 && iMode <= 8 )
     return agent.runConsole( std::cin );

@@ -25,39 +25,39 @@
 // the cycle's commands at once when the cycle's visual message was used.
 class Player : public BasicPlayer
 {
-  VecPosition       v1;               // goalie after a catch: where it walks
-  VecPosition       v2;               //   and where it then teleports to
+  VecPosition       v1;  // goalie after a catch: where it walks
+  VecPosition       v2;  //   and where it then teleports to
   Formations       *formations;
-  std::atomic<bool> bContLoop;        // the console may stop the loop
+  std::atomic<bool> bContLoop;  // the console may stop the loop
   Time              m_timeLastSay;
-  int               m_iNrSaid;              // say texts handed on
-  Time              m_timeLastCount;        // cycle counted for the ball figures
-  int               m_iNrBallOutOfView;     // play-on cycles without the ball in view
-  int               m_iNrBallHeardOutOfView;//   of which with a fresh heard ball
-  int               m_iPenaltyNr;
-  PlayModeT         m_pmPenaltyPrev;    // play mode at the last penalty decision
-  std::atomic<bool> m_bConsole;         // the console commands, nothing decides
+  int               m_iNrSaid;        // say texts handed on
+  Time              m_timeLastCount;  // cycle counted for the ball figures
+  int       m_iNrBallOutOfView;       // play-on cycles without the ball in view
+  int       m_iNrBallHeardOutOfView;  //   of which with a fresh heard ball
+  int       m_iPenaltyNr;
+  PlayModeT m_pmPenaltyPrev;     // play mode at the last penalty decision
+  std::atomic<bool> m_bConsole;  // the console commands, nothing decides
   std::function<SoccerCommand( BasicPlayer & )> m_decision;
-  bool              m_bDecisionSpeaks;
+  bool                                          m_bDecisionSpeaks;
   DurationHistogram m_histCycleWork;  // update and decision of each pass
 
-  void          printStatistics      (                                   ) const;
-  void          countHeardBall       (                                   );
-  void          decideToSay          ( SoccerCommand socPri              );
-  void          printResourceUse     ( int iCycles                       ) const;
+  void printStatistics( ) const;
+  void countHeardBall( );
+  void decideToSay( SoccerCommand socPri );
+  void printResourceUse( int iCycles ) const;
 
   // ---- the role behaviours (PlayerTeams.cpp) -----------------------------
   enum FieldRoleT { ROLE_ATTACKER, ROLE_MIDFIELDER, ROLE_DEFENDER };
-  SoccerCommand fieldRole            ( FieldRoleT role                   );
-  SoccerCommand fieldBeforeKickOff   ( FieldRoleT role                   );
-  SoccerCommand fieldWithBall        ( FieldRoleT role                   );
-  SoccerCommand fieldPositioning     ( FieldRoleT role                   );
-  SoccerCommand goToPlace            ( VecPosition pos                   );
-  bool          isMoveAllowed        (                                   ) const;
-  SoccerCommand goalieOpenPlay       (                                   );
-  SoccerCommand goalieOnBisector     (                                   );
-  SoccerCommand goalieRestart        (                                   );
-  SoccerCommand queueWithNeckToBall  ( SoccerCommand soc                 );
+  SoccerCommand fieldRole( FieldRoleT role );
+  SoccerCommand fieldBeforeKickOff( FieldRoleT role );
+  SoccerCommand fieldWithBall( FieldRoleT role );
+  SoccerCommand fieldPositioning( FieldRoleT role );
+  SoccerCommand goToPlace( VecPosition pos );
+  bool          isMoveAllowed( ) const;
+  SoccerCommand goalieOpenPlay( );
+  SoccerCommand goalieOnBisector( );
+  SoccerCommand goalieRestart( );
+  SoccerCommand queueWithNeckToBall( SoccerCommand soc );
 
 public:
   Player( ActHandler *act, WorldModel *wm, ServerSettings *ss,
@@ -65,49 +65,49 @@ public:
           double dVersion, int iReconnect = -1 );
 
   // Runs until the server has been silent for server_time_out seconds.
-  void          mainLoop             (                                   );
-  void          stopLoop             (                                   );
+  void mainLoop( );
+  void stopLoop( );
   // One pass of the main loop: update the world model, decide, and send
   // when the cycle's visual message was used. Tests and benchmarks drive
   // it directly with messages handed to the sense handler.
-  void          decideForCycle       (                                   );
+  void decideForCycle( );
   // Scenes and tests put one decision in place of the role behaviours: it
   // is called once per decision, on the main loop's thread, and the command
   // it returns is queued. Set it before the main loop starts. With bSpeak
   // the agent also tells its teammates what it knows, as in a match.
-  void          setDecision          ( std::function<SoccerCommand( BasicPlayer & )> decision,
-                                       bool bSpeak = false );
+  void setDecision( std::function<SoccerCommand( BasicPlayer & )> decision,
+                    bool bSpeak = false );
 
-  SoccerCommand goalieMainLoop       (                                   );
-  SoccerCommand defenderMainLoop     (                                   );
-  SoccerCommand midfielderMainLoop   (                                   );
-  SoccerCommand attackerMainLoop     (                                   );
-  SoccerCommand performPenalty       (                                   );
+  SoccerCommand goalieMainLoop( );
+  SoccerCommand defenderMainLoop( );
+  SoccerCommand midfielderMainLoop( );
+  SoccerCommand attackerMainLoop( );
+  SoccerCommand performPenalty( );
 
   // The console (modes 1 to 8): one typed line at a time becomes a command
   // to the server, information on the agent's state, or is sent as it is.
   // The main loop then only keeps the picture up to date and sends.
-  void          setConsoleMode       ( bool bConsole                     );
-  void          handleStdin          ( std::istream &in = std::cin       );
-  bool          executeStringCommand ( char *str                         );
-  void          showStringCommands   ( std::ostream &out                 );
+  void setConsoleMode( bool bConsole );
+  void handleStdin( std::istream &in = std::cin );
+  bool executeStringCommand( char *str );
+  void showStringCommands( std::ostream &out );
 
   // The role behaviours: each queues its body and neck command itself and
   // returns the body command.
-  SoccerCommand Quellor_attacker     (                                   );
-  SoccerCommand Quellor_midfielder   (                                   );
-  SoccerCommand Quellor_defender     (                                   );
-  SoccerCommand Quellor_goalie       ( bool isDefender                   );
+  SoccerCommand Quellor_attacker( );
+  SoccerCommand Quellor_midfielder( );
+  SoccerCommand Quellor_defender( );
+  SoccerCommand Quellor_goalie( bool isDefender );
 
   // Teammate communication. The say texts are written into strMsg, which
   // has room for MAX_SAY_MSG characters (the terminator included).
   static const int MAX_SAY_MSG = 12;
-  bool          shallISaySomething   ( SoccerCommand socPri              );
-  bool          amIAgentToSaySomething( SoccerCommand socPri             );
-  void          sayBallStatus        ( char *strMsg                      );
-  void          makeBallInfo         ( VecPosition posBall, VecPosition velBall,
-                                       int iDiff, char *strMsg           );
-  void          sayOppAttackerStatus ( char *strMsg                      );
+  bool             shallISaySomething( SoccerCommand socPri );
+  bool             amIAgentToSaySomething( SoccerCommand socPri );
+  void             sayBallStatus( char *strMsg );
+  void makeBallInfo( VecPosition posBall, VecPosition velBall, int iDiff,
+                     char *strMsg );
+  void sayOppAttackerStatus( char *strMsg );
 };
 
 // Everything one running player consists of, built in start-up order on the
@@ -136,15 +136,15 @@ public:
   PlayerAgent &operator=( const PlayerAgent & ) = delete;
 
   // Starts the sensing thread; stopSensing ends and joins it.
-  void startSensing (                                                   );
-  void stopSensing  (                                                   );
+  void startSensing( );
+  void stopSensing( );
 
   // Runs the main loop until the server falls silent, then shuts the link
   // down; returns the program's exit status.
-  int  run          (                                                   );
+  int run( );
   // The same with the console reading in on a thread of its own; the run
   // ends with q or when the server falls silent.
-  int  runConsole   ( std::istream &in                                  );
+  int runConsole( std::istream &in );
 };
 
 // Entry of the console thread: the player v reads the input until q or the

@@ -1,7 +1,6 @@
 #include "PlayerSettings.h"
 
-PlayerSettings::PlayerSettings( ) :
-  GenericValues( "PlayerSettings" )
+PlayerSettings::PlayerSettings( ) : GenericValues( "PlayerSettings" )
 {
   addSetting( "player_conf_thr", &dPlayerConfThr );
   addSetting( "player_high_conf_thr", &dPlayerHighConfThr );

@@ -35,7 +35,7 @@ protected:
   double dTurnWithBallFreezeThr = 0.2;
   int    iInitialFormation = 2;
   double dMaxYPercentage = 0.8;
-  bool   bIdle = false;            // joins and keeps its picture, never acts
+  bool   bIdle = false;  // joins and keeps its picture, never acts
 
 public:
   PlayerSettings( );

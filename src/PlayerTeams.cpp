@@ -19,23 +19,23 @@ const VecPosition POS_EARLY_START( -25, 0 );
 // The goalie's lines: where it catches shots and where it stands.
 const double GOALIE_CATCH_LINE_X = -50.0;
 const double GOALIE_STAND_LINE_X = -50.5;
-const double OWN_POST_Y          = 7.0;
+const double OWN_POST_Y = 7.0;
 
 // The goalie's restart after a catch, by the time since the catch.
-const int CATCH_WALK_CYCLES     = 60;
+const int CATCH_WALK_CYCLES = 60;
 const int CATCH_TELEPORT_CYCLES = 62;
 
 // Celebration spots of players 2 to 11, and the role each belongs to.
 struct CelebrationSpot
 {
   double dX, dY;
-  int    iFirst, iLast;   // the numbers of the role that knows the spot
+  int    iFirst, iLast;  // the numbers of the role that knows the spot
 };
 
 const CelebrationSpot CELEBRATION_SPOTS[10] = {
   { 0, -16, 2, 5 }, { 10, -12, 2, 5 }, { 15, -8, 2, 5 }, { 10, -4, 2, 5 },
-  { 0, 0, 6, 8 },   { 0, -8, 6, 8 },   { 0, 4, 6, 8 },
-  { 0, 8, 9, 11 },  { 0, 12, 9, 11 },  { 0, 16, 9, 11 },
+  { 0, 0, 6, 8 },   { 0, -8, 6, 8 },   { 0, 4, 6, 8 },   { 0, 8, 9, 11 },
+  { 0, 12, 9, 11 }, { 0, 16, 9, 11 },
 };
 
 }  // namespace
@@ -87,8 +87,8 @@ SoccerCommand Player::fieldRole( FieldRoleT role )
   if( WM->isBeforeKickOff( ) )
     return fieldBeforeKickOff( role );
 
-  formations->setFormation( WM->getBallPos( ).getX( ) < -28 ? FT_OPEN_DEFENSIVE
-                                                          : FT_343_ATTACKING );
+  formations->setFormation(
+      WM->getBallPos( ).getX( ) < -28 ? FT_OPEN_DEFENSIVE : FT_343_ATTACKING );
   SoccerCommand soc( CMD_ILLEGAL );
 
   if( WM->getConfidence( OBJECT_BALL ) < PS->getBallConfThr( ) )
@@ -106,7 +106,7 @@ SoccerCommand Player::fieldRole( FieldRoleT role )
     return queueWithNeckToBall( soc );
 
   if( WM->getFastestInSetTo( OBJECT_SET_TEAMMATES, OBJECT_BALL ) ==
-        WM->getAgentObjectType( ) &&
+          WM->getAgentObjectType( ) &&
       ! WM->isDeadBallThem( ) )
   {
     if( role != ROLE_ATTACKER && WM->getBallPos( ).getX( ) < 25 &&
@@ -117,7 +117,8 @@ SoccerCommand Player::fieldRole( FieldRoleT role )
 
     Stamina sta = WM->getAgentStamina( );
     if( soc.commandType == CMD_DASH &&
-        ( sta.getStamina( ) < SS->getStaminaMax( ) * SS->getRecoverDecThr( ) + 200 ||
+        ( sta.getStamina( ) <
+              SS->getStaminaMax( ) * SS->getRecoverDecThr( ) + 200 ||
           WM->isDeadBallUs( ) ) )
       soc.dPower = 30 * sta.getRecovery( );
     return queueWithNeckToBall( soc );
@@ -129,7 +130,7 @@ SoccerCommand Player::fieldRole( FieldRoleT role )
 SoccerCommand Player::fieldBeforeKickOff( FieldRoleT role )
 {
   SoccerCommand soc( CMD_ILLEGAL );
-  int           numb     = WM->getPlayerNumber( );
+  int           numb = WM->getPlayerNumber( );
   VecPosition   posAgent = WM->getAgentGlobalPosition( );
   getHappy( );
 
@@ -142,7 +143,9 @@ SoccerCommand Player::fieldBeforeKickOff( FieldRoleT role )
     if( numb >= 2 && numb <= 11 )
     {
       const CelebrationSpot &spot = CELEBRATION_SPOTS[numb - 2];
-      int iFirst = ( role == ROLE_DEFENDER ) ? 2 : ( role == ROLE_MIDFIELDER ) ? 6 : 9;
+      int                    iFirst = ( role == ROLE_DEFENDER )     ? 2
+                                      : ( role == ROLE_MIDFIELDER ) ? 6
+                                                                    : 9;
       if( spot.iFirst == iFirst )
         posSpot.setVecPosition( spot.dX, spot.dY );
     }
@@ -154,9 +157,10 @@ SoccerCommand Player::fieldBeforeKickOff( FieldRoleT role )
       return soc;
   }
 
-  int iEarlyLimit = ( role == ROLE_ATTACKER ) ? 9 : 0;
-  double dlol = VecPosition( POS_EARLY_START ).getDistanceTo(
-                    WM->getGlobalPosition( OBJECT_TEAMMATE_1 ) );
+  int    iEarlyLimit = ( role == ROLE_ATTACKER ) ? 9 : 0;
+  double dlol = VecPosition( POS_EARLY_START )
+                    .getDistanceTo(
+                        WM->getGlobalPosition( OBJECT_TEAMMATE_1 ) );
   if( WM->getCurrentCycle( ) <= iEarlyLimit && WM->getSide( ) == SIDE_LEFT &&
       dlol > 1 && isMoveAllowed( ) )
   {
@@ -169,7 +173,8 @@ SoccerCommand Player::fieldBeforeKickOff( FieldRoleT role )
   // it back to its place first would keep it from ever getting there.
   bool bTaker = WM->isKickOffUs( ) &&
                 WM->getClosestInSetTo( OBJECT_SET_TEAMMATES, OBJECT_BALL,
-                                       nullptr, -1 ) == WM->getAgentObjectType( ) &&
+                                       nullptr,
+                                       -1 ) == WM->getAgentObjectType( ) &&
                 WM->getCurrentCycle( ) > 57;
 
   VecPosition posHome = WM->getStrategicPosition( -1, FT_ILLEGAL );
@@ -185,7 +190,7 @@ SoccerCommand Player::fieldBeforeKickOff( FieldRoleT role )
   if( bTaker )
   {
     goal = false;
-    m    = 0;
+    m = 0;
     if( WM->isBallKickable( ) )
       soc = SoccerCommand( CMD_KICK, 100, 180 );
     else
@@ -202,19 +207,19 @@ SoccerCommand Player::fieldBeforeKickOff( FieldRoleT role )
 SoccerCommand Player::fieldWithBall( FieldRoleT role )
 {
   VecPosition posAgent = WM->getAgentGlobalPosition( );
-  VecPosition posBall  = WM->getBallPos( );
+  VecPosition posBall = WM->getBallPos( );
 
-  SoccerCommand DS       = AdvancedDribble( );
+  SoccerCommand DS = AdvancedDribble( );
   bool          PassBack = posBall.getX( ) > 36;
-  int           minArea  = PassBack ? 4 : 1;
-  bool          CanPass  = false;
-  VecPosition   posPass  = getBestPass( CanPass, PassBack, minArea, 6 );
-  bool          isShoot  = false;
+  int           minArea = PassBack ? 4 : 1;
+  bool          CanPass = false;
+  VecPosition   posPass = getBestPass( CanPass, PassBack, minArea, 6 );
+  bool          isShoot = false;
   SoccerCommand shootSoc = shoot( &isShoot );
 
   // A close-range shot past a well-seen goalie with an opponent in the way
   // is ruled out.
-  bool bShotRuledOut = false;
+  bool    bShotRuledOut = false;
   ObjectT objGoalie = WM->getOppGoalieType( );
   if( role == ROLE_ATTACKER && posAgent.getX( ) > 34 &&
       fabs( posAgent.getY( ) ) < 18 && objGoalie != OBJECT_ILLEGAL &&
@@ -232,7 +237,8 @@ SoccerCommand Player::fieldWithBall( FieldRoleT role )
   else if( role == ROLE_MIDFIELDER && PassCanShoot( &PosTo ) )
     soc = kickTo( PosTo, 2.5 );
   else if( WM->isGoalKickUs( ) )
-    soc = moveToPos( WM->getStrategicPosition( -1, FT_ILLEGAL ), 20, 0, false, 1 );
+    soc = moveToPos( WM->getStrategicPosition( -1, FT_ILLEGAL ), 20, 0, false,
+                     1 );
   else if( isPlayOn( ) )
     soc = SoccerCommand( CMD_KICK, 100, PlayOnShootAngle( ) );
   else if( CanPass )
@@ -255,11 +261,11 @@ SoccerCommand Player::fieldWithBall( FieldRoleT role )
 SoccerCommand Player::fieldPositioning( FieldRoleT role )
 {
   VecPosition posAgent = WM->getAgentGlobalPosition( );
-  VecPosition posBall  = WM->getBallPos( );
-  VecPosition Home     = WM->getStrategicPosition( -1, FT_ILLEGAL );
+  VecPosition posBall = WM->getBallPos( );
+  VecPosition Home = WM->getStrategicPosition( -1, FT_ILLEGAL );
   VecPosition tm;
-  bool        bis      = false;
-  bool        bAttack  = role == ROLE_ATTACKER || role == ROLE_MIDFIELDER;
+  bool        bis = false;
+  bool        bAttack = role == ROLE_ATTACKER || role == ROLE_MIDFIELDER;
 
   if( bAttack && posBall.getX( ) > 25 )
     Home = AdvancedAttack( );
@@ -271,10 +277,11 @@ SoccerCommand Player::fieldPositioning( FieldRoleT role )
       WM->isFreeKickThem( ) && MarkerAnalyze( &tm ) && tm.getX( ) > 5 &&
       tm.getDistanceTo( posAgent ) < 10 )
   {
-    bis  = true;
+    bis = true;
     Home = tm;
   }
-  if( posBall.getX( ) < -38 && fabs( posBall.getY( ) ) < 20 && WM->isFreeKickUs( ) )
+  if( posBall.getX( ) < -38 && fabs( posBall.getY( ) ) < 20 &&
+      WM->isFreeKickUs( ) )
     Home = AdvancedPositioning( );
 
   SoccerCommand soc( CMD_ILLEGAL );
@@ -371,7 +378,7 @@ SoccerCommand Player::goalieOpenPlay( )
     return queueWithNeckToBall(
         kickTo( VecPosition( 0, 2 * posAgent.getY( ) ), 2.0 ) );
 
-  int i;
+  int         i;
   VecPosition posIntercept = getInterceptionPointBall( &i, true );
   if( WM->isInOwnPenaltyArea( posIntercept ) &&
       WM->getFastestInSetTo( OBJECT_SET_PLAYERS, OBJECT_BALL, &i ) ==
@@ -379,7 +386,7 @@ SoccerCommand Player::goalieOpenPlay( )
   {
     // Where the ball comes to rest.
     VecPosition ballVel = VecPosition::getVecPositionFromPolar(
-                              WM->getBallSpeed( ), WM->getBallDirection( ) );
+        WM->getBallSpeed( ), WM->getBallDirection( ) );
     VecPosition ballPos = WM->getBallPos( );
     while( ballVel.getMagnitude( ) > 1 )
     {
@@ -393,14 +400,16 @@ SoccerCommand Player::goalieOpenPlay( )
     Line ballLine = Line::makeLineFromTwoPoints( ballPos,
                                                  WM->getBallPos( ) + ballVel );
     Line goalieLine = Line::makeLineFromTwoPoints(
-        VecPosition( GOALIE_CATCH_LINE_X, 10 ), VecPosition( GOALIE_CATCH_LINE_X, 0 ) );
+        VecPosition( GOALIE_CATCH_LINE_X, 10 ),
+        VecPosition( GOALIE_CATCH_LINE_X, 0 ) );
     VecPosition CatchPoint = ballLine.getIntersection( goalieLine );
     if( fabs( CatchPoint.getX( ) - posAgent.getX( ) ) < 1.5 )
       CatchPoint.setX( posAgent.getX( ) );
     if( posAgent.getDistanceTo( CatchPoint ) <= 0.5 )
       return SoccerCommand( CMD_ILLEGAL );
     float delAngle = (float)VecPosition::normalizeAngle(
-        ( CatchPoint - posAgent ).getDirection( ) - WM->getAgentGlobalBodyAngle( ) );
+        ( CatchPoint - posAgent ).getDirection( ) -
+        WM->getAgentGlobalBodyAngle( ) );
     SoccerCommand soc = ( fabs( delAngle ) < 140 )
                             ? moveToPos( CatchPoint, 25, 0, false, 1 )
                             : moveToPos( CatchPoint, 25, 5, true, 1 );
@@ -414,19 +423,24 @@ SoccerCommand Player::goalieOpenPlay( )
 SoccerCommand Player::goalieOnBisector( )
 {
   VecPosition posAgent = WM->getAgentGlobalPosition( );
-  VecPosition posBall  = WM->getBallPos( );
-  float uBar = (float)posBall.getDistanceTo( VecPosition( -PITCH_HALF_LENGTH, OWN_POST_Y ) );
-  float dBar = (float)posBall.getDistanceTo( VecPosition( -PITCH_HALF_LENGTH, -OWN_POST_Y ) );
-  float fSum = uBar + dBar;
-  VecPosition posFoot( -PITCH_HALF_LENGTH, OWN_POST_Y -
-                       2 * OWN_POST_Y * ( fSum > 0 ? uBar / fSum : 0.5f ) );
+  VecPosition posBall = WM->getBallPos( );
+  float       uBar = (float)posBall.getDistanceTo(
+            VecPosition( -PITCH_HALF_LENGTH, OWN_POST_Y ) );
+  float dBar = (float)posBall.getDistanceTo(
+      VecPosition( -PITCH_HALF_LENGTH, -OWN_POST_Y ) );
+  float       fSum = uBar + dBar;
+  VecPosition posFoot( -PITCH_HALF_LENGTH,
+                       OWN_POST_Y -
+                           2 * OWN_POST_Y * ( fSum > 0 ? uBar / fSum : 0.5f ) );
 
-  Line lineBis  = Line::makeLineFromTwoPoints( posFoot, posBall );
-  Line lineGoal = Line::makeLineFromTwoPoints( VecPosition( GOALIE_STAND_LINE_X, 10 ),
-                                               VecPosition( GOALIE_STAND_LINE_X, -10 ) );
+  Line lineBis = Line::makeLineFromTwoPoints( posFoot, posBall );
+  Line lineGoal = Line::makeLineFromTwoPoints(
+      VecPosition( GOALIE_STAND_LINE_X, 10 ),
+      VecPosition( GOALIE_STAND_LINE_X, -10 ) );
   VecPosition ShootPos = lineGoal.getIntersection( lineBis );
   // a ball on the goal line itself gives no crossing: stand at its height
-  if( ! std::isfinite( ShootPos.getX( ) ) || ! std::isfinite( ShootPos.getY( ) ) )
+  if( ! std::isfinite( ShootPos.getX( ) ) ||
+      ! std::isfinite( ShootPos.getY( ) ) )
     ShootPos.setVecPosition( GOALIE_STAND_LINE_X, posBall.getY( ) );
   ShootPos.setX( GOALIE_STAND_LINE_X );
   ShootPos.setY( std::max( -6.0, std::min( 6.0, ShootPos.getY( ) ) ) );
@@ -437,15 +451,16 @@ SoccerCommand Player::goalieOnBisector( )
   if( posAgent.getDistanceTo( ShootPos ) > 0.5 )
   {
     float delAngle = (float)VecPosition::normalizeAngle(
-        ( ShootPos - posAgent ).getDirection( ) - WM->getAgentGlobalBodyAngle( ) );
+        ( ShootPos - posAgent ).getDirection( ) -
+        WM->getAgentGlobalBodyAngle( ) );
     if( delAngle > 140 )
       soc = moveToPos( ShootPos, PS->getPlayerWhenToTurnAngle( ), 15, true, 1 );
     else
       soc = moveToPos( ShootPos, PS->getPlayerWhenToTurnAngle( ), 0, false, 1 );
   }
   else
-    soc = turnBodyToPoint( VecPosition( posAgent.getX( ),
-                                        posBall.getY( ) > 0 ? 100 : -100 ), 1 );
+    soc = turnBodyToPoint(
+        VecPosition( posAgent.getX( ), posBall.getY( ) > 0 ? 100 : -100 ), 1 );
   return queueWithNeckToBall( soc );
 }
 
@@ -453,7 +468,7 @@ SoccerCommand Player::goalieOnBisector( )
 // the spot on the other side of the penalty area, then kick out.
 SoccerCommand Player::goalieRestart( )
 {
-  VecPosition posAgent = WM->getAgentGlobalPosition( );
+  VecPosition   posAgent = WM->getAgentGlobalPosition( );
   SoccerCommand soc( CMD_ILLEGAL );
   if( ! WM->isBallKickable( ) )
   {
@@ -465,7 +480,7 @@ SoccerCommand Player::goalieRestart( )
 
   double dist1 = posAgent.getDistanceTo( VecPosition( -45, -19 ) );
   double dist2 = posAgent.getDistanceTo( VecPosition( -45, 19 ) );
-  int    time  = WM->getTimeSinceLastCatch( );
+  int    time = WM->getTimeSinceLastCatch( );
   if( time <= CATCH_WALK_CYCLES )
   {
     if( dist2 > dist1 )

@@ -26,13 +26,13 @@ bool copyValue( char *strBuf, int iSize, const char *strValue, char cLetter,
                 std::ostream &err )
 {
   size_t iLength = strlen( strValue );
-  if( iLength >= (size_t) iSize )
+  if( iLength >= (size_t)iSize )
   {
     err << "(main) Value of option -" << cLetter << " is too long: " << iLength
         << " characters, at most " << iSize - 1 << " allowed\n";
     return false;
   }
-  snprintf( strBuf, (size_t) iSize, "%s", strValue );
+  snprintf( strBuf, (size_t)iSize, "%s", strValue );
   return true;
 }
 
@@ -59,7 +59,7 @@ bool openLogFile( std::ofstream *os, const char *strFile, std::ostream &err )
 {
   if( os == nullptr )
     return true;
-  if( os->is_open( ) )   // the later option wins
+  if( os->is_open( ) )  // the later option wins
     os->close( );
   os->clear( );
   os->open( strFile, std::ios::out | std::ios::trunc );
@@ -76,14 +76,13 @@ const int MAX_SERVER_TEAM_NAME = 15;
 bool isTeamNameAllowed( const char *strName, std::ostream &err )
 {
   size_t iLength = strlen( strName );
-  bool   bAllowed = iLength >= 1 && iLength <= (size_t) MAX_SERVER_TEAM_NAME;
+  bool   bAllowed = iLength >= 1 && iLength <= (size_t)MAX_SERVER_TEAM_NAME;
   for( size_t i = 0; i < iLength && bAllowed; i++ )
-    bAllowed = isalnum( (unsigned char) strName[i] ) || strName[i] == '-' ||
+    bAllowed = isalnum( (unsigned char)strName[i] ) || strName[i] == '-' ||
                strName[i] == '_';
   if( ! bAllowed )
     err << "(main) Team name '" << strName << "' refused: letters, digits, "
-        << "'-' and '_' only, 1 to " << MAX_SERVER_TEAM_NAME
-        << " characters\n";
+        << "'-' and '_' only, 1 to " << MAX_SERVER_TEAM_NAME << " characters\n";
   return bAllowed;
 }
 
@@ -124,7 +123,7 @@ ScanResultT applyOption( ProgramT program, const char *strOption,
     printOptions( program, out );
     return SCAN_EXIT_OK;
   }
-  if( strValue == nullptr )   // only a trailing help word comes without value
+  if( strValue == nullptr )  // only a trailing help word comes without value
   {
     out << "Need argument for option: " << strOption << "\n";
     return SCAN_EXIT_OK;
@@ -155,23 +154,17 @@ ScanResultT applyOption( ProgramT program, const char *strOption,
         return SCAN_EXIT_ERROR;
       break;
     case 'h':
-      if( ! copyValue( values->strHost, MAX_HOST_NAME_LENGTH, strValue,
-                       cLetter, err ) )
+      if( ! copyValue( values->strHost, MAX_HOST_NAME_LENGTH, strValue, cLetter,
+                       err ) )
         return SCAN_EXIT_ERROR;
       break;
-    case 'i':
-      values->bInfo = ( parseInt( strValue ) == 1 );
-      break;
+    case 'i': values->bInfo = ( parseInt( strValue ) == 1 ); break;
     case 'l':
-      addLogLevelList( program, strValue, targets.log,
-                       &values->iMinLogLevel, &values->iMaxLogLevel );
+      addLogLevelList( program, strValue, targets.log, &values->iMinLogLevel,
+                       &values->iMaxLogLevel );
       break;
-    case 'm':
-      values->iMode = parseInt( strValue );
-      break;
-    case 'n':
-      values->iNr = parseInt( strValue );
-      break;
+    case 'm': values->iMode = parseInt( strValue ); break;
+    case 'n': values->iNr = parseInt( strValue ); break;
     case 'o':
       if( ! isFileNameAllowed( strValue, cLetter, err ) )
         return SCAN_EXIT_ERROR;
@@ -179,12 +172,8 @@ ScanResultT applyOption( ProgramT program, const char *strOption,
         return SCAN_EXIT_ERROR;
       values->bSuppliedLogFile = true;
       break;
-    case 'p':
-      values->iPort = parseInt( strValue );
-      break;
-    case 'r':
-      values->iReconnect = parseInt( strValue );
-      break;
+    case 'p': values->iPort = parseInt( strValue ); break;
+    case 'r': values->iReconnect = parseInt( strValue ); break;
     case 's':
       if( ! isFileNameAllowed( strValue, cLetter, err ) )
         return SCAN_EXIT_ERROR;
@@ -196,11 +185,8 @@ ScanResultT applyOption( ProgramT program, const char *strOption,
                        cLetter, err ) )
         return SCAN_EXIT_ERROR;
       break;
-    case 'v':
-      values->dVersion = parseDouble( strValue );
-      break;
-    default:
-      break;
+    case 'v': values->dVersion = parseDouble( strValue ); break;
+    default: break;
   }
   return SCAN_START;
 }
@@ -215,17 +201,16 @@ void setDefaultStartValues( ProgramT program, int iDefaultPort,
   snprintf( values->strHost, sizeof( values->strHost ), "%s", "localhost" );
   snprintf( values->strFormations, sizeof( values->strFormations ), "%s",
             "formations.conf" );
-  values->iPort                = ( program == PROGRAM_COACH ) ? 6002
-                                                              : iDefaultPort;
-  values->dVersion             = 9.3;
-  values->iMode                = 0;
-  values->iNr                  = ( program == PROGRAM_COACH ) ? 0 : 2;
-  values->iReconnect           = -1;
-  values->bInfo                = false;
-  values->bSuppliedLogFile     = false;
+  values->iPort = ( program == PROGRAM_COACH ) ? 6002 : iDefaultPort;
+  values->dVersion = 9.3;
+  values->iMode = 0;
+  values->iNr = ( program == PROGRAM_COACH ) ? 0 : 2;
+  values->iReconnect = -1;
+  values->bInfo = false;
+  values->bSuppliedLogFile = false;
   values->bSuppliedLogDrawFile = false;
-  values->iMinLogLevel         = 0;
-  values->iMaxLogLevel         = 0;
+  values->iMinLogLevel = 0;
+  values->iMaxLogLevel = 0;
 }
 
 ScanResultT scanOptions( ProgramT program, int argc, char *argv[],
@@ -247,13 +232,13 @@ ScanResultT scanOptions( ProgramT program, int argc, char *argv[],
       continue;
 
     char       *strValue = ( i + 1 < argc ) ? argv[i + 1] : nullptr;
-    ScanResultT result   = applyOption( program, strOption, strValue, values,
-                                        targets, out, err );
+    ScanResultT result = applyOption( program, strOption, strValue, values,
+                                      targets, out, err );
     if( result != SCAN_START )
       return result;
   }
   return areStartValuesAllowed( program, *values, err ) ? SCAN_START
-                                                         : SCAN_EXIT_ERROR;
+                                                        : SCAN_EXIT_ERROR;
 }
 
 void addLogLevelList( ProgramT program, const char *strList, Logger *log,
@@ -267,7 +252,8 @@ void addLogLevelList( ProgramT program, const char *strList, Logger *log,
   int iLevel = Parse::parseFirstInt( &str );
   while( iLevel != 0 )
   {
-    bool bRange = ( *str == '.' ) || ( program == PROGRAM_PLAYER && *str == '-' );
+    bool bRange = ( *str == '.' ) ||
+                  ( program == PROGRAM_PLAYER && *str == '-' );
     if( bRange )
     {
       // the player steps over the separator so that "-" is no minus sign;
@@ -346,15 +332,15 @@ void printStartValues( ProgramT program, const StartValues &values,
                        std::ostream &os )
 {
   os << "team         : " << values.strTeamName << "\n"
-     << "port         : " << values.iPort       << "\n"
-     << "host         : " << values.strHost     << "\n"
-     << "version      : " << values.dVersion    << "\n";
+     << "port         : " << values.iPort << "\n"
+     << "host         : " << values.strHost << "\n"
+     << "version      : " << values.dVersion << "\n";
   if( program == PROGRAM_COACH )
     os << "min loglevel : " << values.iMinLogLevel << "\n"
        << "max loglevel : " << values.iMaxLogLevel << "\n";
-  os << "mode         : " << values.iMode       << "\n"
-     << "playernr     : " << values.iNr         << "\n"
-     << "reconnect    : " << values.iReconnect  << "\n";
+  os << "mode         : " << values.iMode << "\n"
+     << "playernr     : " << values.iNr << "\n"
+     << "reconnect    : " << values.iReconnect << "\n";
   if( program == PROGRAM_PLAYER )
   {
     log.showLogLevels( os );

@@ -45,8 +45,8 @@ const char *whyMalformed( const char *strMsg )
 {
   if( strMsg[0] != '(' )
     return "does not begin with a bracket";
-  int  iDepth  = 0;
-  bool bQuoted = false;
+  int         iDepth = 0;
+  bool        bQuoted = false;
   const char *str = strMsg;
   for( ; *str != '\0'; str++ )
   {
@@ -97,7 +97,7 @@ bool isNumberStart( const char *str )
 char *findValue( char *strMsg, const char *strKey )
 {
   char strPattern[MAX_PARAM_VALUE];
-  int iLen = snprintf( strPattern, sizeof( strPattern ), "(%s ", strKey );
+  int  iLen = snprintf( strPattern, sizeof( strPattern ), "(%s ", strKey );
   if( iLen < 0 || iLen >= (int)sizeof( strPattern ) )
     return nullptr;
   char *str = strstr( strMsg, strPattern );
@@ -132,7 +132,6 @@ void makeExcerpt( const char *strMsg, char *strOut, int iSize )
   strOut[i] = '\0';
 }
 
-
 // Writes a message to the text log, cut to one log line.
 void logText( int iLevel, const char *strMsg )
 {
@@ -152,75 +151,125 @@ int toInt( double d )
 // The server parameters read from its server_param message, with the key
 // under which each is kept in the server settings where that differs.
 const ParamKey SERVER_PARAM_KEYS[] = {
-  { "goal_width", nullptr }, { "player_size", nullptr },
-  { "player_decay", nullptr }, { "player_rand", nullptr },
-  { "player_weight", nullptr }, { "player_speed_max", nullptr },
-  { "player_accel_max", nullptr }, { "stamina_max", nullptr },
-  { "stamina_inc_max", nullptr }, { "recover_dec_thr", nullptr },
-  { "recover_min", nullptr }, { "recover_dec", nullptr },
-  { "effort_dec_thr", nullptr }, { "effort_min", nullptr },
-  { "effort_dec", nullptr }, { "effort_inc_thr", nullptr },
-  { "effort_inc", nullptr }, { "kick_rand", nullptr },
-  { "ball_size", nullptr }, { "ball_decay", nullptr },
-  { "ball_rand", nullptr }, { "ball_weight", nullptr },
-  { "ball_speed_max", nullptr }, { "ball_accel_max", nullptr },
-  { "dash_power_rate", nullptr }, { "kick_power_rate", nullptr },
-  { "kickable_margin", nullptr }, { "catch_probability", nullptr },
-  { "catchable_area_l", nullptr }, { "catchable_area_w", nullptr },
-  { "goalie_max_moves", nullptr }, { "maxpower", nullptr },
-  { "minpower", nullptr }, { "maxmoment", nullptr },
-  { "minmoment", nullptr }, { "maxneckmoment", nullptr },
-  { "minneckmoment", nullptr }, { "maxneckang", nullptr },
-  { "minneckang", nullptr }, { "visible_angle", nullptr },
-  { "visible_distance", nullptr }, { "audio_cut_dist", nullptr },
-  { "quantize_step", nullptr }, { "quantize_step_l", nullptr },
-  { "ckick_margin", nullptr }, { "wind_dir", nullptr },
-  { "wind_force", nullptr }, { "wind_rand", nullptr },
-  { "wind_random", nullptr }, { "inertia_moment", nullptr },
-  { "half_time", nullptr }, { "drop_ball_time", nullptr },
-  { "port", nullptr }, { "coach_port", nullptr },
-  { "olcoach_port", "ol_coach_port" }, { "say_coach_cnt_max", nullptr },
-  { "say_coach_msg_size", nullptr }, { "simulator_step", nullptr },
-  { "send_step", nullptr }, { "recv_step", nullptr },
-  { "sense_body_step", nullptr }, { "say_msg_size", nullptr },
-  { "clang_win_size", nullptr }, { "clang_define_win", nullptr },
-  { "clang_meta_win", nullptr }, { "clang_advice_win", nullptr },
-  { "clang_info_win", nullptr }, { "clang_mess_delay", nullptr },
-  { "clang_mess_per_cycle", nullptr }, { "hear_max", nullptr },
-  { "hear_inc", nullptr }, { "hear_decay", nullptr },
-  { "catch_ban_cycle", nullptr }, { "send_vi_step", nullptr },
-  { "use_offside", nullptr }, { "offside_active_area_size", nullptr },
-  { "forbid_kick_off_offside", nullptr }, { "verbose", nullptr },
-  { "offside_kick_margin", nullptr }, { "slow_down_factor", nullptr },
-  { "synch_mode", nullptr }, { "fullstate_l", nullptr },
-  { "fullstate_r", nullptr }, { "pen_dist_x", nullptr },
+  { "goal_width", nullptr },
+  { "player_size", nullptr },
+  { "player_decay", nullptr },
+  { "player_rand", nullptr },
+  { "player_weight", nullptr },
+  { "player_speed_max", nullptr },
+  { "player_accel_max", nullptr },
+  { "stamina_max", nullptr },
+  { "stamina_inc_max", nullptr },
+  { "recover_dec_thr", nullptr },
+  { "recover_min", nullptr },
+  { "recover_dec", nullptr },
+  { "effort_dec_thr", nullptr },
+  { "effort_min", nullptr },
+  { "effort_dec", nullptr },
+  { "effort_inc_thr", nullptr },
+  { "effort_inc", nullptr },
+  { "kick_rand", nullptr },
+  { "ball_size", nullptr },
+  { "ball_decay", nullptr },
+  { "ball_rand", nullptr },
+  { "ball_weight", nullptr },
+  { "ball_speed_max", nullptr },
+  { "ball_accel_max", nullptr },
+  { "dash_power_rate", nullptr },
+  { "kick_power_rate", nullptr },
+  { "kickable_margin", nullptr },
+  { "catch_probability", nullptr },
+  { "catchable_area_l", nullptr },
+  { "catchable_area_w", nullptr },
+  { "goalie_max_moves", nullptr },
+  { "maxpower", nullptr },
+  { "minpower", nullptr },
+  { "maxmoment", nullptr },
+  { "minmoment", nullptr },
+  { "maxneckmoment", nullptr },
+  { "minneckmoment", nullptr },
+  { "maxneckang", nullptr },
+  { "minneckang", nullptr },
+  { "visible_angle", nullptr },
+  { "visible_distance", nullptr },
+  { "audio_cut_dist", nullptr },
+  { "quantize_step", nullptr },
+  { "quantize_step_l", nullptr },
+  { "ckick_margin", nullptr },
+  { "wind_dir", nullptr },
+  { "wind_force", nullptr },
+  { "wind_rand", nullptr },
+  { "wind_random", nullptr },
+  { "inertia_moment", nullptr },
+  { "half_time", nullptr },
+  { "drop_ball_time", nullptr },
+  { "port", nullptr },
+  { "coach_port", nullptr },
+  { "olcoach_port", "ol_coach_port" },
+  { "say_coach_cnt_max", nullptr },
+  { "say_coach_msg_size", nullptr },
+  { "simulator_step", nullptr },
+  { "send_step", nullptr },
+  { "recv_step", nullptr },
+  { "sense_body_step", nullptr },
+  { "say_msg_size", nullptr },
+  { "clang_win_size", nullptr },
+  { "clang_define_win", nullptr },
+  { "clang_meta_win", nullptr },
+  { "clang_advice_win", nullptr },
+  { "clang_info_win", nullptr },
+  { "clang_mess_delay", nullptr },
+  { "clang_mess_per_cycle", nullptr },
+  { "hear_max", nullptr },
+  { "hear_inc", nullptr },
+  { "hear_decay", nullptr },
+  { "catch_ban_cycle", nullptr },
+  { "send_vi_step", nullptr },
+  { "use_offside", nullptr },
+  { "offside_active_area_size", nullptr },
+  { "forbid_kick_off_offside", nullptr },
+  { "verbose", nullptr },
+  { "offside_kick_margin", nullptr },
+  { "slow_down_factor", nullptr },
+  { "synch_mode", nullptr },
+  { "fullstate_l", nullptr },
+  { "fullstate_r", nullptr },
+  { "pen_dist_x", nullptr },
   { "pen_max_goalie_dist_x", "pen_goalie_max_dist_x" },
-  { "pen_allow_mult_kicks", nullptr }, { "tackle_dist", nullptr },
-  { "tackle_back_dist", nullptr }, { "tackle_width", nullptr },
-  { "tackle_cycles", nullptr }, { "tackle_power_rate", nullptr },
+  { "pen_allow_mult_kicks", nullptr },
+  { "tackle_dist", nullptr },
+  { "tackle_back_dist", nullptr },
+  { "tackle_width", nullptr },
+  { "tackle_cycles", nullptr },
+  { "tackle_power_rate", nullptr },
   { "tackle_exponent", nullptr },
 };
 
 // Newer parameters that a server sends only to newer clients; without them
 // the defaults of today's server stay.
 const char *const OPTIONAL_SERVER_PARAM_KEYS[] = {
-  "back_dash_rate", "side_dash_rate",
+  "back_dash_rate",
+  "side_dash_rate",
 };
 
 const ParamKey PLAYER_PARAM_KEYS[] = {
-  { "player_types", nullptr }, { "subs_max", nullptr },
+  { "player_types", nullptr },
+  { "subs_max", nullptr },
   { "player_speed_max_delta_min", nullptr },
   { "player_speed_max_delta_max", nullptr },
   { "stamina_inc_max_delta_factor", nullptr },
-  { "player_decay_delta_min", nullptr }, { "player_decay_delta_max", nullptr },
+  { "player_decay_delta_min", nullptr },
+  { "player_decay_delta_max", nullptr },
   { "inertia_moment_delta_factor", nullptr },
   { "dash_power_rate_delta_min", nullptr },
   { "dash_power_rate_delta_max", nullptr },
   { "player_size_delta_factor", nullptr },
   { "kickable_margin_delta_min", nullptr },
   { "kickable_margin_delta_max", nullptr },
-  { "kick_rand_delta_factor", nullptr }, { "extra_stamina_delta_min", nullptr },
-  { "extra_stamina_delta_max", nullptr }, { "effort_max_delta_factor", nullptr },
+  { "kick_rand_delta_factor", nullptr },
+  { "extra_stamina_delta_min", nullptr },
+  { "extra_stamina_delta_max", nullptr },
+  { "effort_max_delta_factor", nullptr },
   { "effort_min_delta_factor", nullptr },
   { "new_dash_power_rate_delta_min", nullptr },
   { "new_dash_power_rate_delta_max", nullptr },
@@ -236,7 +285,7 @@ void appendKey( char *strList, const char *strName )
 {
   size_t iLen = strlen( strList );
   if( iLen >= (size_t)MAX_KEY_LIST - 4 )
-    return;                                 // already ended with "..."
+    return;  // already ended with "..."
   int iAdded = snprintf( strList + iLen, MAX_KEY_LIST - iLen, "%s%s",
                          iLen > 0 ? ", " : "", strName );
   if( iAdded < 0 || iLen + iAdded >= (size_t)MAX_KEY_LIST - 4 )
@@ -246,16 +295,16 @@ void appendKey( char *strList, const char *strName )
 // The values of a player_type message, in the order processNewHeteroPlayer
 // takes them.
 const char *const PLAYER_TYPE_KEYS[] = {
-  "player_speed_max", "stamina_inc_max", "player_decay", "inertia_moment",
-  "dash_power_rate", "player_size", "kickable_margin", "kick_rand",
-  "extra_stamina", "effort_max", "effort_min",
+  "player_speed_max", "stamina_inc_max", "player_decay",    "inertia_moment",
+  "dash_power_rate",  "player_size",     "kickable_margin", "kick_rand",
+  "extra_stamina",    "effort_max",      "effort_min",
 };
-const int NR_PLAYER_TYPE_KEYS =
-  (int)( sizeof( PLAYER_TYPE_KEYS ) / sizeof( PLAYER_TYPE_KEYS[0] ) );
+const int NR_PLAYER_TYPE_KEYS = (int)( sizeof( PLAYER_TYPE_KEYS ) /
+                                       sizeof( PLAYER_TYPE_KEYS[0] ) );
 
 // Reports of bad messages go out at most once a second; the server's error
 // answers at most once a cycle.
-const double SECONDS_BETWEEN_REPORTS       = 1.0;
+const double SECONDS_BETWEEN_REPORTS = 1.0;
 const double SECONDS_BETWEEN_SERVER_ERRORS = 0.1;
 
 // Until the first body message times a cycle, the alarm is set as for a
@@ -278,10 +327,10 @@ int getSimStepMicroseconds( int iStepMs )
 // of 100 ms. The view frequencies are those the world model gives for the
 // two views.
 const int    CYCLES_SEE_PATTERN = 3;
-const double VIEW_FREQ_NORMAL   = 1.0;
-const double VIEW_FREQ_WIDE     = 2.0;
+const double VIEW_FREQ_NORMAL = 1.0;
+const double VIEW_FREQ_WIDE = 2.0;
 
-} // namespace
+}  // namespace
 
 /*****************************************************************************/
 /************************** construction and threads *************************/
@@ -289,15 +338,14 @@ const double VIEW_FREQ_WIDE     = 2.0;
 
 SenseHandler::SenseHandler( Connection *c, WorldModel *wm, ServerSettings *ss,
                             PlayerSettings *ps )
-  : WM( wm ), SS( ss ), PS( ps ), connection( c ),
-    iTimeSignal( 0 ), iTriCounter( 0 ), m_iSeeCounter( 0 ), iSimStep( 0 ),
-    m_bAlarmArmed( false ), m_bAlarmStop( false ),
-    m_tpReceived( std::chrono::steady_clock::now( ) ),
+  : WM( wm ), SS( ss ), PS( ps ), connection( c ), iTimeSignal( 0 ),
+    iTriCounter( 0 ), m_iSeeCounter( 0 ), iSimStep( 0 ), m_bAlarmArmed( false ),
+    m_bAlarmStop( false ), m_tpReceived( std::chrono::steady_clock::now( ) ),
     m_bStopListening( false ), m_iNrIgnored( 0 ), m_iNrMalformed( 0 ),
     m_limiterReports( SECONDS_BETWEEN_REPORTS ),
     m_limiterErrors( SECONDS_BETWEEN_SERVER_ERRORS )
 {
-  iSimStep    = getSimStepMicroseconds( SS->getSimulatorStep( ) );
+  iSimStep = getSimStepMicroseconds( SS->getSimulatorStep( ) );
   iTimeSignal = (int)( iSimStep * FRACTION_WAIT_BEFORE_FIRST_SENSE );
 }
 
@@ -325,7 +373,7 @@ void SenseHandler::handleMessagesFromServer( )
   // a wait that returns early without data (an error pending on the socket)
   // must not turn the loop into a busy one
   const int iWaitMs = 100;
-  char strBuf[MAX_MSG_SENSE];
+  char      strBuf[MAX_MSG_SENSE];
   while( ! m_bStopListening )
   {
     if( ! connection->isConnected( ) )
@@ -372,10 +420,11 @@ bool SenseHandler::receiveAndAnalyze( char *strBuf )
   analyzeMessage( strBuf );
   bool bHear = true;
   for( int i = 0; i < MAX_BURST_HEAR && bHear &&
-                  connection->waitForMessage( BURST_WAIT_MS ); i++ )
+                  connection->waitForMessage( BURST_WAIT_MS );
+       i++ )
   {
     strBuf[0] = '\0';
-    iResult   = connection->receiveMessage( strBuf, MAX_MSG_SENSE );
+    iResult = connection->receiveMessage( strBuf, MAX_MSG_SENSE );
     if( iResult < 0 )
     {
       WM->holdNewInformation( false );
@@ -413,18 +462,18 @@ bool SenseHandler::setTimeSignal( )
 {
   double dFreq = WM->getAgentViewFrequency( );
   double dWait;
-  if( dFreq == VIEW_FREQ_NORMAL )     // two visual messages in three cycles
+  if( dFreq == VIEW_FREQ_NORMAL )  // two visual messages in three cycles
   {
     switch( iTriCounter % CYCLES_SEE_PATTERN )
     {
-      case 0:               // the visual message comes early in this cycle
+      case 0:  // the visual message comes early in this cycle
         dWait = PS->getFractionWaitSeeBegin( );
         iTriCounter = 0;
         break;
-      case 1:               // it comes late
+      case 1:  // it comes late
         dWait = PS->getFractionWaitSeeEnd( );
         break;
-      default:              // none in this cycle
+      default:  // none in this cycle
         dWait = PS->getFractionWaitNoSee( );
         break;
     }
@@ -466,7 +515,7 @@ void SenseHandler::armAlarm( int iMicroSeconds )
     std::lock_guard<std::mutex> lock( mutex_alarm );
     if( m_bAlarmStop )
       return;
-    m_tpAlarm     = m_tpReceived + std::chrono::microseconds( iMicroSeconds );
+    m_tpAlarm = m_tpReceived + std::chrono::microseconds( iMicroSeconds );
     m_bAlarmArmed = true;
     if( ! m_threadAlarm.joinable( ) )
       m_threadAlarm = std::thread( &SenseHandler::alarmLoop, this );
@@ -505,8 +554,8 @@ void SenseHandler::alarmHandler( )
 /****************************** error reporting ******************************/
 /*****************************************************************************/
 
-void SenseHandler::reportMalformed( const char *strFunction,
-                                    const char *strWhy, const char *strMsg )
+void SenseHandler::reportMalformed( const char *strFunction, const char *strWhy,
+                                    const char *strMsg )
 {
   m_iNrMalformed++;
   char strExcerpt[MAX_EXCERPT + 1];
@@ -524,10 +573,11 @@ void SenseHandler::reportIgnored( const char *strMsg )
   char strExcerpt[MAX_EXCERPT + 1];
   makeExcerpt( strMsg, strExcerpt, sizeof( strExcerpt ) );
   std::cerr << "(" << WM->getCurrentTime( ) << ", " << WM->getPlayerNumber( )
-            << ") (SenseHandler::analyzeMessage) " << "ignored message: "
-            << strExcerpt;
+            << ") (SenseHandler::analyzeMessage) "
+            << "ignored message: " << strExcerpt;
   if( iSuppressed > 0 )
-    std::cerr << " (" << iSuppressed << " more bad messages since the last report)";
+    std::cerr << " (" << iSuppressed
+              << " more bad messages since the last report)";
   std::cerr << std::endl;
 }
 
@@ -543,7 +593,8 @@ void SenseHandler::reportServerError( const char *strMsg )
   std::cout << "(" << WM->getCurrentCycle( ) << "," << WM->getPlayerNumber( )
             << ") " << strExcerpt;
   if( iSuppressed > 0 )
-    std::cout << " (" << iSuppressed << " more errors since the last one shown)";
+    std::cout << " (" << iSuppressed
+              << " more errors since the last one shown)";
   std::cout << "\n";
 }
 
@@ -597,7 +648,8 @@ bool SenseHandler::analyzeMessage( char *strMsg )
   auto lock = WM->lockStore( );
   logText( LOG_STARTUP, strMsg );
 
-  bool isAnswer = isMessageOf( strMsg, "ok" ) || isMessageOf( strMsg, "error" ) ||
+  bool isAnswer = isMessageOf( strMsg, "ok" ) ||
+                  isMessageOf( strMsg, "error" ) ||
                   isMessageOf( strMsg, "warning" );
   if( isAnswer && m_answerHandler )
     m_answerHandler( strMsg );
@@ -619,16 +671,14 @@ bool SenseHandler::dispatchMessage( char *strMsg, bool isAnswer,
   {
     case 'c':
       if( charAt( strMsg, iLen, 2 ) != 'h' )
-        return true;                        // clang and the like
+        return true;  // clang and the like
       if( isMessageOf( strMsg, "change_player_type" ) )
       {
         *pbResult = analyzeChangePlayerTypeMessage( strMsg );
         return true;
       }
       return false;
-    case 'e':
-      reportServerError( strMsg );
-      return true;
+    case 'e': reportServerError( strMsg ); return true;
     case 'f':
       if( ! isMessageOf( strMsg, "fullstate" ) )
         return false;
@@ -662,8 +712,7 @@ bool SenseHandler::dispatchMessage( char *strMsg, bool isAnswer,
         return false;
       *pbResult = analyzePlayerParamMessage( strMsg );
       return true;
-    case 's':
-      return dispatchMessageOfS( strMsg, iLen, pbResult );
+    case 's': return dispatchMessageOfS( strMsg, iLen, pbResult );
     case 't':
       if( ! isMessageOf( strMsg, "think" ) )
         return false;
@@ -672,9 +721,8 @@ bool SenseHandler::dispatchMessage( char *strMsg, bool isAnswer,
       return true;
     case 'w':
       *pbResult = true;
-      return isAnswer && m_answerHandler;   // the handler has it
-    default:
-      return false;
+      return isAnswer && m_answerHandler;  // the handler has it
+    default: return false;
   }
 }
 
@@ -709,8 +757,7 @@ bool SenseHandler::dispatchMessageOfS( char *strMsg, size_t iLen,
         return false;
       *pbResult = WM->isFullStateOn( ) ? false : analyzeSeeMessage( strMsg );
       return true;
-    default:
-      return true;                          // score and the like
+    default: return true;  // score and the like
   }
 }
 
@@ -722,7 +769,7 @@ bool SenseHandler::analyzeSenseMessage( char *strMsg )
 {
   logText( LOG_RAW_TEXT, strMsg );
   char *str = strMsg + strlen( "(sense_body" );
-  int iCycle;
+  int   iCycle;
   if( ! readCycle( &str, __PRETTY_FUNCTION__, strMsg, &iCycle ) )
     return false;
 
@@ -754,7 +801,7 @@ bool SenseHandler::analyzeSenseMessage( char *strMsg )
 bool SenseHandler::analyzeSeeMessage( char *strMsg )
 {
   char *str = strMsg + strlen( "(see" );
-  int iCycle;
+  int   iCycle;
   if( ! readCycle( &str, __PRETTY_FUNCTION__, strMsg, &iCycle ) )
     return false;
 
@@ -791,9 +838,9 @@ bool SenseHandler::analyzeSeeMessage( char *strMsg )
   // messages: a gap this long since the last one means that this one came
   // early in its cycle, and the pattern starts anew
   const int iGapNewPatternNormal = 2;
-  const int iGapNewPatternWide   = 3;
-  double dFreq = WM->getAgentViewFrequency( );
-  int    iDiff = timeSense.getTimeDifference( timeLastSee );
+  const int iGapNewPatternWide = 3;
+  double    dFreq = WM->getAgentViewFrequency( );
+  int       iDiff = timeSense.getTimeDifference( timeLastSee );
   if( ( dFreq == VIEW_FREQ_NORMAL && iDiff == iGapNewPatternNormal ) ||
       ( dFreq == VIEW_FREQ_WIDE && iDiff == iGapNewPatternWide ) )
     iTriCounter = 1;
@@ -806,7 +853,7 @@ bool SenseHandler::analyzeSeeGlobalMessage( char *strMsg )
 {
   Log.logWithTime( LOG_TIMING, " incoming see global message" );
   char *str = strMsg + strlen( "(see_global" );
-  int iCycle;
+  int   iCycle;
   if( ! readCycle( &str, __PRETTY_FUNCTION__, strMsg, &iCycle ) )
     return false;
   if( ! WM->storeSeeMessage( strMsg ) )
@@ -825,14 +872,14 @@ bool SenseHandler::analyzeSeeGlobalMessage( char *strMsg )
       return false;
     }
     str++;
-    char  *strObject = str;
-    bool   bGoalie;
+    char   *strObject = str;
+    bool    bGoalie;
     ObjectT o = SoccerTypes::getObjectFromStr( &str, &bGoalie,
                                                WM->getTeamName( ) );
     if( *str == ')' )
       str++;
     double d[6];
-    int iNr = readNumbers( &str, d, 6 );
+    int    iNr = readNumbers( &str, d, 6 );
     if( iNr < 2 || *str != ')' )
     {
       reportMalformed( __PRETTY_FUNCTION__, "bad object values", strMsg );
@@ -845,7 +892,8 @@ bool SenseHandler::analyzeSeeGlobalMessage( char *strMsg )
     {
       Log.log( LOG_MESSAGES, "Illegal object" );
       Log.log( LOG_MESSAGES, "total messages: %.*s", MAX_LOGGED_TEXT, strMsg );
-      Log.log( LOG_MESSAGES, "rest of message: %.*s", MAX_LOGGED_TEXT, strObject );
+      Log.log( LOG_MESSAGES, "rest of message: %.*s", MAX_LOGGED_TEXT,
+               strObject );
     }
     WM->processSeeGlobalInfo( o, time, VecPosition( d[0], d[1] ),
                               VecPosition( d[2], d[3] ), d[4], d[5] );
@@ -860,7 +908,7 @@ bool SenseHandler::analyzeFullStateMessage( char *strMsg )
   Log.logWithTime( LOG_TIMING, " incoming fullstate message" );
   Log.log( LOG_MESSAGES, " fullstate message: %.*s", MAX_LOGGED_TEXT, strMsg );
   char *str = strMsg + strlen( "(fullstate" );
-  int iCycle;
+  int   iCycle;
   if( ! readCycle( &str, __PRETTY_FUNCTION__, strMsg, &iCycle ) )
     return false;
   if( ! WM->storeSeeMessage( strMsg ) )
@@ -892,7 +940,8 @@ void SenseHandler::readFullStateModes( char *strMsg, FullStateAgent *agent )
   char *strValue = findValue( strMsg, "pmode" );
   if( strValue != nullptr )
   {
-    Log.log( LOG_MESSAGES, "fullstate parse ref: %.*s", MAX_LOGGED_TEXT, strValue );
+    Log.log( LOG_MESSAGES, "fullstate parse ref: %.*s", MAX_LOGGED_TEXT,
+             strValue );
     PlayModeT pm = SoccerTypes::getPlayModeFromStr( strValue );
     if( pm != PM_ILLEGAL )
       WM->setPlayMode( pm );
@@ -900,28 +949,31 @@ void SenseHandler::readFullStateModes( char *strMsg, FullStateAgent *agent )
   strValue = findValue( strMsg, "vmode" );
   if( strValue != nullptr )
   {
-    Log.log( LOG_MESSAGES, "fullstate parse qua: %.*s", MAX_LOGGED_TEXT, strValue );
+    Log.log( LOG_MESSAGES, "fullstate parse qua: %.*s", MAX_LOGGED_TEXT,
+             strValue );
     agent->vq = SoccerTypes::getViewQualityFromStr( strValue );
     Parse::gotoFirstSpaceOrClosingBracket( &strValue );
     Parse::gotoFirstNonSpace( &strValue );
-    Log.log( LOG_MESSAGES, "fullstate parse ang: %.*s", MAX_LOGGED_TEXT, strValue );
+    Log.log( LOG_MESSAGES, "fullstate parse ang: %.*s", MAX_LOGGED_TEXT,
+             strValue );
     agent->va = SoccerTypes::getViewAngleFromStr( strValue );
   }
 }
 
 // The command counters (set at once), then the arm's state. Returns why
 // they cannot be read, or null.
-const char *SenseHandler::readFullStateCounters( char *strMsg,
+const char *SenseHandler::readFullStateCounters( char           *strMsg,
                                                  FullStateAgent *agent )
 {
-  char *strValue = findValue( strMsg, "count" );
+  char  *strValue = findValue( strMsg, "count" );
   double dCount[8];
   if( strValue == nullptr || readNumbers( &strValue, dCount, 8 ) != 8 )
     return "no command counters";
-  Log.log( LOG_MESSAGES, "fullstate parse count: %.*s", MAX_LOGGED_TEXT, strValue );
-  const CommandT commands[8] = { CMD_KICK, CMD_DASH, CMD_TURN, CMD_CATCH,
-                                 CMD_MOVE, CMD_TURNNECK, CMD_CHANGEVIEW,
-                                 CMD_SAY };
+  Log.log( LOG_MESSAGES, "fullstate parse count: %.*s", MAX_LOGGED_TEXT,
+           strValue );
+  const CommandT commands[8] = { CMD_KICK,       CMD_DASH, CMD_TURN,
+                                 CMD_CATCH,      CMD_MOVE, CMD_TURNNECK,
+                                 CMD_CHANGEVIEW, CMD_SAY };
   for( int i = 0; i < 8; i++ )
     WM->setNrOfCommands( commands[i], toInt( dCount[i] ) );
 
@@ -929,7 +981,7 @@ const char *SenseHandler::readFullStateCounters( char *strMsg,
   if( strArm == nullptr )
     return nullptr;
   double d[2];
-  char *strArmValue = findValue( strArm, "movable" );
+  char  *strArmValue = findValue( strArm, "movable" );
   if( strArmValue != nullptr && readNumbers( &strArmValue, d, 1 ) == 1 )
     agent->iArmMovable = toInt( d[0] );
   strArmValue = findValue( strArm, "expires" );
@@ -946,7 +998,7 @@ const char *SenseHandler::readFullStateCounters( char *strMsg,
 const char *SenseHandler::readFullStateBall( char *strMsg, Time time,
                                              char **strCursor )
 {
-  char *str = strstr( strMsg, "((b)" );
+  char  *str = strstr( strMsg, "((b)" );
   double dBall[4];
   if( str == nullptr )
     return "no ball";
@@ -963,10 +1015,11 @@ const char *SenseHandler::readFullStateBall( char *strMsg, Time time,
     else if( bRight )
       dBall[i] = -dBall[i];
   }
-  WM->processSeeGlobalInfo( OBJECT_BALL, time, VecPosition( dBall[0], dBall[1] ),
+  WM->processSeeGlobalInfo( OBJECT_BALL, time,
+                            VecPosition( dBall[0], dBall[1] ),
                             VecPosition( dBall[2], dBall[3] ), -1, -1 );
-  Log.log( LOG_MESSAGES, "fullstate ball: %f %f %f %f", dBall[0], dBall[1], dBall[2],
-           dBall[3] );
+  Log.log( LOG_MESSAGES, "fullstate ball: %f %f %f %f", dBall[0], dBall[1],
+           dBall[2], dBall[3] );
   return nullptr;
 }
 
@@ -981,8 +1034,8 @@ const char *SenseHandler::readFullStatePlayer( char **strCursor, Time time,
     return "player expected";
   Log.log( LOG_MESSAGES, "fullstate parse object: %.*s", MAX_LOGGED_TEXT, str );
   str++;
-  bool bRight = ( WM->getSide( ) == SIDE_RIGHT );
-  bool bGoalie;
+  bool    bRight = ( WM->getSide( ) == SIDE_RIGHT );
+  bool    bGoalie;
   ObjectT o = SoccerTypes::getObjectFromStr( &str, &bGoalie,
                                              bRight ? "r" : "l" );
   if( *str == ')' )
@@ -1003,8 +1056,8 @@ const char *SenseHandler::readFullStatePlayer( char **strCursor, Time time,
       d[i] = -d[i];
     d[4] = VecPosition::normalizeAngle( d[4] + 180.0 );
   }
-  Log.log( LOG_STARTUP, "fullstate obj %d: %f %f %f %f %f %f", (int)o, d[0], d[1],
-           d[2], d[3], d[4], d[5] );
+  Log.log( LOG_STARTUP, "fullstate obj %d: %f %f %f %f %f %f", (int)o, d[0],
+           d[1], d[2], d[3], d[4], d[5] );
   if( o != OBJECT_ILLEGAL && o == WM->getAgentObjectType( ) )
     WM->processNewAgentInfo( agent.vq, agent.va, dStamina[0], dStamina[1], -1,
                              -1, -d[5], -1, agent.iArmMovable,
@@ -1053,7 +1106,7 @@ bool SenseHandler::analyzeInitMessage( char *strMsg )
 bool SenseHandler::analyzeHearMessage( char *strMsg )
 {
   char *str = strMsg + strlen( "(hear" );
-  int iCycle;
+  int   iCycle;
   if( ! readCycle( &str, __PRETTY_FUNCTION__, strMsg, &iCycle ) )
     return false;
   if( ! WM->storeHearMessage( strMsg ) )
@@ -1063,16 +1116,17 @@ bool SenseHandler::analyzeHearMessage( char *strMsg )
 
   switch( Parse::gotoFirstNonSpace( &str ) )
   {
-    case 'r':                               // referee
+    case 'r':  // referee
     {
       logText( LOG_RAW_TEXT, strMsg );
       WM->setTimeLastRefereeMessage( time );
       Parse::gotoFirstSpaceOrClosingBracket( &str );
       Parse::gotoFirstNonSpace( &str );
       RefereeMessageT rm = SoccerTypes::getRefereeMessageFromStr( str );
-      const char *strRef = SoccerTypes::getRefereeMessageStr( rm );
+      const char     *strRef = SoccerTypes::getRefereeMessageStr( rm );
       Log.logWithTime( LOG_TIMING, " referee message: %s %.*s",
-                       strRef != nullptr ? strRef : "", MAX_LOGGED_TEXT, strMsg );
+                       strRef != nullptr ? strRef : "", MAX_LOGGED_TEXT,
+                       strMsg );
       PlayModeT pm = SoccerTypes::getPlayModeFromRefereeMessage( rm );
       if( pm != PM_ILLEGAL )
         WM->setPlayMode( pm );
@@ -1095,27 +1149,23 @@ bool SenseHandler::analyzeHearMessage( char *strMsg )
         case REFC_PENALTY_MISS_LEFT:
         case REFC_PENALTY_MISS_RIGHT:
         case REFC_PENALTY_SCORE_LEFT:
-        case REFC_PENALTY_SCORE_RIGHT:
-          WM->setPlayMode( PM_FROZEN );
-          break;
-        case REFC_PENALTY_ONFIELD_LEFT:
-          WM->setSidePenalty( SIDE_LEFT );
-          break;
+        case REFC_PENALTY_SCORE_RIGHT: WM->setPlayMode( PM_FROZEN ); break;
+        case REFC_PENALTY_ONFIELD_LEFT: WM->setSidePenalty( SIDE_LEFT ); break;
         case REFC_PENALTY_ONFIELD_RIGHT:
           WM->setSidePenalty( SIDE_RIGHT );
           break;
-        default:
-          break;
+        default: break;
       }
       break;
     }
-    case 's':                               // the agent's own message
+    case 's':  // the agent's own message
       break;
-    case 'o':                               // the online coach
+    case 'o':  // the online coach
       analyzeCoachMessage( strMsg );
       break;
-    default:                                // another player
-      Log.logWithTime( LOG_COMMUNICATION, "incoming hear: %.*s", MAX_LOGGED_TEXT, strMsg );
+    default:  // another player
+      Log.logWithTime( LOG_COMMUNICATION, "incoming hear: %.*s",
+                       MAX_LOGGED_TEXT, strMsg );
       analyzePlayerMessage( iCycle, strAfterCycle );
       break;
   }
@@ -1135,7 +1185,7 @@ bool SenseHandler::analyzePlayerMessage( int iTime, char *strMsg )
   Parse::parseFirstInt( &str );
   Parse::gotoFirstNonSpace( &str );
   if( strlen( str ) <= 1 || str[1] == 'p' )
-    return false;                           // only the own team's messages
+    return false;  // only the own team's messages
   if( strncmp( str, "our", 3 ) != 0 || str[3] != ' ' )
     return false;
   str += 3;
@@ -1157,7 +1207,8 @@ bool SenseHandler::analyzePlayerMessage( int iTime, char *strMsg )
   }
   if( str[0] < 'a' || str[0] > 'j' )
   {
-    Log.log( LOG_COMMUNICATION, "communication cycle nr out of bounds: %d", str[0] );
+    Log.log( LOG_COMMUNICATION, "communication cycle nr out of bounds: %d",
+             str[0] );
     return false;
   }
   int iDiff = iTime % 10 - ( str[0] - 'a' );
@@ -1165,18 +1216,20 @@ bool SenseHandler::analyzePlayerMessage( int iTime, char *strMsg )
     iDiff += 10;
   if( iDiff >= 3 )
   {
-    Log.log( LOG_COMMUNICATION, "communication string too old time %d mod %d diff %d",
-             iTime, iTime % 10, iDiff );
+    Log.log( LOG_COMMUNICATION,
+             "communication string too old time %d mod %d diff %d", iTime,
+             iTime % 10, iDiff );
     return false;
   }
-  Log.log( LOG_COMMUNICATION, "process comm msg, diff %d time %d, %.*s", iDiff, iTime,
-           MAX_LOGGED_TEXT, str );
+  Log.log( LOG_COMMUNICATION, "process comm msg, diff %d time %d, %.*s", iDiff,
+           iTime, MAX_LOGGED_TEXT, str );
   return WM->storePlayerMessage( iSender, str, iTime - iDiff );
 }
 
 bool SenseHandler::analyzeCoachMessage( char *strMsg )
 {
-  Log.log( LOG_COACH, "received coach messages: %.*s", MAX_LOGGED_TEXT, strMsg );
+  Log.log( LOG_COACH, "received coach messages: %.*s", MAX_LOGGED_TEXT,
+           strMsg );
   return true;
 }
 
@@ -1185,7 +1238,7 @@ bool SenseHandler::analyzeCheckBall( char *strMsg )
   if( strncmp( strMsg, "(ok check_ball ", 15 ) != 0 )
     return false;
   char *str = strMsg + 15;
-  int iCycle;
+  int   iCycle;
   if( ! readCycle( &str, __PRETTY_FUNCTION__, strMsg, &iCycle ) )
     return false;
   Parse::gotoFirstNonSpace( &str );
@@ -1200,34 +1253,31 @@ bool SenseHandler::analyzeChangePlayerTypeMessage( char *strMsg )
   Parse::gotoFirstNonSpace( &str );
   if( ! isDigit( *str ) )
   {
-    reportMalformed( __PRETTY_FUNCTION__, "no player number",
-                     strMsg );
+    reportMalformed( __PRETTY_FUNCTION__, "no player number", strMsg );
     return false;
   }
   int iNr = Parse::parseFirstInt( &str );
   if( iNr < 1 || iNr > MAX_TEAMMATES )
   {
-    reportMalformed( __PRETTY_FUNCTION__,
-                     "player number out of range", strMsg );
+    reportMalformed( __PRETTY_FUNCTION__, "player number out of range",
+                     strMsg );
     return false;
   }
 
   // a number alone: an opponent was substituted
   if( Parse::gotoFirstNonSpace( &str ) == ')' )
     return WM->setSubstitutedOpp(
-             SoccerTypes::getOpponentObjectFromIndex( iNr - 1 ) );
+        SoccerTypes::getOpponentObjectFromIndex( iNr - 1 ) );
 
   if( ! isDigit( *str ) )
   {
-    reportMalformed( __PRETTY_FUNCTION__, "no player type",
-                     strMsg );
+    reportMalformed( __PRETTY_FUNCTION__, "no player type", strMsg );
     return false;
   }
   int iType = Parse::parseFirstInt( &str );
   if( iType < 0 || iType >= MAX_HETERO_PLAYERS )
   {
-    reportMalformed( __PRETTY_FUNCTION__,
-                     "player type out of range", strMsg );
+    reportMalformed( __PRETTY_FUNCTION__, "player type out of range", strMsg );
     return false;
   }
   ObjectT obj = SoccerTypes::getTeammateObjectFromIndex( iNr - 1 );
@@ -1263,12 +1313,12 @@ bool SenseHandler::readServerParam( const char *strParam, char *strMsg,
   return SS->setValue( strKey != nullptr ? strKey : strParam, strValue );
 }
 
-void SenseHandler::readServerParams( const char *strFunction,
+void SenseHandler::readServerParams( const char     *strFunction,
                                      const ParamKey *keys, int iNrKeys,
                                      char *strMsg )
 {
   char strMissing[MAX_KEY_LIST] = "";
-  char strBad[MAX_KEY_LIST]     = "";
+  char strBad[MAX_KEY_LIST] = "";
   for( int i = 0; i < iNrKeys; i++ )
   {
     bool bMissing = false;
@@ -1295,7 +1345,8 @@ bool SenseHandler::analyzeServerParamMessage( char *strMsg )
   Log.log( LOG_MESSAGES, "%.*s", MAX_LOGGED_TEXT, strMsg );
   readServerParams( __PRETTY_FUNCTION__, SERVER_PARAM_KEYS,
                     (int)( sizeof( SERVER_PARAM_KEYS ) /
-                           sizeof( SERVER_PARAM_KEYS[0] ) ), strMsg );
+                           sizeof( SERVER_PARAM_KEYS[0] ) ),
+                    strMsg );
   for( const char *strParam : OPTIONAL_SERVER_PARAM_KEYS )
     if( findValue( strMsg, strParam ) != nullptr )
       readServerParam( strParam, strMsg );
@@ -1309,7 +1360,8 @@ bool SenseHandler::analyzePlayerParamMessage( char *strMsg )
   logText( LOG_RAW_TEXT, strMsg );
   readServerParams( __PRETTY_FUNCTION__, PLAYER_PARAM_KEYS,
                     (int)( sizeof( PLAYER_PARAM_KEYS ) /
-                           sizeof( PLAYER_PARAM_KEYS[0] ) ), strMsg );
+                           sizeof( PLAYER_PARAM_KEYS[0] ) ),
+                    strMsg );
   // a server that does not announce it keeps today's default of one
   if( findValue( strMsg, "pt_max" ) != nullptr )
     readServerParam( "pt_max", strMsg );
@@ -1328,8 +1380,7 @@ bool SenseHandler::analyzePlayerTypeMessage( char *strMsg )
   int iId = Parse::parseFirstInt( &str );
   if( iId >= MAX_HETERO_PLAYERS )
   {
-    reportMalformed( __PRETTY_FUNCTION__, "type id out of range",
-                     strMsg );
+    reportMalformed( __PRETTY_FUNCTION__, "type id out of range", strMsg );
     return false;
   }
 

@@ -52,63 +52,61 @@ class SenseHandler
   PlayerSettings *PS;
   Connection     *connection;
 
-  int             iTimeSignal;    // delay of the alarm after the body message, us
-  int             iTriCounter;    // place in the three-cycle pattern of visual messages
-  int             m_iSeeCounter;  // visual messages in the current cycle
-  int             iSimStep;       // simulator step, us
+  int iTimeSignal;    // delay of the alarm after the body message, us
+  int iTriCounter;    // place in the three-cycle pattern of visual messages
+  int m_iSeeCounter;  // visual messages in the current cycle
+  int iSimStep;       // simulator step, us
 
   // The alarm: the sender thread waits until m_tpAlarm while armed.
-  std::thread             m_threadAlarm;
-  std::mutex              mutex_alarm;
-  std::condition_variable cond_alarm;
-  bool                    m_bAlarmArmed;
-  bool                    m_bAlarmStop;
+  std::thread                           m_threadAlarm;
+  std::mutex                            mutex_alarm;
+  std::condition_variable               cond_alarm;
+  bool                                  m_bAlarmArmed;
+  bool                                  m_bAlarmStop;
   std::chrono::steady_clock::time_point m_tpAlarm;
 
   // when the message being analysed was received; the alarm counts from it
   std::chrono::steady_clock::time_point m_tpReceived;
 
   std::atomic<bool> m_bStopListening;
-  std::atomic<int>  m_iNrIgnored;     // messages of an unknown kind
-  std::atomic<int>  m_iNrMalformed;   // messages dropped as unreadable
-  ReportLimiter     m_limiterReports; // keeps a flood off the error stream
+  std::atomic<int>  m_iNrIgnored;      // messages of an unknown kind
+  std::atomic<int>  m_iNrMalformed;    // messages dropped as unreadable
+  ReportLimiter     m_limiterReports;  // keeps a flood off the error stream
   ReportLimiter     m_limiterErrors;  // and the server's errors off the console
   // the server's answers to commands outside the cycle (ok, error, warning)
   std::function<void( const char * )> m_answerHandler;
 
-  void armAlarm            ( int iMicroSeconds                          );
-  void alarmLoop           (                                            );
-  void alarmHandler        (                                            );
-  void reportMalformed     ( const char *strFunction, const char *strWhy,
-                             const char *strMsg                         );
-  void reportIgnored       ( const char *strMsg                         );
-  void reportServerError   ( const char *strMsg                         );
-  bool readCycle           ( char **strCursor, const char *strFunction,
-                             const char *strMsg, int *piCycle           );
+  void armAlarm( int iMicroSeconds );
+  void alarmLoop( );
+  void alarmHandler( );
+  void reportMalformed( const char *strFunction, const char *strWhy,
+                        const char *strMsg );
+  void reportIgnored( const char *strMsg );
+  void reportServerError( const char *strMsg );
+  bool readCycle( char **strCursor, const char *strFunction, const char *strMsg,
+                  int *piCycle );
   // Reads every key of the list from a parameter message; the keys that
   // are missing or unreadable are reported together in one line.
-  void readServerParams    ( const char *strFunction,
-                             const ParamKey *keys, int iNrKeys,
-                             char *strMsg                               );
-  bool isBallNear          (                                            ) const;
-  bool dispatchMessage     ( char *strMsg, bool isAnswer, bool *pbResult );
-  bool dispatchMessageOfS  ( char *strMsg, size_t iLen, bool *pbResult  );
+  void readServerParams( const char *strFunction, const ParamKey *keys,
+                         int iNrKeys, char *strMsg );
+  bool isBallNear( ) const;
+  bool dispatchMessage( char *strMsg, bool isAnswer, bool *pbResult );
+  bool dispatchMessageOfS( char *strMsg, size_t iLen, bool *pbResult );
 
   // What a fullstate message says about the agent itself besides its
   // player entry.
   struct FullStateAgent
   {
-    ViewQualityT vq          = VQ_ILLEGAL;
-    ViewAngleT   va          = VA_ILLEGAL;
+    ViewQualityT vq = VQ_ILLEGAL;
+    ViewAngleT   va = VA_ILLEGAL;
     int          iArmMovable = 0;
     int          iArmExpires = 0;
   };
-  void        readFullStateModes   ( char *strMsg, FullStateAgent *agent );
+  void        readFullStateModes( char *strMsg, FullStateAgent *agent );
   const char *readFullStateCounters( char *strMsg, FullStateAgent *agent );
-  const char *readFullStateBall    ( char *strMsg, Time time,
-                                     char **strCursor                   );
-  const char *readFullStatePlayer  ( char **strCursor, Time time,
-                                     const FullStateAgent &agent        );
+  const char *readFullStateBall( char *strMsg, Time time, char **strCursor );
+  const char *readFullStatePlayer( char **strCursor, Time time,
+                                   const FullStateAgent &agent );
 
 public:
   SenseHandler( Connection *c, WorldModel *wm, ServerSettings *ss,
@@ -118,43 +116,43 @@ public:
   SenseHandler &operator=( const SenseHandler & ) = delete;
 
   // The receive loop; returns after stopListening or a receive error.
-  void handleMessagesFromServer(                                        );
+  void handleMessagesFromServer( );
   // Receives one datagram (there must be one) into strBuf, of
   // MAX_MSG_SENSE characters, and analyses it; after a body message also
   // the hear messages that follow it at once. False on a receive error.
-  bool receiveAndAnalyze       ( char *strBuf                           );
-  void stopListening           (                                        );
+  bool receiveAndAnalyze( char *strBuf );
+  void stopListening( );
 
-  bool setTimeSignal           (                                        );
-  int  getTimeSignal           (                                        ) const;
+  bool setTimeSignal( );
+  int  getTimeSignal( ) const;
 
-  bool analyzeMessage          ( char *strMsg                           );
+  bool analyzeMessage( char *strMsg );
   // Called on the sensing thread with every ok, error and warning message;
   // set it before the sensing thread starts.
-  void setAnswerHandler        ( std::function<void( const char * )> h );
-  bool analyzeSeeMessage       ( char *strMsg                           );
-  bool analyzeSeeGlobalMessage ( char *strMsg                           );
-  bool analyzeFullStateMessage ( char *strMsg                           );
-  bool analyzeSenseMessage     ( char *strMsg                           );
-  bool analyzeInitMessage      ( char *strMsg                           );
-  bool analyzeHearMessage      ( char *strMsg                           );
-  bool analyzePlayerMessage    ( int iTime, char *strMsg                );
-  bool analyzeCoachMessage     ( char *strMsg                           );
-  bool analyzeCheckBall        ( char *strMsg                           );
-  bool analyzeChangePlayerTypeMessage( char *strMsg                     );
-  bool analyzeServerParamMessage( char *strMsg                          );
-  bool analyzePlayerParamMessage( char *strMsg                          );
-  bool analyzePlayerTypeMessage( char *strMsg                           );
+  void setAnswerHandler( std::function<void( const char * )> h );
+  bool analyzeSeeMessage( char *strMsg );
+  bool analyzeSeeGlobalMessage( char *strMsg );
+  bool analyzeFullStateMessage( char *strMsg );
+  bool analyzeSenseMessage( char *strMsg );
+  bool analyzeInitMessage( char *strMsg );
+  bool analyzeHearMessage( char *strMsg );
+  bool analyzePlayerMessage( int iTime, char *strMsg );
+  bool analyzeCoachMessage( char *strMsg );
+  bool analyzeCheckBall( char *strMsg );
+  bool analyzeChangePlayerTypeMessage( char *strMsg );
+  bool analyzeServerParamMessage( char *strMsg );
+  bool analyzePlayerParamMessage( char *strMsg );
+  bool analyzePlayerTypeMessage( char *strMsg );
   // Reads the value of (strParam VALUE) from strMsg and stores it in the
   // server settings under strKey (strParam when null). False when the key
   // is missing (then *pbMissing, when given, is true) or its value cannot
   // be read; the caller reports.
-  bool readServerParam         ( const char *strParam, char *strMsg,
-                                 const char *strKey = nullptr,
-                                 bool *pbMissing = nullptr              );
+  bool readServerParam( const char *strParam, char *strMsg,
+                        const char *strKey = nullptr,
+                        bool       *pbMissing = nullptr );
 
-  int  getNrIgnoredMessages    (                                        ) const;
-  int  getNrMalformedMessages  (                                        ) const;
+  int getNrIgnoredMessages( ) const;
+  int getNrMalformedMessages( ) const;
 };
 
 // Entry of the sensing thread; v is the SenseHandler.

@@ -6,10 +6,9 @@
 #include <cstring>
 #include <iomanip>
 
-ServerSettings::ServerSettings( ) :
-  GenericValues( "ServerSettings" )
+ServerSettings::ServerSettings( ) : GenericValues( "ServerSettings" )
 {
-  recomputeMaximalKickDist();
+  recomputeMaximalKickDist( );
 
   // Registration order is the order of a written file.
   addSetting( "goal_width", &dGoalWidth );
@@ -119,7 +118,8 @@ ServerSettings::ServerSettings( ) :
   addSetting( "effort_min_delta_factor", &dEffortMinDeltaFactor );
   addSetting( "new_dash_power_rate_delta_min", &dNewDashPowerRateDeltaMin );
   addSetting( "new_dash_power_rate_delta_max", &dNewDashPowerRateDeltaMax );
-  addSetting( "new_stamina_inc_max_delta_factor", &dNewStaminaIncMaxDeltaFactor );
+  addSetting( "new_stamina_inc_max_delta_factor",
+              &dNewStaminaIncMaxDeltaFactor );
   addSetting( "pen_dist_x", &dPenDistX );
   addSetting( "pen_goalie_max_dist_x", &dPenMaxGoalieDistX );
   addSetting( "pen_allow_mult_kicks", &bPenAllowMultKicks );
@@ -138,7 +138,7 @@ ServerSettings::ServerSettings( ) :
   addSetting( "dMaximalKickDist", &dMaximalKickDist );
 }
 
-int ServerSettings::getHalfTimeTimesStep() const
+int ServerSettings::getHalfTimeTimesStep( ) const
 {
   long long lProduct = static_cast<long long>( iHalfTime ) * iSimulatorStep;
   if( lProduct > INT_MAX )
@@ -151,36 +151,35 @@ int ServerSettings::getHalfTimeTimesStep() const
 bool ServerSettings::setValue( const char *strName, const char *strValue )
 {
   bool bResult = GenericValues::setValue( strName, strValue );
-  recomputeMaximalKickDist();
+  recomputeMaximalKickDist( );
   return bResult;
 }
 
-bool ServerSettings::readValues( const char *strFile,
-                                 const char *strSeparator )
+bool ServerSettings::readValues( const char *strFile, const char *strSeparator )
 {
   bool bResult = GenericValues::readValues( strFile, strSeparator );
-  recomputeMaximalKickDist();
+  recomputeMaximalKickDist( );
   return bResult;
 }
 
 bool ServerSettings::setPlayerSize( double v )
 {
   dPlayerSize = v;
-  recomputeMaximalKickDist();
+  recomputeMaximalKickDist( );
   return true;
 }
 
 bool ServerSettings::setBallSize( double v )
 {
   dBallSize = v;
-  recomputeMaximalKickDist();
+  recomputeMaximalKickDist( );
   return true;
 }
 
 bool ServerSettings::setKickableMargin( double v )
 {
   dKickableMargin = v;
-  recomputeMaximalKickDist();
+  recomputeMaximalKickDist( );
   return true;
 }
 
@@ -191,8 +190,7 @@ bool ServerSettings::setLogFile( const char *str )
   size_t iLength = std::strlen( str );
   if( iLength >= sizeof( strLogFile ) )
   {
-    ERROR_LINE << "name of " << iLength
-               << " characters is too long, at most "
+    ERROR_LINE << "name of " << iLength << " characters is too long, at most "
                << sizeof( strLogFile ) - 1;
     return false;
   }
@@ -209,8 +207,8 @@ void ServerSettings::recomputeMaximalKickDist( )
 
 void HeteroPlayerSettings::show( std::ostream &out ) const
 {
-  std::ios::fmtflags flags     = out.flags();
-  std::streamsize    precision = out.precision();
+  std::ios::fmtflags flags = out.flags( );
+  std::streamsize    precision = out.precision( );
 
   // One value: left-adjusted in its field and followed by a blank.
   auto column = [&out]( double d, int iWidth, int iPrecision ) {
@@ -218,16 +216,16 @@ void HeteroPlayerSettings::show( std::ostream &out ) const
   };
   out << dPlayerSpeedMax << " ";
   out << std::left;
-  column( dStaminaIncMax,  5, 4 );
-  column( dPlayerDecay,    6, 4 );
-  column( dInertiaMoment,  5, 4 );
-  column( dDashPowerRate,  8, 4 );
-  column( dPlayerSize,     3, 4 );
+  column( dStaminaIncMax, 5, 4 );
+  column( dPlayerDecay, 6, 4 );
+  column( dInertiaMoment, 5, 4 );
+  column( dDashPowerRate, 8, 4 );
+  column( dPlayerSize, 3, 4 );
   column( dKickableMargin, 6, 4 );
-  column( dKickRand,       6, 4 );
-  column( dExtraStamina,   5, 3 );
-  column( dEffortMax,      6, 4 );
-  column( dEffortMin,      6, 4 );
+  column( dKickRand, 6, 4 );
+  column( dExtraStamina, 5, 3 );
+  column( dEffortMax, 6, 4 );
+  column( dEffortMin, 6, 4 );
   out << "\n";
 
   out.flags( flags );

@@ -105,7 +105,7 @@ protected:
   bool   bFullStateR = false;
   int    iPlayerTypes = 7;
   int    iSubsMax = 3;
-  int    iPtMax = 1;                 // players of one type per team
+  int    iPtMax = 1;  // players of one type per team
   double dPlayerSpeedMaxDeltaMin = 0;
   double dPlayerSpeedMaxDeltaMax = 0;
   double dStaminaIncMaxDeltaFactor = 0;
@@ -405,7 +405,7 @@ public:
 
   const char *getLogFile( ) const { return strLogFile; }
   // Refuses (false) a name that does not fit the buffer.
-  bool        setLogFile( const char *str );
+  bool setLogFile( const char *str );
 
 private:
   void recomputeMaximalKickDist( );
@@ -416,19 +416,19 @@ private:
 class HeteroPlayerSettings
 {
 public:
-  int    index             = 0;
-  double dPlayerSpeedMax   = 0.0;
-  double dStaminaIncMax    = 0.0;
-  double dPlayerDecay      = 0.0;
-  double dInertiaMoment    = 0.0;
-  double dDashPowerRate    = 0.0;
-  double dPlayerSize       = 0.0;
-  double dKickableMargin   = 0.0;
-  double dKickRand         = 0.0;
-  double dExtraStamina     = 0.0;
-  double dEffortMax        = 0.0;
-  double dEffortMin        = 0.0;
-  double dMaximalKickDist  = 0.0;
+  int    index = 0;
+  double dPlayerSpeedMax = 0.0;
+  double dStaminaIncMax = 0.0;
+  double dPlayerDecay = 0.0;
+  double dInertiaMoment = 0.0;
+  double dDashPowerRate = 0.0;
+  double dPlayerSize = 0.0;
+  double dKickableMargin = 0.0;
+  double dKickRand = 0.0;
+  double dExtraStamina = 0.0;
+  double dEffortMax = 0.0;
+  double dEffortMin = 0.0;
+  double dMaximalKickDist = 0.0;
 
   // The eleven announced values on one line, as a table row.
   void show( std::ostream &out ) const;

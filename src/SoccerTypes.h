@@ -10,9 +10,9 @@ class ServerSettings;
 // Markers for values that are not known.
 const double UnknownDoubleValue = -1000.0;
 const double UnknownAngleValue = -1000.0;
-const int UnknownIntValue = -1000;
-const int UnknownTime = -20;
-const int UnknownMessageNr = -30;
+const int    UnknownIntValue = -1000;
+const int    UnknownTime = -20;
+const int    UnknownMessageNr = -30;
 
 // Minimum size of the buffer given to SoccerCommand::getCommandString.
 const int MAX_COMMAND_STRING = 256;
@@ -84,7 +84,7 @@ enum ObjectT {
   OBJECT_FLAG_P_R_T,
   OBJECT_FLAG_P_R_C,
   OBJECT_FLAG_P_R_B,
-  OBJECT_FLAG_C,  // 60
+  OBJECT_FLAG_C,      // 60
   OBJECT_TEAMMATE_1,  // 61
   OBJECT_TEAMMATE_2,
   OBJECT_TEAMMATE_3,
@@ -97,7 +97,7 @@ enum ObjectT {
   OBJECT_TEAMMATE_10,
   OBJECT_TEAMMATE_11,
   OBJECT_TEAMMATE_UNKNOWN,  // 72
-  OBJECT_OPPONENT_1,  // 73
+  OBJECT_OPPONENT_1,        // 73
   OBJECT_OPPONENT_2,
   OBJECT_OPPONENT_3,
   OBJECT_OPPONENT_4,
@@ -214,7 +214,7 @@ enum RefereeMessageT {
   REFC_PENALTY_ONFIELD_RIGHT,
   REFC_PENALTY_WINNER_LEFT,
   REFC_PENALTY_WINNER_RIGHT,  // 50
-  REFC_PENALTY_DRAW  // 51
+  REFC_PENALTY_DRAW           // 51
 };
 
 enum ViewAngleT { VA_NARROW = 0, VA_NORMAL, VA_WIDE, VA_ILLEGAL };
@@ -316,7 +316,12 @@ enum DirectionT {
   DIR_MAX
 };
 
-enum DribbleT { DRIBBLE_ILLEGAL = 0, DRIBBLE_WITHBALL, DRIBBLE_SLOW, DRIBBLE_FAST };
+enum DribbleT {
+  DRIBBLE_ILLEGAL = 0,
+  DRIBBLE_WITHBALL,
+  DRIBBLE_SLOW,
+  DRIBBLE_FAST
+};
 
 enum PassT { PASS_ILLEGAL = 0, PASS_FAST, PASS_NORMAL };
 
@@ -350,84 +355,87 @@ enum ActionT {
 
 // The game time as the server counts it: the cycle, and how many sensing
 // steps have passed while the cycle stood still (dead-ball pauses).
-class Time {
- public:
+class Time
+{
+public:
   int m_iTime;
   int m_iStopped;
 
-  Time(int iTime = -1, int iStopped = 0);
+  Time( int iTime = -1, int iStopped = 0 );
 
-  bool updateTime(int iTime);
-  bool setTimeStopped(int iTime);
-  int getTime() const;
-  int getTimeStopped() const;
-  int getTimeDifference(Time t) const;
-  bool isStopped() const;
-  Time getTimeAddedWith(int iCycles) const;
-  bool addToTime(int iCycles);
-  void show(std::ostream &os = std::cout) const;
+  bool updateTime( int iTime );
+  bool setTimeStopped( int iTime );
+  int  getTime( ) const;
+  int  getTimeStopped( ) const;
+  int  getTimeDifference( Time t ) const;
+  bool isStopped( ) const;
+  Time getTimeAddedWith( int iCycles ) const;
+  bool addToTime( int iCycles );
+  void show( std::ostream &os = std::cout ) const;
 
-  Time operator+(const int &i) const;
-  Time operator+(Time t) const;
-  Time operator-(const int &i) const;
-  int operator-(Time t) const;
+  Time operator+( const int &i ) const;
+  Time operator+( Time t ) const;
+  Time operator-( const int &i ) const;
+  int  operator-( Time t ) const;
 
-  Time &operator=(const int &i);
-  Time &operator+=(Time t);
-  Time &operator+=(const int &i);
-  Time &operator-=(Time t);
-  Time &operator-=(const int &i);
+  Time &operator=( const int &i );
+  Time &operator+=( Time t );
+  Time &operator+=( const int &i );
+  Time &operator-=( Time t );
+  Time &operator-=( const int &i );
 
-  bool operator!=(Time t) const;
-  bool operator!=(const int &i) const;
-  bool operator==(Time t) const;
-  bool operator==(const int &i) const;
-  bool operator<(Time t) const;
-  bool operator<(const int &i) const;
-  bool operator<=(Time t) const;
-  bool operator<=(const int &i) const;
-  bool operator>(Time t) const;
-  bool operator>(const int &i) const;
-  bool operator>=(Time t) const;
-  bool operator>=(const int &i) const;
+  bool operator!=( Time t ) const;
+  bool operator!=( const int &i ) const;
+  bool operator==( Time t ) const;
+  bool operator==( const int &i ) const;
+  bool operator<( Time t ) const;
+  bool operator<( const int &i ) const;
+  bool operator<=( Time t ) const;
+  bool operator<=( const int &i ) const;
+  bool operator>( Time t ) const;
+  bool operator>( const int &i ) const;
+  bool operator>=( Time t ) const;
+  bool operator>=( const int &i ) const;
 };
 
-std::ostream &operator<<(std::ostream &os, Time t);
+std::ostream &operator<<( std::ostream &os, Time t );
 
 // A time before every cycle: for what never happened.
-inline const Time TIME_NEVER(-1, 0);
+inline const Time TIME_NEVER( -1, 0 );
 
 // One command to the server with its arguments; renders itself as protocol
 // text and checks its arguments against the server's limits.
-class SoccerCommand {
- public:
+class SoccerCommand
+{
+public:
   ServerSettings *SS;
-  Time time;
-  CommandT commandType;
-  double dAngle;
-  double dPower;
-  ViewQualityT vq;
-  ViewAngleT va;
-  double dX;
-  double dY;
+  Time            time;
+  CommandT        commandType;
+  double          dAngle;
+  double          dPower;
+  ViewQualityT    vq;
+  ViewAngleT      va;
+  double          dX;
+  double          dY;
   char str[MAX_SAY_STRING];  // say message, at most MAX_SAY_STRING-1 characters
-  int iTimes;
+  int  iTimes;
 
-  SoccerCommand(CommandT com = CMD_ILLEGAL, double d1 = UnknownDoubleValue,
-                double d2 = UnknownDoubleValue, double d3 = UnknownDoubleValue);
-  SoccerCommand(CommandT com, const char *msg);
+  SoccerCommand( CommandT com = CMD_ILLEGAL, double d1 = UnknownDoubleValue,
+                 double d2 = UnknownDoubleValue,
+                 double d3 = UnknownDoubleValue );
+  SoccerCommand( CommandT com, const char *msg );
 
-  void makeCommand(CommandT com, double d1 = UnknownDoubleValue,
-                   double d2 = UnknownDoubleValue,
-                   double d3 = UnknownDoubleValue);
-  void makeCommand(CommandT com, ViewAngleT v, ViewQualityT q);
-  void makeCommand(CommandT com, const char *msg);
+  void makeCommand( CommandT com, double d1 = UnknownDoubleValue,
+                    double d2 = UnknownDoubleValue,
+                    double d3 = UnknownDoubleValue );
+  void makeCommand( CommandT com, ViewAngleT v, ViewQualityT q );
+  void makeCommand( CommandT com, const char *msg );
 
-  bool isIllegal() const;
-  void show(std::ostream &os) const;
+  bool isIllegal( ) const;
+  void show( std::ostream &os ) const;
 
   // Direction of a dash relative to the body (dAngle): 0 when none is given.
-  AngDeg getDashDirection() const;
+  AngDeg getDashDirection( ) const;
 
   // Today's server clamps a negative dash power to 0: the player does not
   // move, yet the dash counts. A dash of negative power (the classic way of
@@ -436,178 +444,192 @@ class SoccerCommand {
   // capped at maxpower and cut to a whole number as the text sends it. The
   // command text and the action prediction both use this, so the agent
   // predicts what it actually sends.
-  static void getDashAsSent(const ServerSettings *ss, double dPower,
-                            AngDeg angDir, double *dPowerSent,
-                            AngDeg *angDirSent);
+  static void getDashAsSent( const ServerSettings *ss, double dPower,
+                             AngDeg angDir, double *dPowerSent,
+                             AngDeg *angDirSent );
   // Share of the power that a dash in direction angDir (relative to the
   // body) keeps: 1 straight ahead, side_dash_rate at 90 degrees,
   // back_dash_rate at 180, linear in between.
-  static double getDashDirectionRate(const ServerSettings *ss, AngDeg angDir);
+  static double getDashDirectionRate( const ServerSettings *ss, AngDeg angDir );
 
   // Writes the protocol text into str, which must hold at least
   // MAX_COMMAND_STRING characters. On failure the text is empty.
-  bool getCommandString(char *str, ServerSettings *ss);
+  bool getCommandString( char *str, ServerSettings *ss );
 
- private:
-  bool makeCatchCommand(char *str, int iSize);
-  bool makeChangeViewCommand(char *str, int iSize);
-  bool makeDashCommand(char *str, int iSize);
-  bool makeKickCommand(char *str, int iSize);
-  bool makeMoveCommand(char *str, int iSize);
-  bool makeSayCommand(char *str, int iSize);
-  bool makeSenseBodyCommand(char *str, int iSize);
-  bool makeTurnCommand(char *str, int iSize);
-  bool makeTurnNeckCommand(char *str, int iSize);
-  bool makeChangePlayerCommand(char *str, int iSize);
-  bool makeAttentionToCommand(char *str, int iSize);
-  bool makeTackleCommand(char *str, int iSize);
-  bool makePointToCommand(char *str, int iSize);
+private:
+  bool makeCatchCommand( char *str, int iSize );
+  bool makeChangeViewCommand( char *str, int iSize );
+  bool makeDashCommand( char *str, int iSize );
+  bool makeKickCommand( char *str, int iSize );
+  bool makeMoveCommand( char *str, int iSize );
+  bool makeSayCommand( char *str, int iSize );
+  bool makeSenseBodyCommand( char *str, int iSize );
+  bool makeTurnCommand( char *str, int iSize );
+  bool makeTurnNeckCommand( char *str, int iSize );
+  bool makeChangePlayerCommand( char *str, int iSize );
+  bool makeAttentionToCommand( char *str, int iSize );
+  bool makeTackleCommand( char *str, int iSize );
+  bool makePointToCommand( char *str, int iSize );
 };
 
 // A cached world-model answer, stamped with the times of the information it
 // was computed from.
-class Feature {
-  Time m_timeSee;
-  Time m_timeSense;
-  Time m_timeHear;
-  ObjectT m_object;
-  double m_dInfo;
-  VecPosition m_vec;
+class Feature
+{
+  Time          m_timeSee;
+  Time          m_timeSense;
+  Time          m_timeHear;
+  ObjectT       m_object;
+  double        m_dInfo;
+  VecPosition   m_vec;
   SoccerCommand m_soc;
 
- public:
-  Feature();
-  Feature(Time timeSee, Time timeSense, Time timeHear, ObjectT object,
-          double dInfo = UnknownDoubleValue, VecPosition vec = VecPosition(0, 0),
-          SoccerCommand soc = SoccerCommand(CMD_ILLEGAL));
+public:
+  Feature( );
+  Feature( Time timeSee, Time timeSense, Time timeHear, ObjectT object,
+           double        dInfo = UnknownDoubleValue,
+           VecPosition   vec = VecPosition( 0, 0 ),
+           SoccerCommand soc = SoccerCommand( CMD_ILLEGAL ) );
 
-  bool setFeature(Time timeSee, Time timeSense, Time timeHear, ObjectT object,
-                  double dInfo, VecPosition vec, SoccerCommand soc);
-  bool setTimeSee(Time time);
-  Time getTimeSee() const;
-  bool setTimeSense(Time time);
-  Time getTimeSense() const;
-  bool setTimeHear(Time time);
-  Time getTimeHear() const;
-  bool setObject(ObjectT obj);
-  ObjectT getObject() const;
-  bool setInfo(double d);
-  double getInfo() const;
-  bool setVec(VecPosition pos);
-  VecPosition getVec() const;
-  bool setCommand(SoccerCommand soc);
-  SoccerCommand getCommand() const;
+  bool setFeature( Time timeSee, Time timeSense, Time timeHear, ObjectT object,
+                   double dInfo, VecPosition vec, SoccerCommand soc );
+  bool setTimeSee( Time time );
+  Time getTimeSee( ) const;
+  bool setTimeSense( Time time );
+  Time getTimeSense( ) const;
+  bool setTimeHear( Time time );
+  Time getTimeHear( ) const;
+  bool setObject( ObjectT obj );
+  ObjectT       getObject( ) const;
+  bool          setInfo( double d );
+  double        getInfo( ) const;
+  bool          setVec( VecPosition pos );
+  VecPosition   getVec( ) const;
+  bool          setCommand( SoccerCommand soc );
+  SoccerCommand getCommand( ) const;
 };
 
 // Conversions between the enumerations and the server's texts, object
 // classification and the fixed positions of the field. Static only.
-class SoccerTypes {
- public:
-  SoccerTypes() = delete;
+class SoccerTypes
+{
+public:
+  SoccerTypes( ) = delete;
 
   // strBuf must hold at least MAX_OBJECT_STRING characters.
-  static char *getObjectStr(char *strBuf, ObjectT o,
-                            const char *strTeamName = nullptr);
-  static ObjectT getObjectFromStr(char **str, bool *isGoalie,
-                                  const char *strMyTeamName);
-  static int getIndex(ObjectT o);
-  static ObjectT getTeammateObjectFromIndex(int iIndex);
-  static ObjectT getOpponentObjectFromIndex(int iIndex);
-  static bool isInSet(ObjectT o, ObjectSetT o_g,
-                      ObjectT objGoalie = OBJECT_ILLEGAL);
-  static bool isFlag(ObjectT o);
-  static bool isLine(ObjectT o);
-  static bool isGoal(ObjectT o);
-  static bool isBall(ObjectT o);
-  static bool isTeammate(ObjectT o);
-  static bool isOpponent(ObjectT o);
-  static bool isKnownPlayer(ObjectT o);
+  static char   *getObjectStr( char *strBuf, ObjectT o,
+                               const char *strTeamName = nullptr );
+  static ObjectT getObjectFromStr( char **str, bool *isGoalie,
+                                   const char *strMyTeamName );
+  static int     getIndex( ObjectT o );
+  static ObjectT getTeammateObjectFromIndex( int iIndex );
+  static ObjectT getOpponentObjectFromIndex( int iIndex );
+  static bool    isInSet( ObjectT o, ObjectSetT o_g,
+                          ObjectT objGoalie = OBJECT_ILLEGAL );
+  static bool    isFlag( ObjectT o );
+  static bool    isLine( ObjectT o );
+  static bool    isGoal( ObjectT o );
+  static bool    isBall( ObjectT o );
+  static bool    isTeammate( ObjectT o );
+  static bool    isOpponent( ObjectT o );
+  static bool    isKnownPlayer( ObjectT o );
   // The identity order of the players in a visual message: the left team
   // first, each team by number, wrapping from the last player to the first.
-  static ObjectT getSuccessorPlayer(ObjectT o);
-  static ObjectT getPredecessorPlayer(ObjectT o);
+  static ObjectT getSuccessorPlayer( ObjectT o );
+  static ObjectT getPredecessorPlayer( ObjectT o );
   // Whether o lies in the range objMin ... objMax of that order (an unset
   // range admits everybody).
-  static bool isInIdentityRange(ObjectT o, ObjectT objMin, ObjectT objMax);
-  static bool isPlayer(ObjectT o);
-  static ObjectT getGoalOpponent(SideT s);
-  static VecPosition getGlobalPositionFlag(ObjectT o, SideT s,
-                                           double dGoalWidth = 14.02);
-  static AngDeg getGlobalAngleLine(ObjectT o, SideT s);
+  static bool    isInIdentityRange( ObjectT o, ObjectT objMin, ObjectT objMax );
+  static bool    isPlayer( ObjectT o );
+  static ObjectT getGoalOpponent( SideT s );
+  static VecPosition getGlobalPositionFlag( ObjectT o, SideT s,
+                                            double dGoalWidth = 14.02 );
+  static AngDeg      getGlobalAngleLine( ObjectT o, SideT s );
 
-  static const char *getPlayModeStr(PlayModeT pm);
-  static PlayModeT getPlayModeFromStr(const char *str);
-  static PlayModeT getPlayModeFromRefereeMessage(RefereeMessageT rm);
+  static const char *getPlayModeStr( PlayModeT pm );
+  static PlayModeT   getPlayModeFromStr( const char *str );
+  static PlayModeT   getPlayModeFromRefereeMessage( RefereeMessageT rm );
 
-  static const char *getRefereeMessageStr(RefereeMessageT rm);
-  static RefereeMessageT getRefereeMessageFromStr(const char *str);
+  static const char     *getRefereeMessageStr( RefereeMessageT rm );
+  static RefereeMessageT getRefereeMessageFromStr( const char *str );
 
-  static const char *getViewAngleStr(ViewAngleT va);
-  static ViewAngleT getViewAngleFromStr(const char *str);
-  static AngDeg getHalfViewAngleValue(ViewAngleT va);
+  static const char *getViewAngleStr( ViewAngleT va );
+  static ViewAngleT  getViewAngleFromStr( const char *str );
+  static AngDeg      getHalfViewAngleValue( ViewAngleT va );
 
-  static const char *getViewQualityStr(ViewQualityT vq);
-  static ViewQualityT getViewQualityFromStr(const char *str);
+  static const char  *getViewQualityStr( ViewQualityT vq );
+  static ViewQualityT getViewQualityFromStr( const char *str );
 
-  static bool isPrimaryCommand(CommandT com);
+  static bool isPrimaryCommand( CommandT com );
 
-  static const char *getSideStr(SideT s);
-  static SideT getSideFromStr(const char *str);
+  static const char *getSideStr( SideT s );
+  static SideT       getSideFromStr( const char *str );
 
-  static BallStatusT getBallStatusFromStr(const char *str);
+  static BallStatusT getBallStatusFromStr( const char *str );
 };
 
 // The object-kind tests are defined here, so that the loops over all
 // objects that ask them every cycle can inline them.
-inline int SoccerTypes::getIndex(ObjectT o) {
-  if (o >= OBJECT_TEAMMATE_1 && o <= OBJECT_TEAMMATE_11)
+inline int SoccerTypes::getIndex( ObjectT o )
+{
+  if( o >= OBJECT_TEAMMATE_1 && o <= OBJECT_TEAMMATE_11 )
     return o - OBJECT_TEAMMATE_1;
-  if (o >= OBJECT_OPPONENT_1 && o <= OBJECT_OPPONENT_11)
+  if( o >= OBJECT_OPPONENT_1 && o <= OBJECT_OPPONENT_11 )
     return o - OBJECT_OPPONENT_1;
-  if (o == OBJECT_GOAL_L || o == OBJECT_GOAL_R)
+  if( o == OBJECT_GOAL_L || o == OBJECT_GOAL_R )
     return o - OBJECT_GOAL_L;
-  if (o >= OBJECT_FLAG_L_T && o <= OBJECT_FLAG_C)
+  if( o >= OBJECT_FLAG_L_T && o <= OBJECT_FLAG_C )
     return o - OBJECT_FLAG_L_T + 2;
-  if (isLine(o))
+  if( isLine( o ) )
     return o - OBJECT_LINE_L;
   return -1;
 }
 
-inline bool SoccerTypes::isInSet(ObjectT o, ObjectSetT o_g, ObjectT objGoalie) {
-  switch (o_g) {
-    case OBJECT_SET_TEAMMATES: return isKnownPlayer(o) && isTeammate(o);
-    case OBJECT_SET_OPPONENTS: return isKnownPlayer(o) && isOpponent(o);
-    case OBJECT_SET_PLAYERS: return isKnownPlayer(o);
+inline bool SoccerTypes::isInSet( ObjectT o, ObjectSetT o_g, ObjectT objGoalie )
+{
+  switch( o_g )
+  {
+    case OBJECT_SET_TEAMMATES: return isKnownPlayer( o ) && isTeammate( o );
+    case OBJECT_SET_OPPONENTS: return isKnownPlayer( o ) && isOpponent( o );
+    case OBJECT_SET_PLAYERS: return isKnownPlayer( o );
     case OBJECT_SET_TEAMMATES_NO_GOALIE:
-      return isKnownPlayer(o) && isTeammate(o) && o != objGoalie;
-    case OBJECT_SET_FLAGS: return isFlag(o);
-    case OBJECT_SET_LINES: return isLine(o);
+      return isKnownPlayer( o ) && isTeammate( o ) && o != objGoalie;
+    case OBJECT_SET_FLAGS: return isFlag( o );
+    case OBJECT_SET_LINES: return isLine( o );
     default: return false;
   }
 }
 
-inline bool SoccerTypes::isFlag(ObjectT o) {
-  return (o >= OBJECT_FLAG_L_T && o <= OBJECT_FLAG_C) || o == OBJECT_GOAL_L ||
+inline bool SoccerTypes::isFlag( ObjectT o )
+{
+  return ( o >= OBJECT_FLAG_L_T && o <= OBJECT_FLAG_C ) || o == OBJECT_GOAL_L ||
          o == OBJECT_GOAL_R;
 }
 
-inline bool SoccerTypes::isLine(ObjectT o) {
+inline bool SoccerTypes::isLine( ObjectT o )
+{
   return o >= OBJECT_LINE_L && o <= OBJECT_LINE_T;
 }
 
-inline bool SoccerTypes::isBall(ObjectT o) { return o == OBJECT_BALL; }
+inline bool SoccerTypes::isBall( ObjectT o )
+{
+  return o == OBJECT_BALL;
+}
 
-inline bool SoccerTypes::isTeammate(ObjectT o) {
+inline bool SoccerTypes::isTeammate( ObjectT o )
+{
   return o >= OBJECT_TEAMMATE_1 && o <= OBJECT_TEAMMATE_UNKNOWN;
 }
 
-inline bool SoccerTypes::isOpponent(ObjectT o) {
+inline bool SoccerTypes::isOpponent( ObjectT o )
+{
   return o >= OBJECT_OPPONENT_1 && o <= OBJECT_OPPONENT_UNKNOWN;
 }
 
-inline bool SoccerTypes::isKnownPlayer(ObjectT o) {
-  return (o >= OBJECT_TEAMMATE_1 && o <= OBJECT_TEAMMATE_11) ||
-         (o >= OBJECT_OPPONENT_1 && o <= OBJECT_OPPONENT_11);
+inline bool SoccerTypes::isKnownPlayer( ObjectT o )
+{
+  return ( o >= OBJECT_TEAMMATE_1 && o <= OBJECT_TEAMMATE_11 ) ||
+         ( o >= OBJECT_OPPONENT_1 && o <= OBJECT_OPPONENT_11 );
 }
 
 #endif

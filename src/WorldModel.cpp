@@ -13,11 +13,12 @@
 namespace
 {
 
-const char *const COLOR_PLAYERS[MAX_TEAMMATES] = {
-  "ffb0b0", "ffb000", "00b000", "00ffff", "ff00ff", "ffff00",
-  "ffffff", "0000ff", "00ff00", "ff0000", "aaaaaa" };
+const char *const COLOR_PLAYERS[MAX_TEAMMATES] = { "ffb0b0", "ffb000", "00b000",
+                                                   "00ffff", "ff00ff", "ffff00",
+                                                   "ffffff", "0000ff", "00ff00",
+                                                   "ff0000", "aaaaaa" };
 
-const Time TIME_UNKNOWN( UnknownTime, 0 );
+const Time        TIME_UNKNOWN( UnknownTime, 0 );
 const VecPosition POS_UNKNOWN( UnknownDoubleValue, UnknownDoubleValue );
 
 bool isValidCommand( CommandT c )
@@ -30,17 +31,15 @@ bool isValidHeteroType( int iIndex )
   return iIndex >= 0 && iIndex < MAX_HETERO_PLAYERS;
 }
 
-} // namespace
+}  // namespace
 
 /*****************************************************************************/
 /******************************* construction ********************************/
 /*****************************************************************************/
 
-WorldModel::WorldModel( ServerSettings *ss, PlayerSettings *ps,
-                        Formations *fs ) :
-  SS( ss ), PS( ps ), formations( fs ),
-  timeLastSenseMessage( 0, 1 ),
-  agentObject( ss != nullptr ? ss->getStaminaMax( ) : 4000.0 )
+WorldModel::WorldModel( ServerSettings *ss, PlayerSettings *ps, Formations *fs )
+  : SS( ss ), PS( ps ), formations( fs ), timeLastSenseMessage( 0, 1 ),
+    agentObject( ss != nullptr ? ss->getStaminaMax( ) : 4000.0 )
 {
   for( int i = 0; i < CMD_MAX_COMMANDS; i++ )
   {
@@ -48,18 +47,18 @@ WorldModel::WorldModel( ServerSettings *ss, PlayerSettings *ps,
     queuedCommands[i].time = TIME_NEVER;
     queuedCommands[i].commandType = static_cast<CommandT>( i );
     performedCommands[i] = false;
-    iCommandCounters[i]  = 0;
+    iCommandCounters[i] = 0;
   }
 
-  bNewInfo       = false;
+  bNewInfo = false;
   m_bHoldNewInfo = false;
   m_bNewInfoHeld = false;
   setSide( SIDE_ILLEGAL );
   strTeamName[0] = '\0';
-  iPlayerNumber  = UnknownIntValue;
+  iPlayerNumber = UnknownIntValue;
   setPlayMode( PM_BEFORE_KICK_OFF );
-  iGoalDiff      = 0;
-  m_sidePenalty  = SIDE_ILLEGAL;
+  iGoalDiff = 0;
+  m_sidePenalty = SIDE_ILLEGAL;
 
   for( int i = 0; i < MAX_TEAMMATES; i++ )
     Teammates[i].setType( SoccerTypes::getTeammateObjectFromIndex( i ) );
@@ -76,13 +75,13 @@ WorldModel::WorldModel( ServerSettings *ss, PlayerSettings *ps,
 
   iNrUnknownPlayers = 0;
   m_iNrUnmatchedPlayers = 0;
-  m_playModeLastSense   = PM_BEFORE_KICK_OFF;
-  m_bHoldingBall        = false;
-  iNrHoles          = 0;
-  iNrOpponentsSeen  = 0;
-  iNrTeammatesSeen  = 0;
-  bsCheckBall       = BS_ILLEGAL;
-  m_bRecvThink      = false;
+  m_playModeLastSense = PM_BEFORE_KICK_OFF;
+  m_bHoldingBall = false;
+  iNrHoles = 0;
+  iNrOpponentsSeen = 0;
+  iNrTeammatesSeen = 0;
+  bsCheckBall = BS_ILLEGAL;
+  m_bRecvThink = false;
 
   agentObject.setStamina(
       Stamina( SS != nullptr ? SS->getStaminaMax( ) : 4000.0, 1.0, 1.0 ) );
@@ -92,27 +91,27 @@ WorldModel::WorldModel( ServerSettings *ss, PlayerSettings *ps,
 
   for( int i = 0; i < MAX_FEATURES; i++ )
   {
-    m_features[i].setTimeSee  ( TIME_UNKNOWN );
+    m_features[i].setTimeSee( TIME_UNKNOWN );
     m_features[i].setTimeSense( TIME_UNKNOWN );
   }
 
-  m_strPlayerMsg[0]   = '\0';
-  m_iCycleInMsg       = UnknownIntValue;
-  m_iMessageSender    = UnknownIntValue;
+  m_strPlayerMsg[0] = '\0';
+  m_iCycleInMsg = UnknownIntValue;
+  m_iMessageSender = UnknownIntValue;
   m_strCommunicate[0] = '\0';
-  m_objFocus          = OBJECT_ILLEGAL;
-  m_dCommOffsideX     = UnknownDoubleValue;
-  m_timeHeardBall     = TIME_UNKNOWN;
+  m_objFocus = OBJECT_ILLEGAL;
+  m_dCommOffsideX = UnknownDoubleValue;
+  m_timeHeardBall = TIME_UNKNOWN;
   m_iNrPlayerMsgsHeard = 0;
-  m_bPerformedKick    = false;
-  m_bWasCollision     = false;
+  m_bPerformedKick = false;
+  m_bWasCollision = false;
 
-  strLastSeeMessage[0]   = '\0';
+  strLastSeeMessage[0] = '\0';
   strLastSenseMessage[0] = '\0';
-  strLastHearMessage[0]  = '\0';
+  strLastHearMessage[0] = '\0';
 
   m_iNrHolesLastTime = 0;
-  m_objOppGoalie     = OBJECT_ILLEGAL;
+  m_objOppGoalie = OBJECT_ILLEGAL;
 }
 
 std::unique_lock<std::recursive_mutex> WorldModel::lockStore( ) const
@@ -215,7 +214,7 @@ void WorldModel::holdNewInformation( bool bHold )
   if( bHold || ! m_bNewInfoHeld )
     return;
   m_bNewInfoHeld = false;
-  bNewInfo       = true;
+  bNewInfo = true;
   cond_newInfo.notify_one( );
 }
 
@@ -318,7 +317,7 @@ bool WorldModel::setPlayMode( PlayModeT pm )
 {
   auto lock = lockStore( );
   playMode = pm;
-  if( ( pm == PM_GOAL_KICK_LEFT  && sideSide == SIDE_LEFT  ) ||
+  if( ( pm == PM_GOAL_KICK_LEFT && sideSide == SIDE_LEFT ) ||
       ( pm == PM_GOAL_KICK_RIGHT && sideSide == SIDE_RIGHT ) )
     timeLastCatch = timeLastSenseMessage;
   return true;
@@ -350,8 +349,8 @@ bool WorldModel::setSide( SideT s )
 {
   auto lock = lockStore( );
   sideSide = s;
-  m_iMultX = ( s == SIDE_LEFT ) ?  1 : -1;
-  m_iMultY = ( s == SIDE_LEFT ) ? -1 :  1;
+  m_iMultX = ( s == SIDE_LEFT ) ? 1 : -1;
+  m_iMultY = ( s == SIDE_LEFT ) ? -1 : 1;
   return true;
 }
 
@@ -388,11 +387,10 @@ bool WorldModel::setTeamName( const char *str )
   if( str == nullptr )
     return false;
   auto lock = lockStore( );
-  int iWritten = snprintf( strTeamName, MAX_TEAM_NAME, "%s", str );
+  int  iWritten = snprintf( strTeamName, MAX_TEAM_NAME, "%s", str );
   if( iWritten >= MAX_TEAM_NAME )
   {
-    ERROR_LINE << "team name cut to "
-               << MAX_TEAM_NAME - 1 << " characters";
+    ERROR_LINE << "team name cut to " << MAX_TEAM_NAME - 1 << " characters";
     return false;
   }
   return true;
@@ -450,9 +448,8 @@ bool WorldModel::setCommunicationString( const char *str )
     iMax = std::min( iMax, (size_t)SS->getSayMsgSize( ) );
   if( strnlen( str, iMax + 1 ) > iMax )
   {
-    ERROR_LINE << "say text longer than "
-               << iMax << " characters refused: \"" << std::string( str, 0, 16 )
-               << "\"";
+    ERROR_LINE << "say text longer than " << iMax << " characters refused: \""
+               << std::string( str, 0, 16 ) << "\"";
     return false;
   }
   snprintf( m_strCommunicate, MAX_COMMUNICATE_STRING, "%s", str );
@@ -509,13 +506,12 @@ bool WorldModel::setNrOfCommands( CommandT c, int i )
 {
   if( ! isValidCommand( c ) )
   {
-    ERROR_LINE << "illegal command kind "
-               << (int)c;
+    ERROR_LINE << "illegal command kind " << (int)c;
     return false;
   }
   auto lock = lockStore( );
   performedCommands[c] = ( i != iCommandCounters[c] );
-  iCommandCounters[c]  = i;
+  iCommandCounters[c] = i;
   return true;
 }
 
@@ -577,13 +573,15 @@ const Object *WorldModel::getObjectPtrFromType( ObjectT o ) const
   {
     ObjectT objGoalie = getOppGoalieType( );
     return SoccerTypes::isKnownPlayer( objGoalie )
-             ? getObjectPtrFromType( objGoalie ) : nullptr;
+               ? getObjectPtrFromType( objGoalie )
+               : nullptr;
   }
   if( o == OBJECT_TEAMMATE_GOALIE )
   {
     ObjectT objGoalie = getOwnGoalieType( );
     return SoccerTypes::isKnownPlayer( objGoalie )
-             ? getObjectPtrFromType( objGoalie ) : nullptr;
+               ? getObjectPtrFromType( objGoalie )
+               : nullptr;
   }
   return nullptr;
 }
@@ -653,15 +651,13 @@ VecPosition WorldModel::getRelativePosition( ObjectT o ) const
 VecPosition WorldModel::getGlobalPositionLastSee( ObjectT o ) const
 {
   const Object *object = getObjectPtrFromType( o );
-  return object != nullptr ? object->getGlobalPositionLastSee( )
-                           : POS_UNKNOWN;
+  return object != nullptr ? object->getGlobalPositionLastSee( ) : POS_UNKNOWN;
 }
 
 VecPosition WorldModel::getGlobalVelocityLastSee( ObjectT o ) const
 {
   const DynamicObject *object = getDynamicPtrFromType( o );
-  return object != nullptr ? object->getGlobalVelocityLastSee( )
-                           : POS_UNKNOWN;
+  return object != nullptr ? object->getGlobalVelocityLastSee( ) : POS_UNKNOWN;
 }
 
 double WorldModel::getRelativeDistance( ObjectT o ) const
@@ -685,15 +681,13 @@ AngDeg WorldModel::getRelativeAngle( ObjectT o, bool bWithBody ) const
 AngDeg WorldModel::getGlobalBodyAngle( ObjectT o ) const
 {
   const PlayerObject *object = getPlayerPtrFromType( o );
-  return object != nullptr ? object->getGlobalBodyAngle( )
-                           : UnknownAngleValue;
+  return object != nullptr ? object->getGlobalBodyAngle( ) : UnknownAngleValue;
 }
 
 AngDeg WorldModel::getGlobalNeckAngle( ObjectT o ) const
 {
   const PlayerObject *object = getPlayerPtrFromType( o );
-  return object != nullptr ? object->getGlobalNeckAngle( )
-                           : UnknownAngleValue;
+  return object != nullptr ? object->getGlobalNeckAngle( ) : UnknownAngleValue;
 }
 
 AngDeg WorldModel::getGlobalBodyAngleLastSee( ObjectT o ) const
@@ -821,8 +815,7 @@ bool WorldModel::setAgentObjectType( ObjectT o )
   if( o != OBJECT_ILLEGAL &&
       ! ( SoccerTypes::isKnownPlayer( o ) && SoccerTypes::isTeammate( o ) ) )
   {
-    ERROR_LINE << "illegal agent object "
-               << (int)o;
+    ERROR_LINE << "illegal agent object " << (int)o;
     return false;
   }
   auto lock = lockStore( );
@@ -894,8 +887,7 @@ ViewQualityT WorldModel::getAgentViewQuality( ) const
   return agentObject.getViewQuality( );
 }
 
-double WorldModel::getAgentViewFrequency( ViewAngleT va,
-                                          ViewQualityT vq ) const
+double WorldModel::getAgentViewFrequency( ViewAngleT va, ViewQualityT vq ) const
 {
   if( va == VA_ILLEGAL )
     va = getAgentViewAngle( );
@@ -907,15 +899,15 @@ double WorldModel::getAgentViewFrequency( ViewAngleT va,
   {
     case VA_NARROW: dWidth = 0.5; break;
     case VA_NORMAL: dWidth = 1.0; break;
-    case VA_WIDE:   dWidth = 2.0; break;
-    default:        dWidth = 0.0; break;
+    case VA_WIDE: dWidth = 2.0; break;
+    default: dWidth = 0.0; break;
   }
   double dQuality = 0.0;
   switch( vq )
   {
     case VQ_HIGH: dQuality = 1.0; break;
-    case VQ_LOW:  dQuality = 0.5; break;
-    default:      dQuality = 0.0; break;
+    case VQ_LOW: dQuality = 0.5; break;
+    default: dQuality = 0.0; break;
   }
   return dWidth * dQuality;
 }
@@ -932,7 +924,7 @@ namespace
 bool isModeOfSide( SideT side, PlayModeT pm, PlayModeT pmLeft,
                    PlayModeT pmRight )
 {
-  return ( side == SIDE_LEFT  && pm == pmLeft  ) ||
+  return ( side == SIDE_LEFT && pm == pmLeft ) ||
          ( side == SIDE_RIGHT && pm == pmRight );
 }
 
@@ -945,29 +937,30 @@ SideT otherSide( SideT side )
   return SIDE_ILLEGAL;
 }
 
-} // namespace
+}  // namespace
 
-#define WM_PLAYMODE_PREDICATES( NAME, LEFT, RIGHT )                          \
-  bool WorldModel::is##NAME##Us( PlayModeT pm ) const                        \
-  {                                                                          \
-    if( pm == PM_ILLEGAL ) pm = playMode;                                    \
-    return isModeOfSide( sideSide, pm, LEFT, RIGHT );                        \
-  }                                                                          \
-  bool WorldModel::is##NAME##Them( PlayModeT pm ) const                      \
-  {                                                                          \
-    if( pm == PM_ILLEGAL ) pm = playMode;                                    \
-    return isModeOfSide( otherSide( sideSide ), pm, LEFT, RIGHT );           \
+#define WM_PLAYMODE_PREDICATES( NAME, LEFT, RIGHT )                            \
+  bool WorldModel::is##NAME##Us( PlayModeT pm ) const                          \
+  {                                                                            \
+    if( pm == PM_ILLEGAL )                                                     \
+      pm = playMode;                                                           \
+    return isModeOfSide( sideSide, pm, LEFT, RIGHT );                          \
+  }                                                                            \
+  bool WorldModel::is##NAME##Them( PlayModeT pm ) const                        \
+  {                                                                            \
+    if( pm == PM_ILLEGAL )                                                     \
+      pm = playMode;                                                           \
+    return isModeOfSide( otherSide( sideSide ), pm, LEFT, RIGHT );             \
   }
 
-WM_PLAYMODE_PREDICATES( KickOff,       PM_KICK_OFF_LEFT,  PM_KICK_OFF_RIGHT  )
-WM_PLAYMODE_PREDICATES( KickIn,        PM_KICK_IN_LEFT,   PM_KICK_IN_RIGHT   )
-WM_PLAYMODE_PREDICATES( CornerKick,    PM_CORNER_KICK_LEFT,
-                                       PM_CORNER_KICK_RIGHT                  )
-WM_PLAYMODE_PREDICATES( GoalKick,      PM_GOAL_KICK_LEFT, PM_GOAL_KICK_RIGHT )
+WM_PLAYMODE_PREDICATES( KickOff, PM_KICK_OFF_LEFT, PM_KICK_OFF_RIGHT )
+WM_PLAYMODE_PREDICATES( KickIn, PM_KICK_IN_LEFT, PM_KICK_IN_RIGHT )
+WM_PLAYMODE_PREDICATES( CornerKick, PM_CORNER_KICK_LEFT, PM_CORNER_KICK_RIGHT )
+WM_PLAYMODE_PREDICATES( GoalKick, PM_GOAL_KICK_LEFT, PM_GOAL_KICK_RIGHT )
 WM_PLAYMODE_PREDICATES( FreeKickFault, PM_FREE_KICK_FAULT_LEFT,
-                                       PM_FREE_KICK_FAULT_RIGHT              )
-WM_PLAYMODE_PREDICATES( BackPass,      PM_BACK_PASS_LEFT, PM_BACK_PASS_RIGHT )
-WM_PLAYMODE_PREDICATES( Offside,       PM_OFFSIDE_LEFT,   PM_OFFSIDE_RIGHT   )
+                        PM_FREE_KICK_FAULT_RIGHT )
+WM_PLAYMODE_PREDICATES( BackPass, PM_BACK_PASS_LEFT, PM_BACK_PASS_RIGHT )
+WM_PLAYMODE_PREDICATES( Offside, PM_OFFSIDE_LEFT, PM_OFFSIDE_RIGHT )
 
 #undef WM_PLAYMODE_PREDICATES
 
@@ -1003,7 +996,7 @@ bool isPenaltyOfSide( SideT side, PlayModeT pm )
                        PM_PENALTY_TAKEN_RIGHT );
 }
 
-} // namespace
+}  // namespace
 
 bool WorldModel::isPenaltyUs( PlayModeT pm ) const
 {
@@ -1042,25 +1035,24 @@ bool WorldModel::isDeadBallThem( PlayModeT pm ) const
 {
   if( pm == PM_ILLEGAL )
     pm = playMode;
-  return isFreeKickThem( pm ) || isKickInThem( pm ) ||
-         isCornerKickThem( pm ) || isKickOffThem( pm ) ||
-         isGoalKickThem( pm ) || isFreeKickFaultUs( pm ) ||
-         isOffsideUs( pm ) || isBackPassUs( pm );
+  return isFreeKickThem( pm ) || isKickInThem( pm ) || isCornerKickThem( pm ) ||
+         isKickOffThem( pm ) || isGoalKickThem( pm ) ||
+         isFreeKickFaultUs( pm ) || isOffsideUs( pm ) || isBackPassUs( pm );
 }
 
 /*****************************************************************************/
 /************************* iteration over object sets ************************/
 /*****************************************************************************/
 
-ObjectT WorldModel::iterateObjectStart( int &iIndex, ObjectSetT g,
-                                        double dConf, bool bForward ) const
+ObjectT WorldModel::iterateObjectStart( int &iIndex, ObjectSetT g, double dConf,
+                                        bool bForward ) const
 {
   iIndex = -1;
   return iterateObjectNext( iIndex, g, dConf, bForward );
 }
 
-ObjectT WorldModel::iterateObjectNext( int &iIndex, ObjectSetT g,
-                                       double dConf, bool bForward ) const
+ObjectT WorldModel::iterateObjectNext( int &iIndex, ObjectSetT g, double dConf,
+                                       bool bForward ) const
 {
   ObjectT objGoalie = OBJECT_TEAMMATE_1;
   if( g == OBJECT_SET_TEAMMATES_NO_GOALIE )
@@ -1069,9 +1061,9 @@ ObjectT WorldModel::iterateObjectNext( int &iIndex, ObjectSetT g,
   if( iIndex < 0 )
     iIndex = bForward ? -1 : OBJECT_MAX_OBJECTS;
 
-  if( dConf == -1.0 && ( g == OBJECT_SET_TEAMMATES ||
-                         g == OBJECT_SET_OPPONENTS ||
-                         g == OBJECT_SET_PLAYERS ) )
+  if( dConf == -1.0 &&
+      ( g == OBJECT_SET_TEAMMATES || g == OBJECT_SET_OPPONENTS ||
+        g == OBJECT_SET_PLAYERS ) )
     dConf = PS->getPlayerConfThr( );
 
   int iStep = bForward ? 1 : -1;
@@ -1103,8 +1095,7 @@ void WorldModel::iterateObjectDone( int &iIndex ) const
 void WorldModel::show( ObjectSetT s, std::ostream &os ) const
 {
   int iIndex;
-  for( ObjectT o = iterateObjectStart( iIndex, s, -1.0 );
-       o != OBJECT_ILLEGAL;
+  for( ObjectT o = iterateObjectStart( iIndex, s, -1.0 ); o != OBJECT_ILLEGAL;
        o = iterateObjectNext( iIndex, s, -1.0 ) )
     show( o, os );
   iterateObjectDone( iIndex );
@@ -1118,8 +1109,7 @@ void WorldModel::show( ObjectT o, std::ostream &os ) const
     return;
   const PlayerObject *player = dynamic_cast<const PlayerObject *>( object );
   if( player != nullptr )
-    player->show( SoccerTypes::isTeammate( o ) ? strTeamName : "Opponent",
-                  os );
+    player->show( SoccerTypes::isTeammate( o ) ? strTeamName : "Opponent", os );
   else
     object->show( os );
 }
@@ -1131,25 +1121,30 @@ void WorldModel::show( std::ostream &os ) const
   os << "Teamname: " << strTeamName << "\n";
   if( Ball.getTimeLastSeen( ).getTime( ) != -1 )
     Ball.show( os );
-  os << "Teammates: " << "\n";
+  os << "Teammates: "
+     << "\n";
   for( int i = 0; i < MAX_TEAMMATES; i++ )
     if( isConfidenceGood( Teammates[i].getType( ) ) )
       Teammates[i].show( strTeamName, os );
-  os << "Opponents: " << "\n";
+  os << "Opponents: "
+     << "\n";
   for( int i = 0; i < MAX_OPPONENTS; i++ )
     if( isConfidenceGood( Opponents[i].getType( ) ) )
       Opponents[i].show( "Team_R", os );
-  os << "Agent: " << "\n";
+  os << "Agent: "
+     << "\n";
   agentObject.show( strTeamName, os );
-  os << "General Info: " << "\n"
-     << "side: "      << SoccerTypes::getSideStr( sideSide ) << "\n"
-     << "kicks: "     << iCommandCounters[CMD_KICK] << "\n"
-     << "turns: "     << iCommandCounters[CMD_TURN] << "\n"
-     << "dashes: "    << iCommandCounters[CMD_DASH] << "\n"
+  os << "General Info: "
+     << "\n"
+     << "side: " << SoccerTypes::getSideStr( sideSide ) << "\n"
+     << "kicks: " << iCommandCounters[CMD_KICK] << "\n"
+     << "turns: " << iCommandCounters[CMD_TURN] << "\n"
+     << "dashes: " << iCommandCounters[CMD_DASH] << "\n"
      << "turnnecks: " << iCommandCounters[CMD_TURNNECK] << "\n"
-     << "says: "      << iCommandCounters[CMD_SAY] << "\n"
-     << "playmode: "  << SoccerTypes::getPlayModeStr( playMode ) << "\n"
-     << "====================================" << "\n";
+     << "says: " << iCommandCounters[CMD_SAY] << "\n"
+     << "playmode: " << SoccerTypes::getPlayModeStr( playMode ) << "\n"
+     << "===================================="
+     << "\n";
 }
 
 /*****************************************************************************/
@@ -1164,38 +1159,31 @@ PlayerT WorldModel::getPlayerType( ObjectT o ) const
   return formations->getPlayerType( iIndex, FT_ILLEGAL );
 }
 
-bool WorldModel::processNewHeteroPlayer( int iIndex, double dPlayerSpeedMax,
-                                         double dStaminaIncMax,
-                                         double dPlayerDecay,
-                                         double dInertiaMoment,
-                                         double dDashPowerRate,
-                                         double dPlayerSize,
-                                         double dKickableMargin,
-                                         double dKickRand,
-                                         double dExtraStamina,
-                                         double dEffortMax,
-                                         double dEffortMin )
+bool WorldModel::processNewHeteroPlayer(
+    int iIndex, double dPlayerSpeedMax, double dStaminaIncMax,
+    double dPlayerDecay, double dInertiaMoment, double dDashPowerRate,
+    double dPlayerSize, double dKickableMargin, double dKickRand,
+    double dExtraStamina, double dEffortMax, double dEffortMin )
 {
   if( ! isValidHeteroType( iIndex ) )
   {
-    ERROR_LINE << "illegal player type "
-               << iIndex;
+    ERROR_LINE << "illegal player type " << iIndex;
     return false;
   }
-  auto lock = lockStore( );
+  auto                  lock = lockStore( );
   HeteroPlayerSettings &type = pt[iIndex];
-  type.index            = iIndex;
-  type.dPlayerSpeedMax  = dPlayerSpeedMax;
-  type.dStaminaIncMax   = dStaminaIncMax;
-  type.dPlayerDecay     = dPlayerDecay;
-  type.dInertiaMoment   = dInertiaMoment;
-  type.dDashPowerRate   = dDashPowerRate;
-  type.dPlayerSize      = dPlayerSize;
-  type.dKickableMargin  = dKickableMargin;
-  type.dKickRand        = dKickRand;
-  type.dExtraStamina    = dExtraStamina;
-  type.dEffortMax       = dEffortMax;
-  type.dEffortMin       = dEffortMin;
+  type.index = iIndex;
+  type.dPlayerSpeedMax = dPlayerSpeedMax;
+  type.dStaminaIncMax = dStaminaIncMax;
+  type.dPlayerDecay = dPlayerDecay;
+  type.dInertiaMoment = dInertiaMoment;
+  type.dDashPowerRate = dDashPowerRate;
+  type.dPlayerSize = dPlayerSize;
+  type.dKickableMargin = dKickableMargin;
+  type.dKickRand = dKickRand;
+  type.dExtraStamina = dExtraStamina;
+  type.dEffortMax = dEffortMax;
+  type.dEffortMin = dEffortMin;
   type.dMaximalKickDist = SS->getBallSize( ) + dKickableMargin + dPlayerSize;
   return true;
 }
@@ -1204,8 +1192,7 @@ HeteroPlayerSettings WorldModel::getInfoHeteroPlayer( int iIndex ) const
 {
   if( ! isValidHeteroType( iIndex ) )
   {
-    ERROR_LINE << "illegal player type "
-               << iIndex;
+    ERROR_LINE << "illegal player type " << iIndex;
     return HeteroPlayerSettings( );
   }
   return pt[iIndex];
@@ -1228,8 +1215,7 @@ const HeteroPlayerSettings &WorldModel::heteroInfoOf( ObjectT o ) const
                                 : agentObject.getHeteroPlayerType( );
   if( ! isValidHeteroType( iType ) )
   {
-    ERROR_LINE << "illegal player type "
-               << iType;
+    ERROR_LINE << "illegal player type " << iType;
     static const HeteroPlayerSettings unknownType;
     return unknownType;
   }
@@ -1240,11 +1226,10 @@ bool WorldModel::setHeteroPlayerType( ObjectT o, int iIndex )
 {
   if( ! isValidHeteroType( iIndex ) )
   {
-    ERROR_LINE << "illegal player type "
-               << iIndex;
+    ERROR_LINE << "illegal player type " << iIndex;
     return false;
   }
-  auto lock = lockStore( );
+  auto          lock = lockStore( );
   PlayerObject *player = getPlayerPtrFromType( o );
   if( player == nullptr )
     return false;
@@ -1267,25 +1252,24 @@ bool WorldModel::updateSSToHeteroPlayerType( int iIndex )
     return false;
   }
   const HeteroPlayerSettings &type = pt[iIndex];
-  SS->setPlayerSpeedMax ( type.dPlayerSpeedMax  );
-  SS->setStaminaIncMax  ( type.dStaminaIncMax   );
-  SS->setPlayerDecay    ( type.dPlayerDecay     );
-  SS->setInertiaMoment  ( type.dInertiaMoment   );
-  SS->setDashPowerRate  ( type.dDashPowerRate   );
-  SS->setPlayerSize     ( type.dPlayerSize      );
-  SS->setKickableMargin ( type.dKickableMargin  );
-  SS->setKickRand       ( type.dKickRand        );
-  SS->setExtraStamina   ( type.dExtraStamina    );
-  SS->setEffortMax      ( type.dEffortMax       );
-  SS->setEffortMin      ( type.dEffortMin       );
+  SS->setPlayerSpeedMax( type.dPlayerSpeedMax );
+  SS->setStaminaIncMax( type.dStaminaIncMax );
+  SS->setPlayerDecay( type.dPlayerDecay );
+  SS->setInertiaMoment( type.dInertiaMoment );
+  SS->setDashPowerRate( type.dDashPowerRate );
+  SS->setPlayerSize( type.dPlayerSize );
+  SS->setKickableMargin( type.dKickableMargin );
+  SS->setKickRand( type.dKickRand );
+  SS->setExtraStamina( type.dExtraStamina );
+  SS->setEffortMax( type.dEffortMax );
+  SS->setEffortMin( type.dEffortMin );
   return true;
 }
 
 int WorldModel::getHeteroPlayerType( ObjectT o ) const
 {
   const PlayerObject *player = getPlayerPtrFromType( o );
-  return player != nullptr ? player->getHeteroPlayerType( )
-                           : UnknownIntValue;
+  return player != nullptr ? player->getHeteroPlayerType( ) : UnknownIntValue;
 }
 
 double WorldModel::getDashPowerRate( ObjectT o ) const
@@ -1330,10 +1314,10 @@ double WorldModel::getEffortMax( ObjectT o ) const
 
 bool WorldModel::setSubstitutedOpp( ObjectT obj )
 {
-  if( ! ( SoccerTypes::isKnownPlayer( obj ) && SoccerTypes::isOpponent( obj ) ) )
+  if( ! ( SoccerTypes::isKnownPlayer( obj ) &&
+          SoccerTypes::isOpponent( obj ) ) )
   {
-    ERROR_LINE << "illegal opponent "
-               << (int)obj;
+    ERROR_LINE << "illegal opponent " << (int)obj;
     return false;
   }
   auto lock = lockStore( );
@@ -1353,7 +1337,7 @@ ObjectT WorldModel::getOppGoalieType( ) const
     return m_objOppGoalie;
 
   ObjectT objBest = OBJECT_ILLEGAL;
-  double  dBestX  = -100.0, dBestY = 0.0;
+  double  dBestX = -100.0, dBestY = 0.0;
   for( int i = 0; i < MAX_OPPONENTS; i++ )
   {
     ObjectT o = SoccerTypes::getOpponentObjectFromIndex( i );
@@ -1367,8 +1351,8 @@ ObjectT WorldModel::getOppGoalieType( ) const
     VecPosition pos = Opponents[i].getGlobalPosition( );
     if( pos.getX( ) > dBestX )
     {
-      dBestX  = pos.getX( );
-      dBestY  = pos.getY( );
+      dBestX = pos.getX( );
+      dBestY = pos.getY( );
       objBest = o;
     }
   }
@@ -1382,7 +1366,7 @@ ObjectT WorldModel::getOppGoalieType( ) const
 ObjectT WorldModel::getOwnGoalieType( ) const
 {
   ObjectT objBest = OBJECT_ILLEGAL;
-  double  dBestX  = 100.0, dBestY = 0.0;
+  double  dBestX = 100.0, dBestY = 0.0;
   for( int i = 0; i < MAX_TEAMMATES; i++ )
   {
     ObjectT o = SoccerTypes::getTeammateObjectFromIndex( i );
@@ -1396,8 +1380,8 @@ ObjectT WorldModel::getOwnGoalieType( ) const
     VecPosition pos = player->getGlobalPosition( );
     if( pos.getX( ) < dBestX )
     {
-      dBestX  = pos.getX( );
-      dBestY  = pos.getY( );
+      dBestX = pos.getX( );
+      dBestY = pos.getY( );
       objBest = o;
     }
   }
@@ -1415,7 +1399,7 @@ ObjectT WorldModel::getOwnGoalieType( ) const
 bool WorldModel::waitForNewInformation( )
 {
   std::unique_lock<std::mutex> lock( mutex_newInfo );
-  bool bReturn = true;
+  bool                         bReturn = true;
   if( bNewInfo )
     Log.logWithTime( LOG_TIMING, "already new info waiting" );
   else

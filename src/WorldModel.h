@@ -18,17 +18,17 @@
 #include "SoccerTypes.h"
 
 // Capacities of the world model's fixed arrays.
-const int MAX_TEAMMATES          = 11;
-const int MAX_OPPONENTS          = 11;
-const int MAX_UNKNOWN_PLAYERS    = 22;
-const int MAX_FLAGS              = 55;
-const int MAX_LINES              = 4;
-const int MAX_HETERO_PLAYERS     = 18;
-const int NR_PARTICLES_AGENT     = AgentParticles::NR_PARTICLES;
-const int MAX_MSG_WM             = 4096;  // raw message buffers, zero included
-const int MAX_TEAM_NAME          = 64;
+const int MAX_TEAMMATES = 11;
+const int MAX_OPPONENTS = 11;
+const int MAX_UNKNOWN_PLAYERS = 22;
+const int MAX_FLAGS = 55;
+const int MAX_LINES = 4;
+const int MAX_HETERO_PLAYERS = 18;
+const int NR_PARTICLES_AGENT = AgentParticles::NR_PARTICLES;
+const int MAX_MSG_WM = 4096;  // raw message buffers, zero included
+const int MAX_TEAM_NAME = 64;
 const int MAX_COMMUNICATE_STRING = 11;  // a say text of 10, zero included
-const int MAX_COLOR_STRING       = 8;
+const int MAX_COLOR_STRING = 8;
 
 // The agent's picture of the match: one record per object, the game state,
 // the commands sent and their counters, the raw texts of the last messages.

@@ -26,7 +26,7 @@ bool isSentInCycleBefore( const SoccerCommand &com, Time t )
          ( iCycle == t.getTime( ) || iCycle == t.getTime( ) - 1 );
 }
 
-} // namespace
+}  // namespace
 
 bool WorldModel::wasCollision( ) const
 {
@@ -45,11 +45,11 @@ bool WorldModel::isPerformedKick( ) const
 
 bool WorldModel::updateAgentAndBallAfterSense( )
 {
-  VecPosition pos     = agentObject.getGlobalPosition( );
-  VecPosition vel     = agentObject.getGlobalVelocity( );
+  VecPosition pos = agentObject.getGlobalPosition( );
+  VecPosition vel = agentObject.getGlobalVelocity( );
   AngDeg      angNeck = agentObject.getGlobalNeckAngle( );
   // Before the first visual message the agent does not know where it looks.
-  bool        bAngleKnown = ( angNeck != UnknownAngleValue );
+  bool bAngleKnown = ( angNeck != UnknownAngleValue );
 
   m_bPerformedKick = predictAgentAfterCommands( &pos, &vel, &angNeck );
   if( ! m_bPerformedKick )
@@ -57,23 +57,25 @@ bool WorldModel::updateAgentAndBallAfterSense( )
 
   VecPosition velNeck = agentObject.getSpeedRelToNeck( );
   if( bAngleKnown )
-    velNeck.rotate( angNeck );               // now the sensed global velocity
+    velNeck.rotate( angNeck );  // now the sensed global velocity
 
   VecPosition velParticles;
   if( isCollisionAfterSense( pos, vel, velNeck ) )
   {
     processCollision( pos, vel, velNeck );
-    vel          = velNeck;
+    vel = velNeck;
     velParticles = vel;
   }
   else
   {
     if( pos.getDistanceTo( getBallPos( ) ) < SS->getVisibleDistance( ) )
-      Log.log( LOG_COLLISIONS, "No collision: dist: %f, velNeck (%f,%f), vel (%f,%f)",
-               pos.getDistanceTo( getBallPos( ) ), velNeck.getX( ), velNeck.getY( ),
-               vel.getX( ), vel.getY( ) );
+      Log.log( LOG_COLLISIONS,
+               "No collision: dist: %f, velNeck (%f,%f), vel (%f,%f)",
+               pos.getDistanceTo( getBallPos( ) ), velNeck.getX( ),
+               velNeck.getY( ), vel.getX( ), vel.getY( ) );
     m_bWasCollision = false;
-    velParticles = moveAgentBySensedVelocity( bAngleKnown, &pos, &vel, &angNeck );
+    velParticles = moveAgentBySensedVelocity( bAngleKnown, &pos, &vel,
+                                              &angNeck );
   }
 
   updateParticlesAgent( velParticles, true );
@@ -89,8 +91,8 @@ bool WorldModel::predictAgentAfterCommands( VecPosition *pos, VecPosition *vel,
                                             AngDeg *angNeck )
 {
   ObjectT objAgent = getAgentObjectType( );
-  AngDeg  angBody  = agentObject.getGlobalBodyAngle( );
-  Stamina sta      = agentObject.getStamina( );
+  AngDeg  angBody = agentObject.getGlobalBodyAngle( );
+  Stamina sta = agentObject.getStamina( );
   Time    timePrev = getCurrentTime( ) - 1;
   bool    bBallUpdated = false;
   // The commands the server executed at the last step.
@@ -105,19 +107,19 @@ bool WorldModel::predictAgentAfterCommands( VecPosition *pos, VecPosition *vel,
       case CMD_TURN:
       case CMD_TURNNECK:
       case CMD_TACKLE:
-        predictStateAfterCommand( com, pos, vel, &angBody, angNeck, objAgent, &sta );
+        predictStateAfterCommand( com, pos, vel, &angBody, angNeck, objAgent,
+                                  &sta );
         break;
       case CMD_KICK:
         updateBallAfterKick( com );
         bBallUpdated = true;
-        com.time = TIME_NEVER;                  // applied once only
+        com.time = TIME_NEVER;  // applied once only
         break;
       case CMD_MOVE:
         *pos = VecPosition( com.dX, com.dY );
         initParticlesAgent( *pos );
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return bBallUpdated;
@@ -146,14 +148,14 @@ const double SPEED_SHARE_COLLISION = 0.25;
 // Beyond the kickable distance by this much the ball cannot have been hit.
 const double DIST_KICKABLE_MARGIN = 0.5;
 
-} // namespace
+}  // namespace
 
 bool WorldModel::isCollisionAfterSense( VecPosition pos, VecPosition vel,
                                         VecPosition velNeck ) const
 {
-  double dDistBall  = pos.getDistanceTo( getBallPos( ) );
+  double dDistBall = pos.getDistanceTo( getBallPos( ) );
   double dSpeedNeck = velNeck.getMagnitude( );
-  double dSpeed     = vel.getMagnitude( );
+  double dSpeed = vel.getMagnitude( );
 
   if( dSpeedNeck < SPEED_STOPPED && dSpeed > SPEED_MOVING && dDistBall < 0.6 )
     Log.log( LOG_COLLISIONS, "I assume collision after kick" );
@@ -176,32 +178,35 @@ bool WorldModel::isCollisionAfterSense( VecPosition pos, VecPosition vel,
 void WorldModel::processCollision( VecPosition pos, VecPosition vel,
                                    VecPosition velNeck )
 {
-  m_bWasCollision     = true;
+  m_bWasCollision = true;
   m_timeLastCollision = getCurrentTime( );
   double  dDistBall = pos.getDistanceTo( getBallPos( ) );
   double  dDistPlayer;
-  ObjectT objPlayer = getClosestInSetTo( OBJECT_SET_PLAYERS, getAgentObjectType( ),
-                                         &dDistPlayer );
+  ObjectT objPlayer = getClosestInSetTo( OBJECT_SET_PLAYERS,
+                                         getAgentObjectType( ), &dDistPlayer );
   if( objPlayer != OBJECT_ILLEGAL && dDistPlayer <= dDistBall )
     Log.log( LOG_COLLISIONS, "COLLISION WITH PLAYER vel(%f,%f) velNeck(%f,%f)",
              vel.getX( ), vel.getY( ), velNeck.getX( ), velNeck.getY( ) );
   else
   {
     updateBallForCollision( pos );
-    Log.log( LOG_COLLISIONS, "COLLISION WITH BALL %f, vel(%f,%f) velNeck(%f,%f)",
-             dDistBall, vel.getX( ), vel.getY( ), velNeck.getX( ), velNeck.getY( ) );
+    Log.log( LOG_COLLISIONS,
+             "COLLISION WITH BALL %f, vel(%f,%f) velNeck(%f,%f)", dDistBall,
+             vel.getX( ), vel.getY( ), velNeck.getX( ), velNeck.getY( ) );
   }
 }
 
-VecPosition WorldModel::moveAgentBySensedVelocity( bool bAngleKnown, VecPosition *pos,
-                                                   VecPosition *vel, AngDeg *angNeck )
+VecPosition WorldModel::moveAgentBySensedVelocity( bool         bAngleKnown,
+                                                   VecPosition *pos,
+                                                   VecPosition *vel,
+                                                   AngDeg      *angNeck )
 {
   // The agent moves by its own sensed momentum; only the angles come from
   // the commands.
-  ObjectT     objAgent  = getAgentObjectType( );
-  Time        timePrev  = getCurrentTime( ) - 1;
-  AngDeg      angBody   = agentObject.getGlobalBodyAngle( );
-  Stamina     sta       = agentObject.getStamina( );
+  ObjectT     objAgent = getAgentObjectType( );
+  Time        timePrev = getCurrentTime( ) - 1;
+  AngDeg      angBody = agentObject.getGlobalBodyAngle( );
+  Stamina     sta = agentObject.getStamina( );
   VecPosition velSensed = agentObject.getSpeedRelToNeck( );
   *angNeck = agentObject.getGlobalNeckAngle( );
   if( SS->getPlayerDecay( ) > 0.0 )
@@ -218,12 +223,12 @@ VecPosition WorldModel::moveAgentBySensedVelocity( bool bAngleKnown, VecPosition
         VecPosition posTurn = agentObject.getGlobalPosition( );
         VecPosition velTurn = velSensed;
         Stamina     staTurn = sta;
-        predictStateAfterCommand( com, &posTurn, &velTurn, &angBody, angNeck, objAgent,
-                                  &staTurn );
+        predictStateAfterCommand( com, &posTurn, &velTurn, &angBody, angNeck,
+                                  objAgent, &staTurn );
       }
       else if( com.commandType == CMD_MOVE )
       {
-        bMoved  = true;
+        bMoved = true;
         posMove = VecPosition( com.dX, com.dY );
         initParticlesAgent( posMove );
       }
@@ -252,7 +257,8 @@ bool WorldModel::updateBallAfterKick( SoccerCommand soc )
   if( ! ( dDist < SS->getMaximalKickDist( ) ) )
   {
     updateDynamicObjectForNextCycle( OBJECT_BALL, 1 );
-    Log.log( LOG_NOT_AS_EXPECTED, "(WorldModel::%s) KICK command, but ball not kickable (%f)",
+    Log.log( LOG_NOT_AS_EXPECTED,
+             "(WorldModel::%s) KICK command, but ball not kickable (%f)",
              "updateBallAfterKick", dDist );
     return true;
   }
@@ -266,13 +272,15 @@ bool WorldModel::updateBallAfterKick( SoccerCommand soc )
 bool WorldModel::updateBallForCollision( VecPosition posAgent )
 {
   VecPosition posBall = Ball.getGlobalPosition( );
-  VecPosition velOld  = Ball.getGlobalVelocity( );
-  VecPosition velNew  = velOld * -0.1;
-  Ball.setGlobalPosition( posAgent + VecPosition::getVecPositionFromPolar(
-                            0.2, ( posBall - posAgent ).getDirection( ) ),
+  VecPosition velOld = Ball.getGlobalVelocity( );
+  VecPosition velNew = velOld * -0.1;
+  Ball.setGlobalPosition( posAgent +
+                              VecPosition::getVecPositionFromPolar(
+                                  0.2, ( posBall - posAgent ).getDirection( ) ),
                           getCurrentTime( ) );
   Ball.setGlobalVelocity( velNew, getCurrentTime( ) );
-  Log.log( LOG_COLLISIONS, "updateBallForCollision; vel from (%f,%f) to (%f,%f)",
+  Log.log( LOG_COLLISIONS,
+           "updateBallForCollision; vel from (%f,%f) to (%f,%f)",
            velOld.getX( ), velOld.getY( ), velNew.getX( ), velNew.getY( ) );
   return true;
 }
@@ -284,10 +292,10 @@ bool WorldModel::updateDynamicObjectForNextCycle( ObjectT obj, int iCycles )
     return false;
   VecPosition pos = object->getGlobalPosition( );
   VecPosition vel = object->getGlobalVelocity( );
-  int iNr = std::min( iCycles, MAX_CYCLES_ADVANCE );
+  int         iNr = std::min( iCycles, MAX_CYCLES_ADVANCE );
 
   if( obj == OBJECT_BALL && isBallWaitingForRestart( ) )
-    vel = VecPosition( 0, 0 );          // placed by the referee: it waits
+    vel = VecPosition( 0, 0 );  // placed by the referee: it waits
   else if( obj == OBJECT_BALL )
   {
     for( int i = 0; i < iNr; i++ )
@@ -304,7 +312,8 @@ bool WorldModel::updateDynamicObjectForNextCycle( ObjectT obj, int iCycles )
         dDistOpp < getMaximalKickDist( objOpp ) )
     {
       vel = VecPosition( 0, 0 );
-      Log.log( LOG_OUT_OF_VIEW, "update dyn. obj; set ball velocity to 0, player has it" );
+      Log.log( LOG_OUT_OF_VIEW,
+               "update dyn. obj; set ball velocity to 0, player has it" );
     }
   }
   else if( SoccerTypes::isTeammate( obj ) && obj != OBJECT_TEAMMATE_1 &&
@@ -320,19 +329,19 @@ bool WorldModel::updateDynamicObjectForNextCycle( ObjectT obj, int iCycles )
   {
     // The opponent fastest to the ball goes for it; the others shift with
     // the ball along the field.
-    VecPosition velBall  = getGlobalVelocity( OBJECT_BALL );
-    VecPosition posBall  = getBallPos( );
-    bool        bFastest = iNr > 0 &&
-        getFastestInSetTo( OBJECT_SET_OPPONENTS, OBJECT_BALL ) == obj;
+    VecPosition velBall = getGlobalVelocity( OBJECT_BALL );
+    VecPosition posBall = getBallPos( );
+    bool        bFastest = iNr > 0 && getFastestInSetTo( OBJECT_SET_OPPONENTS,
+                                                         OBJECT_BALL ) == obj;
     bool        bDeadBall = isDeadBallUs( ) || isDeadBallThem( );
     for( int i = 0; i < iNr; i++ )
     {
       if( bFastest )
       {
-        pos += VecPosition::getVecPositionFromPolar( 0.3,
-                 ( posBall - object->getGlobalPosition( ) ).getDirection( ) );
-        Log.log( LOG_OUT_OF_VIEW, "update fastest opp to (%f,%f) cyc %d", pos.getX( ),
-                 pos.getY( ), i );
+        pos += VecPosition::getVecPositionFromPolar(
+            0.3, ( posBall - object->getGlobalPosition( ) ).getDirection( ) );
+        Log.log( LOG_OUT_OF_VIEW, "update fastest opp to (%f,%f) cyc %d",
+                 pos.getX( ), pos.getY( ), i );
       }
       else if( velBall.getX( ) > 0 && ! bDeadBall && fabs( pos.getX( ) ) <= 41 )
         pos.setX( pos.getX( ) + ( velBall.getX( ) > 1 ? 0.5 : 0.25 ) );

@@ -16,7 +16,7 @@ namespace
 void advanceCursor( char **str, int iNr )
 {
   for( int i = 0; i < iNr && **str != '\0'; i++ )
-    (*str)++;
+    ( *str )++;
 }
 
 // The character after the one under the cursor, or the end of the text.
@@ -41,7 +41,7 @@ bool isSeenPlace( double dDist, double dDir )
          dDir >= -180.0 && dDir <= 180.0;
 }
 
-} // namespace
+}  // namespace
 
 // Reads the numbers of one object of a visual message, from the bracket that
 // closes its name on, up to iMaxValues of them. Stops at the first thing
@@ -63,7 +63,7 @@ int WorldModel::decodeSeeValues( char **strCursor, double *dValues,
       break;
     char *strBefore = str;
     dValues[iNr++] = Parse::parseFirstDouble( &str );
-    if( str == strBefore )      // a lone sign or mark: nothing was read
+    if( str == strBefore )  // a lone sign or mark: nothing was read
       advanceCursor( &str, 1 );
   }
   while( *str == ' ' )
@@ -78,10 +78,10 @@ void WorldModel::processLastSeeMessage( )
 {
   // The buffer always holds a zero-terminated text (storeSeeMessage), and no
   // step below moves the cursor past that zero.
-  char *strMsg = strLastSeeMessage;
-  static const int MAX_SEE_VALUES = 9;   // distance, direction and 7 more
+  char            *strMsg = strLastSeeMessage;
+  static const int MAX_SEE_VALUES = 9;  // distance, direction and 7 more
 
-  Parse::parseFirstInt( &strMsg );       // the time
+  Parse::parseFirstInt( &strMsg );  // the time
   ObjectT objMin = OBJECT_ILLEGAL;
   ObjectT objMax = OBJECT_ILLEGAL;
   char    strRest[MAX_MSG_WM];
@@ -99,7 +99,7 @@ void WorldModel::processLastSeeMessage( )
       break;
     ObjectT o = SoccerTypes::getObjectFromStr( &strMsg, &isGoalie,
                                                strTeamName );
-    bool bUnknownPlayer = SoccerTypes::isPlayer( o ) &&
+    bool    bUnknownPlayer = SoccerTypes::isPlayer( o ) &&
                           ! SoccerTypes::isKnownPlayer( o );
     if( o == OBJECT_ILLEGAL )
     {
@@ -114,7 +114,8 @@ void WorldModel::processLastSeeMessage( )
           ( objMin == OBJECT_ILLEGAL || SoccerTypes::isOpponent( objMin ) ) )
         objMin = OBJECT_TEAMMATE_1;
       else if( o == OBJECT_OPPONENT_UNKNOWN &&
-               ( objMin == OBJECT_ILLEGAL || SoccerTypes::isTeammate( objMin ) ) )
+               ( objMin == OBJECT_ILLEGAL ||
+                 SoccerTypes::isTeammate( objMin ) ) )
         objMin = OBJECT_OPPONENT_1;
       else if( objMin == OBJECT_ILLEGAL )
         objMin = ( sideSide == SIDE_LEFT ) ? OBJECT_TEAMMATE_1
@@ -128,41 +129,35 @@ void WorldModel::processLastSeeMessage( )
     }
 
     double dValues[MAX_SEE_VALUES];
-    int iNrValues = decodeSeeValues( &strMsg, dValues, MAX_SEE_VALUES,
-                                     &isTackling );
+    int    iNrValues = decodeSeeValues( &strMsg, dValues, MAX_SEE_VALUES,
+                                        &isTackling );
     double dDir = UnknownDoubleValue;
     if( iNrValues == 1 )
       dDir = dValues[0];
     else if( iNrValues >= 2 )
     {
       dDist = dValues[0];
-      dDir  = dValues[1];
-      int iExtra = iNrValues - 2;
+      dDir = dValues[1];
+      int     iExtra = iNrValues - 2;
       double *dExtra = dValues + 2;
       switch( iExtra )
       {
-        case 0:
-          break;
-        case 1:
-          dPointDir = dExtra[0];
-          break;
+        case 0: break;
+        case 1: dPointDir = dExtra[0]; break;
         case 2:
           dDistChange = dExtra[0];
-          dDirChange  = dExtra[1];
+          dDirChange = dExtra[1];
           break;
         case 4:
         case 5:
           dDistChange = dExtra[0];
-          dDirChange  = dExtra[1];
-          angBody     = dExtra[2];
-          angNeck     = dExtra[3];
+          dDirChange = dExtra[1];
+          angBody = dExtra[2];
+          angNeck = dExtra[3];
           if( iExtra == 5 )
             dPointDir = dExtra[4];
           break;
-        default:
-          ERROR_LINE << "wrong param nr "
-                     << iExtra;
-          break;
+        default: ERROR_LINE << "wrong param nr " << iExtra; break;
       }
     }
 
@@ -172,8 +167,10 @@ void WorldModel::processLastSeeMessage( )
 
     if( iNrValues > 0 && ! isSeenPlace( dDist, dDir ) )
     {
-      Log.log( LOG_MESSAGES, "(WorldModel::processLastSeeMessage) object %d at distance "
-               "%g, direction %g left out", (int)o, dDist, dDir );
+      Log.log( LOG_MESSAGES,
+               "(WorldModel::processLastSeeMessage) object %d at distance "
+               "%g, direction %g left out",
+               (int)o, dDist, dDir );
       continue;
     }
     if( iNrValues > 0 )
@@ -204,8 +201,8 @@ ObjectT WorldModel::getMaxRangeUnknownPlayer( ObjectT obj, char *strMsg )
 {
   (void)obj;
   static const int MAX_COLLECTED = 128;
-  ObjectT objMax = ( sideSide == SIDE_LEFT ) ? OBJECT_OPPONENT_11
-                                             : OBJECT_TEAMMATE_11;
+  ObjectT          objMax = ( sideSide == SIDE_LEFT ) ? OBJECT_OPPONENT_11
+                                                      : OBJECT_TEAMMATE_11;
   if( strMsg == nullptr )
     return objMax;
 
@@ -264,8 +261,8 @@ void WorldModel::processNewObjectInfo( ObjectT o, Time time, double dDist,
   {
     if( SoccerTypes::isLine( o ) )
     {
-      m_objLineNoDist  = o;
-      m_angLineNoDist  = angLine;
+      m_objLineNoDist = o;
+      m_angLineNoDist = angLine;
       m_timeLineNoDist = time;
     }
     return;
@@ -285,9 +282,9 @@ void WorldModel::processNewObjectInfo( ObjectT o, Time time, double dDist,
 
   bool bPlayer = SoccerTypes::isPlayer( o );
   if( ! bPlayer && o != OBJECT_BALL )
-    return;                       // objects felt behind the back: (F), (G)
+    return;  // objects felt behind the back: (F), (G)
   if( o == getAgentObjectType( ) )
-    return;                       // the agent never sees itself
+    return;  // the agent never sees itself
 
   DynamicObject *object = nullptr;
   PlayerObject  *player = nullptr;
@@ -295,8 +292,10 @@ void WorldModel::processNewObjectInfo( ObjectT o, Time time, double dDist,
   {
     if( iNrUnknownPlayers >= MAX_UNKNOWN_PLAYERS )
     {
-      Log.log( LOG_MESSAGES, "(WorldModel::processNewObjectInfo) more than %d players "
-               "of unknown number; dropped", MAX_UNKNOWN_PLAYERS );
+      Log.log( LOG_MESSAGES,
+               "(WorldModel::processNewObjectInfo) more than %d players "
+               "of unknown number; dropped",
+               MAX_UNKNOWN_PLAYERS );
       return;
     }
     player = &UnknownPlayers[iNrUnknownPlayers++];
@@ -346,21 +345,20 @@ void WorldModel::processNewObjectInfo( ObjectT o, Time time, double dDist,
   // the guess when it stands where this one was seen.
   ObjectSetT set = SoccerTypes::isTeammate( o ) ? OBJECT_SET_TEAMMATES
                                                 : OBJECT_SET_OPPONENTS;
-  double  dConfThr = PS->getPlayerConfThr( );
-  double  dMinDist = 1000.0;
-  ObjectT objClosest = OBJECT_ILLEGAL;
-  int     iIndex;
+  double     dConfThr = PS->getPlayerConfThr( );
+  double     dMinDist = 1000.0;
+  ObjectT    objClosest = OBJECT_ILLEGAL;
+  int        iIndex;
   for( ObjectT obj = iterateObjectStart( iIndex, set, dConfThr );
-       obj != OBJECT_ILLEGAL;
-       obj = iterateObjectNext( iIndex, set, dConfThr ) )
+       obj != OBJECT_ILLEGAL; obj = iterateObjectNext( iIndex, set, dConfThr ) )
   {
     if( obj == getAgentObjectType( ) || isKnownPlayer( obj ) )
       continue;
     double dDistObj = getRelativePosition( obj ).getDistanceTo(
-                                          player->getRelativePosition( ) );
+        player->getRelativePosition( ) );
     if( dDistObj < dMinDist )
     {
-      dMinDist   = dDistObj;
+      dMinDist = dDistObj;
       objClosest = obj;
     }
   }
@@ -370,13 +368,15 @@ void WorldModel::processNewObjectInfo( ObjectT o, Time time, double dDist,
       dMinDist < PS->getPlayerDistTolerance( ) &&
       dMinDist < getMaxTraveledDistance( objClosest ) )
   {
-    Log.log( LOG_PLAYER_MAPPING, "set time objMin %d to -1 mapped to  player %d %f %f",
-             objClosest, o, dMinDist, getMaxTraveledDistance( objClosest ) );
+    Log.log( LOG_PLAYER_MAPPING,
+             "set time objMin %d to -1 mapped to  player %d %f %f", objClosest,
+             o, dMinDist, getMaxTraveledDistance( objClosest ) );
     setTimeLastSeen( objClosest, TIME_NEVER );
   }
   else
-    Log.log( LOG_PLAYER_MAPPING, "don't set time objMin %d to -1  player %d dist %f",
-             objClosest, o, dMinDist );
+    Log.log( LOG_PLAYER_MAPPING,
+             "don't set time objMin %d to -1  player %d dist %f", objClosest, o,
+             dMinDist );
 }
 
 void WorldModel::processLastSenseMessage( )
@@ -384,34 +384,34 @@ void WorldModel::processLastSenseMessage( )
   // The buffer always holds a zero-terminated text (storeSenseMessage); the
   // scanning functions stop at its end.
   char *strStart = strLastSenseMessage;
-  char *strMsg   = strStart;
+  char *strMsg = strStart;
 
-  Parse::parseFirstInt( &strMsg );                    // the time
-  Parse::gotoFirstOccurenceOf( ' ', &strMsg );        // " (view_mode"
+  Parse::parseFirstInt( &strMsg );              // the time
+  Parse::gotoFirstOccurenceOf( ' ', &strMsg );  // " (view_mode"
   advanceCursor( &strMsg, 1 );
-  Parse::gotoFirstOccurenceOf( ' ', &strMsg );        // " high normal)"
+  Parse::gotoFirstOccurenceOf( ' ', &strMsg );  // " high normal)"
   Parse::gotoFirstNonSpace( &strMsg );
   ViewQualityT vq = SoccerTypes::getViewQualityFromStr( strMsg );
   Parse::gotoFirstSpaceOrClosingBracket( &strMsg );
   Parse::gotoFirstNonSpace( &strMsg );
-  ViewAngleT   va = SoccerTypes::getViewAngleFromStr( strMsg );
+  ViewAngleT va = SoccerTypes::getViewAngleFromStr( strMsg );
 
   double dStamina = Parse::parseFirstDouble( &strMsg );
-  double dEffort  = Parse::parseFirstDouble( &strMsg );
-  double dSpeed   = Parse::parseFirstDouble( &strMsg );
+  double dEffort = Parse::parseFirstDouble( &strMsg );
+  double dSpeed = Parse::parseFirstDouble( &strMsg );
   AngDeg angSpeed = Parse::parseFirstDouble( &strMsg );
-  AngDeg angHead  = -Parse::parseFirstInt( &strMsg );
+  AngDeg angHead = -Parse::parseFirstInt( &strMsg );
 
-  static const CommandT COUNTERS[] = { CMD_KICK, CMD_DASH, CMD_TURN, CMD_SAY,
-                                       CMD_TURNNECK, CMD_CATCH, CMD_MOVE,
-                                       CMD_CHANGEVIEW };
+  static const CommandT COUNTERS[] = { CMD_KICK, CMD_DASH,      CMD_TURN,
+                                       CMD_SAY,  CMD_TURNNECK,  CMD_CATCH,
+                                       CMD_MOVE, CMD_CHANGEVIEW };
   for( CommandT c : COUNTERS )
     setNrOfCommands( c, Parse::parseFirstInt( &strMsg ) );
 
   int    iArmMovable = Parse::parseFirstInt( &strMsg );
   int    iArmExpires = Parse::parseFirstInt( &strMsg );
-  double dArmDist    = Parse::parseFirstDouble( &strMsg );
-  AngDeg angArm      = Parse::parseFirstDouble( &strMsg );
+  double dArmDist = Parse::parseFirstDouble( &strMsg );
+  AngDeg angArm = Parse::parseFirstDouble( &strMsg );
   setNrOfCommands( CMD_POINTTO, Parse::parseFirstInt( &strMsg ) );
 
   // Focus: "(target l 10) (count 4)" or "(target none) (count 4)". The first
@@ -448,7 +448,7 @@ bool WorldModel::processNewAgentInfo( ViewQualityT vq, ViewAngleT va,
                                       int iArmMovable, int iArmExpires,
                                       VecPosition posArm )
 {
-  auto lock = lockStore( );
+  auto    lock = lockStore( );
   Stamina stamina = agentObject.getStamina( );
   stamina.setStamina( dStamina );
   stamina.setEffort( dEffort );

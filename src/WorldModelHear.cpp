@@ -77,7 +77,8 @@ bool decodeBallMessage( const char *str, VecPosition *pos, VecPosition *vel )
   pos->setVecPosition( 10 * codedDigit( str, 2 ) + codedDigit( str, 3 ) - 48,
                        10 * codedDigit( str, 4 ) + codedDigit( str, 5 ) - 34 );
   vel->setVecPosition( codedDigit( str, 6 ) + codedDigit( str, 7 ) / 10.0 - 2.7,
-                       codedDigit( str, 8 ) + codedDigit( str, 9 ) / 10.0 - 2.7 );
+                       codedDigit( str, 8 ) + codedDigit( str, 9 ) / 10.0 -
+                           2.7 );
   return true;
 }
 
@@ -86,7 +87,7 @@ bool decodeBallMessage( const char *str, VecPosition *pos, VecPosition *vel )
 bool decodeCodedInt( const char *str, int iFrom, int iTo, bool bSigned, int *i )
 {
   bool bNegative = bSigned && str[iFrom] == '-';
-  int  k         = bNegative ? iFrom + 1 : iFrom;
+  int  k = bNegative ? iFrom + 1 : iFrom;
   if( k >= iTo )
     return false;
   int iValue = 0;
@@ -104,8 +105,7 @@ bool decodeCodedInt( const char *str, int iFrom, int iTo, bool bSigned, int *i )
 // tenths (the attacker stands in the own half, so x is negative).
 bool decodeOpponentMessage( const char *str, ObjectT *obj, VecPosition *pos )
 {
-  if( ! hasCodedLength( str ) || str[2] < 'a' || str[2] > 'k' ||
-      str[6] != ' ' )
+  if( ! hasCodedLength( str ) || str[2] < 'a' || str[2] > 'k' || str[6] != ' ' )
     return false;
   int iX, iY;
   if( ! decodeCodedInt( str, 3, 6, false, &iX ) ||
@@ -116,7 +116,7 @@ bool decodeOpponentMessage( const char *str, ObjectT *obj, VecPosition *pos )
   return true;
 }
 
-} // namespace
+}  // namespace
 
 bool WorldModel::storePlayerMessage( int iPlayer, const char *strMsg,
                                      int iCycle )
@@ -129,8 +129,8 @@ bool WorldModel::storePlayerMessage( int iPlayer, const char *strMsg,
   }
   auto lock = lockStore( );
   snprintf( m_strPlayerMsg, MAX_MSG_WM, "%s", strMsg );
-  m_iCycleInMsg    = iCycle;
-  m_timePlayerMsg  = getCurrentTime( );
+  m_iCycleInMsg = iCycle;
+  m_timePlayerMsg = getCurrentTime( );
   m_iMessageSender = iPlayer;
   m_iNrPlayerMsgsHeard++;
   return true;
@@ -143,8 +143,8 @@ bool WorldModel::processPlayerMessage( )
   int iDiff = getCurrentCycle( ) - m_iCycleInMsg;
   if( iDiff < 0 || iDiff >= COMM_MAX_AGE )
   {
-    Log.log( LOG_COMMUNICATION, "drop comm msg of cycle %d at %d", m_iCycleInMsg,
-             getCurrentCycle( ) );
+    Log.log( LOG_COMMUNICATION, "drop comm msg of cycle %d at %d",
+             m_iCycleInMsg, getCurrentCycle( ) );
     return false;
   }
   double dAge = iDiff / 100.0;
@@ -153,7 +153,7 @@ bool WorldModel::processPlayerMessage( )
   if( strnlen( m_strPlayerMsg, 2 ) < 2 ||
       ! decodeOffsideLetter( m_strPlayerMsg[1], &dOffsideX ) )
     return false;
-  m_dCommOffsideX    = dOffsideX;
+  m_dCommOffsideX = dOffsideX;
   m_timeCommOffsideX = getCurrentTime( ) - 1;
 
   VecPosition pos, vel;
@@ -174,8 +174,8 @@ void WorldModel::processHeardBall( VecPosition pos, VecPosition vel, int iDiff,
   if( ! isInField( pos, -COMM_FIELD_MARGIN ) ||
       vel.getMagnitude( ) > SS->getBallSpeedMax( ) + COMM_SPEED_MARGIN )
   {
-    Log.log( LOG_COMMUNICATION, "drop comm ball (%1.2f,%1.2f)(%1.2f,%1.2f)", pos.getX( ),
-             pos.getY( ), vel.getX( ), vel.getY( ) );
+    Log.log( LOG_COMMUNICATION, "drop comm ball (%1.2f,%1.2f)(%1.2f,%1.2f)",
+             pos.getX( ), pos.getY( ), vel.getX( ), vel.getY( ) );
     return;
   }
   for( int i = 0; i < iDiff; i++ )
@@ -186,24 +186,26 @@ void WorldModel::processHeardBall( VecPosition pos, VecPosition vel, int iDiff,
 
   int    iTimeChange = getTimeChangeInformation( OBJECT_BALL ).getTime( );
   int    iSinceChange = getCurrentCycle( ) - iTimeChange;
-  bool   bFar        = getRelativeDistance( OBJECT_BALL ) > SS->getVisibleDistance( );
-  double dVelDiff    = ( vel - getGlobalVelocity( OBJECT_BALL ) ).getMagnitude( );
-  int    iLastSeen   = getTimeLastSeen( OBJECT_BALL ).getTime( );
-  bool   bNeverSeen  = iLastSeen < 0;
+  bool   bFar = getRelativeDistance( OBJECT_BALL ) > SS->getVisibleDistance( );
+  double dVelDiff = ( vel - getGlobalVelocity( OBJECT_BALL ) ).getMagnitude( );
+  int    iLastSeen = getTimeLastSeen( OBJECT_BALL ).getTime( );
+  bool   bNeverSeen = iLastSeen < 0;
 
-  if( bNeverSeen ||
-      ( iSinceChange > 3 && bFar ) ||
+  if( bNeverSeen || ( iSinceChange > 3 && bFar ) ||
       ( iSinceChange > iDiff && dVelDiff > 0.3 && bFar ) )
   {
-    Log.log( LOG_COMMUNICATION, "update ball comm. (%1.2f,%1.2f)(%1.2f,%1.2f) diff %d, last %d",
+    Log.log( LOG_COMMUNICATION,
+             "update ball comm. (%1.2f,%1.2f)(%1.2f,%1.2f) diff %d, last %d",
              pos.getX( ), pos.getY( ), vel.getX( ), vel.getY( ), iDiff,
              iLastSeen );
-    Log.log( LOG_HEARD_BALL, "update ball from comm (%1.2f,%1.2f)(%1.2f,%1.2f) diff %d",
+    Log.log( LOG_HEARD_BALL,
+             "update ball from comm (%1.2f,%1.2f)(%1.2f,%1.2f) diff %d",
              pos.getX( ), pos.getY( ), vel.getX( ), vel.getY( ), iDiff );
     processPerfectHearInfoBall( pos, vel, 1.0 - dAge - 0.01 );
   }
   else
-    Log.log( LOG_COMMUNICATION, "do not update ball time_change %d, now %d, diff %d, d %f",
+    Log.log( LOG_COMMUNICATION,
+             "do not update ball time_change %d, now %d, diff %d, d %f",
              iTimeChange, getCurrentCycle( ), iDiff, dVelDiff );
 }
 
@@ -212,7 +214,8 @@ bool WorldModel::processPerfectHearInfoBall( VecPosition posGlobal,
 {
   if( ! isInField( posGlobal, -COMM_FIELD_MARGIN ) || dConf > 1.0 )
     return false;
-  Log.log( LOG_INTERCEPT_STEPS, "ball conf: %f %d", getConfidence( OBJECT_BALL ),
+  Log.log( LOG_INTERCEPT_STEPS, "ball conf: %f %d",
+           getConfidence( OBJECT_BALL ),
            getTimeLastSeen( OBJECT_BALL ).getTime( ) );
   if( getConfidence( OBJECT_BALL ) >= dConf &&
       ( vel - getGlobalVelocity( OBJECT_BALL ) ).getMagnitude( ) <= 0.3 )
@@ -224,7 +227,7 @@ bool WorldModel::processPerfectHearInfoBall( VecPosition posGlobal,
   Ball.setTimeLastSeen( time );
   updateObjectRelativeFromGlobal( OBJECT_BALL );
   timeLastHearMessage = getCurrentTime( );
-  m_timeHeardBall     = getCurrentTime( );
+  m_timeHeardBall = getCurrentTime( );
   return true;
 }
 
@@ -236,7 +239,8 @@ bool WorldModel::processPerfectHearInfo( ObjectT o, VecPosition posGlobal,
     return false;
   if( ! SoccerTypes::isKnownPlayer( o ) )
     return processUnsureHearInfo( o, posGlobal, dConf );
-  PlayerObject *player = dynamic_cast<PlayerObject *>( getObjectPtrFromType( o ) );
+  PlayerObject *player = dynamic_cast<PlayerObject *>(
+      getObjectPtrFromType( o ) );
   if( player == nullptr )
     return false;
   if( getConfidence( o ) >= dConf && player->getIsKnownPlayer( ) )
@@ -253,7 +257,8 @@ bool WorldModel::processPerfectHearInfo( ObjectT o, VecPosition posGlobal,
   return true;
 }
 
-bool WorldModel::processUnsureHearInfo( ObjectT o, VecPosition pos, double dConf )
+bool WorldModel::processUnsureHearInfo( ObjectT o, VecPosition pos,
+                                        double dConf )
 {
   ObjectSetT set;
   if( o == OBJECT_TEAMMATE_UNKNOWN )
@@ -267,9 +272,9 @@ bool WorldModel::processUnsureHearInfo( ObjectT o, VecPosition pos, double dConf
 
   double  dDist;
   ObjectT objClosest = getClosestInSetTo( set, pos, &dDist );
-  bool    bNear      = dDist < PS->getPlayerDistTolerance( );
+  bool    bNear = dDist < PS->getPlayerDistTolerance( );
   if( objClosest == getAgentObjectType( ) && bNear )
-    return false;                         // the message was about the agent
+    return false;  // the message was about the agent
   if( SoccerTypes::isKnownPlayer( objClosest ) && bNear )
   {
     processPerfectHearInfo( objClosest, pos, dConf );

@@ -14,23 +14,23 @@ namespace
 {
 
 // Sentinels of the closest and furthest queries.
-const double DIST_NOTHING_CLOSEST  = 1000.0;
+const double DIST_NOTHING_CLOSEST = 1000.0;
 const double DIST_NOTHING_FURTHEST = -1000.0;
 
 // Cycles counted when no player reaches the ball.
-const int    CYCLES_NOBODY = 100;
+const int CYCLES_NOBODY = 100;
 
 // A point is at rest once its speed drops below this.
 const double EPS_SPEED = 0.0001;
 
 // Most directions getDirectionOfWidestAngle works with: the eleven
 // opponents and the two ends of the window.
-const int    MAX_WIDEST_ANGLES = 13;
+const int MAX_WIDEST_ANGLES = 13;
 
 bool isPlayerSet( ObjectSetT set )
 {
   return set == OBJECT_SET_TEAMMATES || set == OBJECT_SET_OPPONENTS ||
-         set == OBJECT_SET_PLAYERS   || set == OBJECT_SET_TEAMMATES_NO_GOALIE;
+         set == OBJECT_SET_PLAYERS || set == OBJECT_SET_TEAMMATES_NO_GOALIE;
 }
 
 bool isValidFeature( FeatureT type )
@@ -45,7 +45,7 @@ void sortAscending( double *d, int n )
   for( int i = 1; i < n; i++ )
   {
     double dValue = d[i];
-    int    j      = i - 1;
+    int    j = i - 1;
     for( ; j >= 0 && d[j] > dValue; j-- )
       d[j + 1] = d[j];
     d[j + 1] = dValue;
@@ -55,7 +55,7 @@ void sortAscending( double *d, int n )
 // Appends to a fixed text buffer, keeping it terminated and never writing
 // beyond it; returns false once the text had to be cut.
 bool appendText( char *strBuf, size_t iSize, const char *strFormat, ... )
-  __attribute__((format(printf, 3, 4)));
+    __attribute__( ( format( printf, 3, 4 ) ) );
 
 bool appendText( char *strBuf, size_t iSize, const char *strFormat, ... )
 {
@@ -80,8 +80,7 @@ int WorldModel::getNrInSetInCircle( ObjectSetT set, Circle c ) const
   int    iNr = 0;
   int    iIndex;
   for( ObjectT o = iterateObjectStart( iIndex, set, dConfThr );
-       o != OBJECT_ILLEGAL;
-       o = iterateObjectNext( iIndex, set, dConfThr ) )
+       o != OBJECT_ILLEGAL; o = iterateObjectNext( iIndex, set, dConfThr ) )
     if( c.isInside( getGlobalPosition( o ) ) )
       iNr++;
   iterateObjectDone( iIndex );
@@ -94,8 +93,7 @@ int WorldModel::getNrInSetInRectangle( ObjectSetT set, Rect *rect ) const
   int    iNr = 0;
   int    iIndex;
   for( ObjectT o = iterateObjectStart( iIndex, set, dConfThr );
-       o != OBJECT_ILLEGAL;
-       o = iterateObjectNext( iIndex, set, dConfThr ) )
+       o != OBJECT_ILLEGAL; o = iterateObjectNext( iIndex, set, dConfThr ) )
     if( rect == nullptr || rect->isInside( getGlobalPosition( o ) ) )
       iNr++;
   iterateObjectDone( iIndex );
@@ -106,18 +104,18 @@ int WorldModel::getNrInSetInCone( ObjectSetT set, double dWidth,
                                   VecPosition start, VecPosition end ) const
 {
   double dConfThr = PS->getPlayerConfThr( );
-  Line   line     = Line::makeLineFromTwoPoints( start, end );
+  Line   line = Line::makeLineFromTwoPoints( start, end );
   double dDistEnd = start.getDistanceTo( end );
   int    iNr = 0;
   int    iIndex;
   for( ObjectT o = iterateObjectStart( iIndex, set, dConfThr );
-       o != OBJECT_ILLEGAL;
-       o = iterateObjectNext( iIndex, set, dConfThr ) )
+       o != OBJECT_ILLEGAL; o = iterateObjectNext( iIndex, set, dConfThr ) )
   {
-    VecPosition pos     = getGlobalPosition( o );
+    VecPosition pos = getGlobalPosition( o );
     VecPosition posProj = line.getPointOnLineClosestTo( pos );
     // The cone's half width grows by dWidth per metre from its start.
-    if( pos.getDistanceTo( posProj ) < dWidth * posProj.getDistanceTo( start ) &&
+    if( pos.getDistanceTo( posProj ) <
+            dWidth * posProj.getDistanceTo( start ) &&
         line.isInBetween( posProj, start, end ) &&
         pos.getDistanceTo( start ) < dDistEnd )
       iNr++;
@@ -136,18 +134,17 @@ ObjectT getBestInSet( const WorldModel &wm, ObjectSetT set, double dConfThr,
                       Better isBetter, double *dDist )
 {
   ObjectT objBest = OBJECT_ILLEGAL;
-  double  dBest   = dStart;
+  double  dBest = dStart;
   int     iIndex;
   for( ObjectT o = wm.iterateObjectStart( iIndex, set, dConfThr );
-       o != OBJECT_ILLEGAL;
-       o = wm.iterateObjectNext( iIndex, set, dConfThr ) )
+       o != OBJECT_ILLEGAL; o = wm.iterateObjectNext( iIndex, set, dConfThr ) )
   {
     if( skip( o ) )
       continue;
     double d = distanceOf( o );
     if( isBetter( d, dBest ) )
     {
-      dBest   = d;
+      dBest = d;
       objBest = o;
     }
   }
@@ -175,11 +172,12 @@ ObjectT WorldModel::getClosestInSetTo( ObjectSetT set, ObjectT objTarget,
     dConfThr = PS->getPlayerConfThr( );
   VecPosition posTarget = getGlobalPosition( objTarget );
   return getBestInSet(
-    *this, set, dConfThr, DIST_NOTHING_CLOSEST,
-    [objTarget]( ObjectT o ) { return o == objTarget; },
-    [this, posTarget]( ObjectT o )
-    { return getGlobalPosition( o ).getDistanceTo( posTarget ); },
-    isCloser, dDist );
+      *this, set, dConfThr, DIST_NOTHING_CLOSEST,
+      [objTarget]( ObjectT o ) { return o == objTarget; },
+      [this, posTarget]( ObjectT o ) {
+        return getGlobalPosition( o ).getDistanceTo( posTarget );
+      },
+      isCloser, dDist );
 }
 
 ObjectT WorldModel::getClosestInSetTo( ObjectSetT set, VecPosition pos,
@@ -188,32 +186,36 @@ ObjectT WorldModel::getClosestInSetTo( ObjectSetT set, VecPosition pos,
   if( dConfThr == -1.0 )
     dConfThr = PS->getPlayerConfThr( );
   return getBestInSet(
-    *this, set, dConfThr, DIST_NOTHING_CLOSEST,
-    []( ObjectT ) { return false; },
-    [this, pos]( ObjectT o ) { return getGlobalPosition( o ).getDistanceTo( pos ); },
-    isCloser, dDist );
+      *this, set, dConfThr, DIST_NOTHING_CLOSEST,
+      []( ObjectT ) { return false; },
+      [this, pos]( ObjectT o ) {
+        return getGlobalPosition( o ).getDistanceTo( pos );
+      },
+      isCloser, dDist );
 }
 
 // The agent is left out of both relative queries: its distance to itself
 // is not a distance to another player.
 ObjectT WorldModel::getClosestRelativeInSet( ObjectSetT set,
-                                             double *dDist ) const
+                                             double    *dDist ) const
 {
   ObjectT objAgent = getAgentObjectType( );
   return getBestInSet(
-    *this, set, 1.0, DIST_NOTHING_CLOSEST,
-    [objAgent]( ObjectT o ) { return o == objAgent; },
-    [this]( ObjectT o ) { return getRelativeDistance( o ); }, isCloser, dDist );
+      *this, set, 1.0, DIST_NOTHING_CLOSEST,
+      [objAgent]( ObjectT o ) { return o == objAgent; },
+      [this]( ObjectT o ) { return getRelativeDistance( o ); }, isCloser,
+      dDist );
 }
 
 ObjectT WorldModel::getFurthestRelativeInSet( ObjectSetT set,
-                                              double *dDist ) const
+                                              double    *dDist ) const
 {
   ObjectT objAgent = getAgentObjectType( );
   return getBestInSet(
-    *this, set, 1.0, DIST_NOTHING_FURTHEST,
-    [objAgent]( ObjectT o ) { return o == objAgent; },
-    [this]( ObjectT o ) { return getRelativeDistance( o ); }, isFurther, dDist );
+      *this, set, 1.0, DIST_NOTHING_FURTHEST,
+      [objAgent]( ObjectT o ) { return o == objAgent; },
+      [this]( ObjectT o ) { return getRelativeDistance( o ); }, isFurther,
+      dDist );
 }
 
 bool WorldModel::isBallKickable( ) const
@@ -263,10 +265,9 @@ double WorldModel::getMaxTraveledDistance( ObjectT o ) const
 
 bool WorldModel::isInField( VecPosition pos, double dMargin ) const
 {
-  Rect rect( VecPosition( dMargin - PITCH_HALF_LENGTH,
-                          PITCH_HALF_WIDTH - dMargin ),
-             VecPosition( PITCH_HALF_LENGTH - dMargin,
-                          dMargin - PITCH_HALF_WIDTH ) );
+  Rect rect(
+      VecPosition( dMargin - PITCH_HALF_LENGTH, PITCH_HALF_WIDTH - dMargin ),
+      VecPosition( PITCH_HALF_LENGTH - dMargin, dMargin - PITCH_HALF_WIDTH ) );
   return rect.isInside( pos );
 }
 
@@ -274,8 +275,8 @@ bool WorldModel::isBeforeGoal( VecPosition pos ) const
 {
   // a strip 18.5 m deep in front of the goal, a metre wider than it
   double dHalf = SS->getGoalWidth( ) / 2.0 + 1.0;
-  Rect rect( VecPosition( PITCH_HALF_LENGTH, dHalf ),
-             VecPosition( PITCH_HALF_LENGTH - 18.5, -dHalf ) );
+  Rect   rect( VecPosition( PITCH_HALF_LENGTH, dHalf ),
+               VecPosition( PITCH_HALF_LENGTH - 18.5, -dHalf ) );
   return rect.isInside( pos );
 }
 
@@ -347,21 +348,21 @@ ObjectT WorldModel::getLastOpponentDefender( double *dX ) const
     double x = getGlobalPosition( o ).getX( );
     if( x > dHighest )
     {
-      dSecond    = dHighest;
-      objSecond  = objHighest;
-      dHighest   = x;
+      dSecond = dHighest;
+      objSecond = objHighest;
+      dHighest = x;
       objHighest = o;
     }
     else if( x > dSecond )
     {
-      dSecond   = x;
+      dSecond = x;
       objSecond = o;
     }
   }
   // An unseen goalkeeper is assumed behind the last defender seen.
   if( dHighest < PENALTY_AREA_X && getOppGoalieType( ) == OBJECT_ILLEGAL )
   {
-    dSecond   = dHighest;
+    dSecond = dHighest;
     objSecond = objHighest;
   }
   if( dX != nullptr )
@@ -387,7 +388,7 @@ VecPosition WorldModel::getStrategicPosition( int iPlayer, FormationT ft )
     std::cerr << "WM:getStrategicPosition with player nr " << iPlayer
               << std::endl;
 
-  VecPosition posBall  = getBallPos( );
+  VecPosition posBall = getBallPos( );
   bool        bOwnBall = isBallInOurPossesion( );
   if( iPlayer == -1 )
     iPlayer = formations->getPlayerInFormation( OBJECT_ILLEGAL );
@@ -397,7 +398,8 @@ VecPosition WorldModel::getStrategicPosition( int iPlayer, FormationT ft )
   double dMaxX = std::max( -0.5, getOffsideX( true ) - 1.5 );
   if( bOwnBall && iPlayer >= 0 && iPlayer < MAX_TEAMMATES &&
       posBall.getX( ) > getGlobalPosition(
-          SoccerTypes::getTeammateObjectFromIndex( iPlayer ) ).getX( ) )
+                            SoccerTypes::getTeammateObjectFromIndex( iPlayer ) )
+                            .getX( ) )
     dMaxX = std::max( dMaxX, posBall.getX( ) );
 
   if( isGoalKickThem( ) )
@@ -416,7 +418,8 @@ VecPosition WorldModel::getStrategicPosition( int iPlayer, FormationT ft )
     posBall.setX( -21.25 );
   else if( getConfidence( OBJECT_BALL ) < PS->getBallConfThr( ) )
     posBall.setVecPosition( 0, 0 );
-  else if( isGoalKickThem( ) || ( isFreeKickThem( ) && posBall.getX( ) > PENALTY_AREA_X ) )
+  else if( isGoalKickThem( ) ||
+           ( isFreeKickThem( ) && posBall.getX( ) > PENALTY_AREA_X ) )
     posBall.setX( 26.0 );
   else if( isFreeKickThem( ) )
     posBall.setX( posBall.getX( ) - 5.0 );
@@ -429,17 +432,16 @@ VecPosition WorldModel::getStrategicPosition( int iPlayer, FormationT ft )
                                            PS->getMaxYPercentage( ), ft );
 }
 
-AngDeg WorldModel::getDirectionOfWidestAngle( VecPosition posOrg,
-                                              AngDeg angMin, AngDeg angMax,
-                                              AngDeg *angLargest,
+AngDeg WorldModel::getDirectionOfWidestAngle( VecPosition posOrg, AngDeg angMin,
+                                              AngDeg angMax, AngDeg *angLargest,
                                               double dDist ) const
 {
   // Directions to the opponents near the agent, ascending.
-  AngDeg angOpp[MAX_OPPONENTS];
-  int    iNrOpp = 0;
+  AngDeg      angOpp[MAX_OPPONENTS];
+  int         iNrOpp = 0;
   VecPosition posAgent = getAgentGlobalPosition( );
-  double dConfThr = PS->getPlayerConfThr( );
-  int    iIndex;
+  double      dConfThr = PS->getPlayerConfThr( );
+  int         iIndex;
   for( ObjectT o = iterateObjectStart( iIndex, OBJECT_SET_OPPONENTS, dConfThr );
        o != OBJECT_ILLEGAL && iNrOpp < MAX_OPPONENTS;
        o = iterateObjectNext( iIndex, OBJECT_SET_OPPONENTS, dConfThr ) )
@@ -456,16 +458,19 @@ AngDeg WorldModel::getDirectionOfWidestAngle( VecPosition posOrg,
   if( objGoalie != OBJECT_ILLEGAL && posOrg.getX( ) > 26.25 &&
       getGlobalPosition( objGoalie ).getDistanceTo( posOrg ) < dDist )
   {
-    AngDeg angGoalie = ( getGlobalPosition( objGoalie ) - posOrg ).getDirection( );
+    AngDeg angGoalie =
+        ( getGlobalPosition( objGoalie ) - posOrg ).getDirection( );
     Log.log( LOG_ATTACK, "direction_widest_angle: min %f max %f angGoalie %f",
              angMin, angMax, angGoalie );
     if( posOrg.getY( ) > 0 )
-      angMax = std::max( angMin, std::min( VecPosition::normalizeAngle(
-                                             angGoalie - 33 ), angMax ) );
+      angMax = std::max(
+          angMin,
+          std::min( VecPosition::normalizeAngle( angGoalie - 33 ), angMax ) );
     else
       angMin = std::min( angMax, std::max( angMin, VecPosition::normalizeAngle(
-                                             angGoalie + 33 ) ) );
-    Log.log( LOG_ATTACK, "direction_widest_angle after: %f %f", angMin, angMax );
+                                                       angGoalie + 33 ) ) );
+    Log.log( LOG_ATTACK, "direction_widest_angle after: %f %f", angMin,
+             angMax );
   }
 
   // Mirror each bound at the nearest opponent direction into a virtual
@@ -480,12 +485,12 @@ AngDeg WorldModel::getDirectionOfWidestAngle( VecPosition posOrg,
     if( std::fabs( a - angMin ) < dMinDiffMin )
     {
       dMinDiffMin = std::fabs( a - angMin );
-      angProjMin  = angMin - dMinDiffMin;
+      angProjMin = angMin - dMinDiffMin;
     }
     if( std::fabs( a - angMax ) < dMinDiffMax )
     {
       dMinDiffMax = std::fabs( a - angMax );
-      angProjMax  = angMax + dMinDiffMax;
+      angProjMax = angMax + dMinDiffMax;
     }
     if( a > angMin && a < angMax )
       angKept[iNrKept++] = a;
@@ -514,14 +519,14 @@ AngDeg WorldModel::getDirectionOfWidestAngle( VecPosition posOrg,
   sortAscending( v, iNr );
 
   double dLargest = -1.0;
-  AngDeg angBest  = angMin;
+  AngDeg angBest = angMin;
   for( int i = 0; i + 1 < iNr; i++ )
   {
     double dHalf = VecPosition::normalizeAngle( ( v[i + 1] - v[i] ) / 2.0 );
     if( dHalf > dLargest )
     {
       dLargest = dHalf;
-      angBest  = VecPosition::normalizeAngle( v[i] + angProjMin + dHalf );
+      angBest = VecPosition::normalizeAngle( v[i] + angProjMin + dHalf );
     }
   }
   if( angLargest != nullptr )
@@ -541,7 +546,7 @@ bool WorldModel::isFeatureRelevant( FeatureT type )
     return false;
   }
   const Feature &feature = m_features[type];
-  bool bRelevant = feature.getTimeSee( ) >= timeLastSeeMessage &&
+  bool           bRelevant = feature.getTimeSee( ) >= timeLastSeeMessage &&
                    feature.getTimeHear( ) >= timeLastHearMessage;
 
   // A kick applied to the ball estimate outdates everything predicted from
@@ -596,33 +601,35 @@ bool WorldModel::createInterceptFeatures( )
     m_iNrInterceptCalls = 0;
   m_timeLastInterceptCall = timeLastSenseMessage;
   if( m_iNrInterceptCalls > iMaxCallsPerSense )
-    std::cerr << iPlayerNumber << " called createIntercept too often: "
-              << m_iNrInterceptCalls << std::endl;
+    std::cerr << iPlayerNumber
+              << " called createIntercept too often: " << m_iNrInterceptCalls
+              << std::endl;
 
   ObjectT objAgent = getAgentObjectType( );
-  auto makeFeature = [&]( FeatureT type, ObjectT obj, int iCycles ) {
-    Log.log( LOG_PREDICTION, "log feature %d object %d in %d cycles sense %d see %d",
-             (int)type, (int)obj, iCycles, timeLastSenseMessage.getTime( ),
-             timeLastSeeMessage.getTime( ) );
-    setFeature( type, Feature( timeLastSeeMessage, timeLastSenseMessage,
-                               timeLastHearMessage, obj,
-                               timeLastSeeMessage.getTime( ) + iCycles,
-                               VecPosition( 0, 0 ),
-                               SoccerCommand( CMD_ILLEGAL ) ) );
+  auto    makeFeature = [&]( FeatureT type, ObjectT obj, int iCycles ) {
+    Log.log( LOG_PREDICTION,
+                "log feature %d object %d in %d cycles sense %d see %d", (int)type,
+                (int)obj, iCycles, timeLastSenseMessage.getTime( ),
+                timeLastSeeMessage.getTime( ) );
+    setFeature( type,
+                   Feature( timeLastSeeMessage, timeLastSenseMessage,
+                            timeLastHearMessage, obj,
+                            timeLastSeeMessage.getTime( ) + iCycles,
+                            VecPosition( 0, 0 ), SoccerCommand( CMD_ILLEGAL ) ) );
   };
 
   ObjectSetT set = OBJECT_SET_PLAYERS;
-  int     i = -1;
-  ObjectT objFastestTeam = OBJECT_ILLEGAL, objFastestOpp = OBJECT_ILLEGAL;
-  int     iCyclesTeamNoGoalie = -1, iCyclesMe = -1, iCyclesOpp = -1;
-  bool    bFinishedPlayer = false, bFinishedTeam = false;
-  bool    bFinishedTeamNoGoalie = false, bFinishedOpp = false;
-  bool    bFinishedMe = false, bOnlyMe = false, bFinished = false;
+  int        i = -1;
+  ObjectT    objFastestTeam = OBJECT_ILLEGAL, objFastestOpp = OBJECT_ILLEGAL;
+  int        iCyclesTeamNoGoalie = -1, iCyclesMe = -1, iCyclesOpp = -1;
+  bool       bFinishedPlayer = false, bFinishedTeam = false;
+  bool       bFinishedTeamNoGoalie = false, bFinishedOpp = false;
+  bool       bFinishedMe = false, bOnlyMe = false, bFinished = false;
   // The look-ahead never goes beyond the cycles that mean "nobody", which
   // also bounds the sweep for a mistaken setting.
-  int     iWhenToIntercept = std::min( PS->getPlayerWhenToIntercept( ),
-                                       CYCLES_NOBODY );
-  double  dSpeedMax = SS->getPlayerSpeedMax( );
+  int    iWhenToIntercept = std::min( PS->getPlayerWhenToIntercept( ),
+                                      CYCLES_NOBODY );
+  double dSpeedMax = SS->getPlayerSpeedMax( );
 
   while( ! bFinished && i <= iWhenToIntercept )
   {
@@ -633,8 +640,7 @@ bool WorldModel::createInterceptFeatures( )
 
     int iIndex;
     for( ObjectT o = iterateObjectStart( iIndex, set, -1.0 );
-         o != OBJECT_ILLEGAL;
-         o = iterateObjectNext( iIndex, set, -1.0 ) )
+         o != OBJECT_ILLEGAL; o = iterateObjectNext( iIndex, set, -1.0 ) )
     {
       // Players who cannot be there in time even at top speed are not
       // simulated at all.
@@ -642,20 +648,20 @@ bool WorldModel::createInterceptFeatures( )
         continue;
       if( bOnlyMe && ! SoccerTypes::isOpponent( o ) && o != objAgent )
         continue;
-      Log.log( LOG_PREDICTION, "call predictNrCyclesToPoint %d %d %d", (int)o, i,
-               (int)set );
+      Log.log( LOG_PREDICTION, "call predictNrCyclesToPoint %d %d %d", (int)o,
+               i, (int)set );
       int n = predictNrCyclesToPoint( o, posBall );
       if( SoccerTypes::isOpponent( o ) )
       {
         if( n < iMinOpp )
         {
-          iMinOpp       = n;
+          iMinOpp = n;
           objFastestOpp = o;
         }
       }
       else if( n < iMinTeam )
       {
-        iMinTeam       = n;
+        iMinTeam = n;
         objFastestTeam = o;
       }
     }
@@ -663,7 +669,7 @@ bool WorldModel::createInterceptFeatures( )
 
     bool bLastCall = ( i == iWhenToIntercept );
     if( bLastCall )
-      i = CYCLES_NOBODY;   // everything still missing is made now
+      i = CYCLES_NOBODY;  // everything still missing is made now
 
     // Apply the first rule that fits until none does.
     for( ;; )
@@ -694,33 +700,32 @@ bool WorldModel::createInterceptFeatures( )
           objFastestTeam = getFastestInSetTo( OBJECT_SET_TEAMMATES_NO_GOALIE,
                                               posBall, VecPosition( 0, 0 ), 0,
                                               &i );
-        makeFeature( FEATURE_FASTEST_TEAMMATE_TO_BALL_NO_GOALIE,
-                     objFastestTeam, i );
-        iCyclesTeamNoGoalie   = i;
+        makeFeature( FEATURE_FASTEST_TEAMMATE_TO_BALL_NO_GOALIE, objFastestTeam,
+                     i );
+        iCyclesTeamNoGoalie = i;
         bFinishedTeamNoGoalie = true;
         continue;
       }
-      if( ! bFinishedMe &&
-          ( ( i >= iMinTeam && objFastestTeam == objAgent ) ||
-            bFinishedOpp || bLastCall ) )
+      if( ! bFinishedMe && ( ( i >= iMinTeam && objFastestTeam == objAgent ) ||
+                             bFinishedOpp || bLastCall ) )
       {
         if( bFinishedOpp && objFastestTeam != objAgent )
           i = predictNrCyclesToPoint( objAgent, posBall );
         makeFeature( FEATURE_INTERCEPT_CYCLES_ME, objAgent, i );
-        iCyclesMe   = i;
+        iCyclesMe = i;
         bFinishedMe = true;
         continue;
       }
       if( bFinishedOpp || ( i < iMinOpp && ! bLastCall ) )
         break;
       makeFeature( FEATURE_FASTEST_OPPONENT_TO_BALL, objFastestOpp, i );
-      iCyclesOpp   = i;
+      iCyclesOpp = i;
       bFinishedOpp = true;
     }
 
     if( bFinishedTeam && bFinishedTeamNoGoalie )
     {
-      bOnlyMe = true;   // later sweeps compute the opponents and the agent
+      bOnlyMe = true;  // later sweeps compute the opponents and the agent
       if( bFinishedMe )
         set = OBJECT_SET_OPPONENTS;
       bFinished = bFinishedMe && bFinishedOpp && bFinishedPlayer;
@@ -746,12 +751,8 @@ ObjectT WorldModel::getFastestInSetTo( ObjectSetT set, ObjectT obj,
     FeatureT type = FEATURE_FASTEST_PLAYER_TO_BALL;
     switch( set )
     {
-      case OBJECT_SET_OPPONENTS:
-        type = FEATURE_FASTEST_OPPONENT_TO_BALL;
-        break;
-      case OBJECT_SET_TEAMMATES:
-        type = FEATURE_FASTEST_TEAMMATE_TO_BALL;
-        break;
+      case OBJECT_SET_OPPONENTS: type = FEATURE_FASTEST_OPPONENT_TO_BALL; break;
+      case OBJECT_SET_TEAMMATES: type = FEATURE_FASTEST_TEAMMATE_TO_BALL; break;
       case OBJECT_SET_TEAMMATES_NO_GOALIE:
         type = FEATURE_FASTEST_TEAMMATE_TO_BALL_NO_GOALIE;
         break;
@@ -771,39 +772,38 @@ ObjectT WorldModel::getFastestInSetTo( ObjectSetT set, ObjectT obj,
     }
     const Feature &feature = m_features[type];
     if( iCyclesToIntercept != nullptr )
-      *iCyclesToIntercept =
-          std::max( 0, (int)feature.getInfo( ) - getCurrentCycle( ) );
+      *iCyclesToIntercept = std::max( 0, (int)feature.getInfo( ) -
+                                             getCurrentCycle( ) );
     return feature.getObject( );
   }
 
   // how many cycles ahead the fastest player to the object is looked for
   const int   iMaxCycles = 30;
   double      dSpeedMax = SS->getPlayerSpeedMax( );
-  double      dConfThr  = PS->getPlayerConfThr( );
+  double      dConfThr = PS->getPlayerConfThr( );
   int         i = -1, iMin = CYCLES_NOBODY;
   ObjectT     objFastest = OBJECT_ILLEGAL;
   VecPosition posObj;
   while( i < iMin && i <= iMaxCycles )
   {
     i++;
-    iMin   = CYCLES_NOBODY;
+    iMin = CYCLES_NOBODY;
     posObj = predictPosAfterNrCycles( obj, i, 100, nullptr, nullptr, true );
-    Log.log( LOG_PREDICTION, "fastest loop: %d fastest_opp %d", i,
-             iMaxCycles );
+    Log.log( LOG_PREDICTION, "fastest loop: %d fastest_opp %d", i, iMaxCycles );
     int iIndex;
     for( ObjectT o = iterateObjectStart( iIndex, set, dConfThr );
-         o != OBJECT_ILLEGAL;
-         o = iterateObjectNext( iIndex, set, dConfThr ) )
+         o != OBJECT_ILLEGAL; o = iterateObjectNext( iIndex, set, dConfThr ) )
     {
       double dCyclesMin = getGlobalPosition( o ).getDistanceTo( posObj ) /
                           dSpeedMax;
       if( dCyclesMin < iMin && dCyclesMin < i + 1 )
       {
-        Log.log( LOG_PREDICTION, "call predictNrCyclesToPoint %d %d", (int)o, i );
+        Log.log( LOG_PREDICTION, "call predictNrCyclesToPoint %d %d", (int)o,
+                 i );
         int n = predictNrCyclesToPoint( o, posObj );
         if( n < iMin )
         {
-          iMin       = n;
+          iMin = n;
           objFastest = o;
         }
       }
@@ -829,7 +829,7 @@ ObjectT WorldModel::getFastestInSetTo( ObjectSetT set, VecPosition pos,
   }
 
   double  dSpeedMax = SS->getPlayerSpeedMax( );
-  double  dConfThr  = PS->getPlayerConfThr( );
+  double  dConfThr = PS->getPlayerConfThr( );
   int     i = 0, iMin = CYCLES_NOBODY;
   ObjectT objFastest = OBJECT_ILLEGAL;
   // the point's path is followed until nobody reaches it
@@ -840,15 +840,14 @@ ObjectT WorldModel::getFastestInSetTo( ObjectSetT set, VecPosition pos,
     Log.log( LOG_PREDICTION, "fastest to point: %d", i );
     int iIndex;
     for( ObjectT o = iterateObjectStart( iIndex, set, dConfThr );
-         o != OBJECT_ILLEGAL;
-         o = iterateObjectNext( iIndex, set, dConfThr ) )
+         o != OBJECT_ILLEGAL; o = iterateObjectNext( iIndex, set, dConfThr ) )
     {
       if( getGlobalPosition( o ).getDistanceTo( pos ) / dSpeedMax < iMin )
       {
         int n = predictNrCyclesToPoint( o, pos );
         if( n < iMin )
         {
-          iMin       = n;
+          iMin = n;
           objFastest = o;
         }
       }
@@ -874,8 +873,7 @@ ObjectT WorldModel::getFirstEmptySpotInSet( ObjectSetT set,
   int     iIndex;
   ObjectT objFound = OBJECT_ILLEGAL;
   for( ObjectT o = iterateObjectStart( iIndex, set, 0.0, true );
-       o != OBJECT_ILLEGAL;
-       o = iterateObjectNext( iIndex, set, 0.0, true ) )
+       o != OBJECT_ILLEGAL; o = iterateObjectNext( iIndex, set, 0.0, true ) )
   {
     if( getConfidence( o ) <= PS->getPlayerConfThr( ) &&
         o != getAgentObjectType( ) )
@@ -894,15 +892,15 @@ ObjectT WorldModel::getFirstEmptySpotInSet( ObjectSetT set,
 
 namespace
 {
-const char *const COLOR_LEFT_TEAM  = "ffff00";
+const char *const COLOR_LEFT_TEAM = "ffff00";
 const char *const COLOR_RIGHT_TEAM = "0000ff";
-const char *const COLOR_BALL       = "ff0000";
-const char *const COLOR_NO_AGENT   = "ffffff";
+const char *const COLOR_BALL = "ff0000";
+const char *const COLOR_NO_AGENT = "ffffff";
 
 // Longest drawing text: twenty ticks of the ball path and more.
-const int    MAX_DRAW_TEXT  = 3072;
+const int MAX_DRAW_TEXT = 3072;
 // Numeric line: values unknown or not trusted are written as this.
-const double VALUE_UNKNOWN  = -10.0;
+const double VALUE_UNKNOWN = -10.0;
 // Only objects this close are written to the numeric line.
 const double DIST_OBJECT_INFO = 20.0;
 }
@@ -933,8 +931,8 @@ bool WorldModel::logCircle( int iLogLevel, VecPosition pos, double dRadius,
     return false;
   VecPosition p = getDrawPosition( pos );
   return LogDraw.log( iLogLevel, "%s_2D_ CIRCLE col=%s (%1.2f,%1.2f,%f) ;",
-                      bAll ? "all" : "", getAgentColor( ), p.getX( ),
-                      p.getY( ), dRadius );
+                      bAll ? "all" : "", getAgentColor( ), p.getX( ), p.getY( ),
+                      dRadius );
 }
 
 bool WorldModel::logLine( int iLogLevel, VecPosition pos1, VecPosition pos2,
@@ -955,7 +953,7 @@ bool WorldModel::logDrawInfo( int iLogLevel ) const
     return false;
   bool bLeft = ( sideSide == SIDE_LEFT );
   char strTeam[MAX_DRAW_TEXT] = "";
-  char strOpp [MAX_DRAW_TEXT] = "";
+  char strOpp[MAX_DRAW_TEXT] = "";
   appendText( strTeam, sizeof( strTeam ), "_2D_ CIRCLE col=%s ",
               bLeft ? COLOR_LEFT_TEAM : COLOR_RIGHT_TEAM );
   appendText( strOpp, sizeof( strOpp ), "CIRCLE col=%s ",
@@ -964,8 +962,7 @@ bool WorldModel::logDrawInfo( int iLogLevel ) const
   auto appendSet = [this]( ObjectSetT set, char *str, size_t iSize ) {
     int iNr = 0;
     int iIndex;
-    for( ObjectT o = iterateObjectStart( iIndex, set );
-         o != OBJECT_ILLEGAL;
+    for( ObjectT o = iterateObjectStart( iIndex, set ); o != OBJECT_ILLEGAL;
          o = iterateObjectNext( iIndex, set ) )
     {
       VecPosition p = getDrawPosition( getGlobalPosition( o ) );
@@ -997,7 +994,7 @@ bool WorldModel::logDrawBallInfo( int iLogLevel ) const
     return false;
   char        str[MAX_DRAW_TEXT] = "";
   VecPosition posBall = getBallPos( );
-  VecPosition p       = getDrawPosition( posBall );
+  VecPosition p = getDrawPosition( posBall );
   appendText( str, sizeof( str ), "_2D_ CIRCLE col=%s (%1.2f,%1.2f,0.3) ; ",
               COLOR_BALL, p.getX( ), p.getY( ) );
 
@@ -1031,11 +1028,11 @@ bool WorldModel::logCoordInfo( int iLogLevel ) const
 
   // The confident teammates and the agent, nearest to the ball first;
   // equal distances keep the order in which they were found.
-  ObjectT     objAgent = getAgentObjectType( );
+  ObjectT objAgent = getAgentObjectType( );
   if( objAgent == OBJECT_ILLEGAL )
     return false;
-  VecPosition posBall  = getBallPos( );
-  ObjectT     obj  [MAX_TEAMMATES + 1];
+  VecPosition posBall = getBallPos( );
+  ObjectT     obj[MAX_TEAMMATES + 1];
   double      dDist[MAX_TEAMMATES + 1];
   int         iNr = 0;
   bool        bAgentFound = false;
@@ -1045,14 +1042,14 @@ bool WorldModel::logCoordInfo( int iLogLevel ) const
        o = iterateObjectNext( iIndex, OBJECT_SET_TEAMMATES ) )
   {
     bAgentFound = bAgentFound || o == objAgent;
-    obj[iNr]   = o;
+    obj[iNr] = o;
     dDist[iNr] = getGlobalPosition( o ).getDistanceTo( posBall );
     iNr++;
   }
   iterateObjectDone( iIndex );
   if( ! bAgentFound )
   {
-    obj[iNr]   = objAgent;
+    obj[iNr] = objAgent;
     dDist[iNr] = getAgentGlobalPosition( ).getDistanceTo( posBall );
     iNr++;
   }
@@ -1060,10 +1057,10 @@ bool WorldModel::logCoordInfo( int iLogLevel ) const
   int iOrder[MAX_TEAMMATES + 1];
   for( int i = 0; i < iNr; i++ )
     iOrder[i] = i;
-  for( int i = 1; i < iNr; i++ )   // insertion sort keeps equal ones in order
+  for( int i = 1; i < iNr; i++ )  // insertion sort keeps equal ones in order
   {
     int iCur = iOrder[i];
-    int j    = i - 1;
+    int j = i - 1;
     for( ; j >= 0 && dDist[iOrder[j]] > dDist[iCur]; j-- )
       iOrder[j + 1] = iOrder[j];
     iOrder[j + 1] = iCur;
@@ -1079,11 +1076,11 @@ bool WorldModel::logCoordInfo( int iLogLevel ) const
 
   VecPosition pFirst = getDrawPosition( getGlobalPosition( obj[iOrder[0]] ) );
   VecPosition pAgent = getDrawPosition( getAgentGlobalPosition( ) );
-  char str[MAX_DRAW_TEXT] = "";
+  char        str[MAX_DRAW_TEXT] = "";
   appendText( str, sizeof( str ), "all_2D_ " );
   appendText( str, sizeof( str ), "LINE col=%s (%1.2f,%1.2f,%1.2f,%1.2f);",
-              getAgentColor( ), pFirst.getX( ), pFirst.getY( ),
-              pAgent.getX( ), pAgent.getY( ) );
+              getAgentColor( ), pFirst.getX( ), pFirst.getY( ), pAgent.getX( ),
+              pAgent.getY( ) );
   return LogDraw.log( iLogLevel, "%s", str );
 }
 
@@ -1096,30 +1093,30 @@ void WorldModel::drawCoordinationGraph( )
     snprintf( strFile, sizeof( strFile ), "logs/coord%d.txt", iPlayerNumber );
     m_osCoordination.open( strFile, std::ios::out | std::ios::trunc );
     if( ! m_osCoordination.is_open( ) )
-      ERROR_LINE << "cannot open "
-                 << strFile << "; supporters are not written";
+      ERROR_LINE << "cannot open " << strFile << "; supporters are not written";
   }
 
-  ObjectT     objAgent   = getAgentObjectType( );
-  ObjectT     objFastest = getFastestInSetTo( OBJECT_SET_TEAMMATES,
-                                              OBJECT_BALL );
+  ObjectT objAgent = getAgentObjectType( );
+  ObjectT objFastest = getFastestInSetTo( OBJECT_SET_TEAMMATES, OBJECT_BALL );
   VecPosition posFastest = getGlobalPosition( objFastest );
   ObjectT     objSupport = OBJECT_ILLEGAL;
   VecPosition posSupport = getGlobalPosition( OBJECT_ILLEGAL );
 
   auto consider = [&]( ObjectT o ) {
     VecPosition pos = getGlobalPosition( o );
-    Log.log( LOG_SUPPORT, "fastest %d, check %d, last_x %f, his_x %f dist_old %f "
-             "dist_new %f last_rel %f, his_rel  %f", (int)objFastest, (int)o,
-             posSupport.getX( ), pos.getX( ),
+    Log.log( LOG_SUPPORT,
+             "fastest %d, check %d, last_x %f, his_x %f dist_old %f "
+             "dist_new %f last_rel %f, his_rel  %f",
+             (int)objFastest, (int)o, posSupport.getX( ), pos.getX( ),
              posFastest.getDistanceTo( posSupport ),
-             posFastest.getDistanceTo( pos ),
-             getRelativeDistance( objSupport ), getRelativeDistance( o ) );
+             posFastest.getDistanceTo( pos ), getRelativeDistance( objSupport ),
+             getRelativeDistance( o ) );
     // A supporter stands level with the fastest or ahead of it.
     if( o == objFastest || pos.getX( ) <= posFastest.getX( ) - 5.0 )
       return;
     if( objSupport == OBJECT_ILLEGAL ||
-        pos.getDistanceTo( posFastest ) < posSupport.getDistanceTo( posFastest ) )
+        pos.getDistanceTo( posFastest ) <
+            posSupport.getDistanceTo( posFastest ) )
     {
       objSupport = o;
       posSupport = pos;
@@ -1138,13 +1135,14 @@ void WorldModel::drawCoordinationGraph( )
   if( ! bAgentFound && objAgent != OBJECT_ILLEGAL )
     consider( objAgent );
 
-  Log.log( LOG_SUPPORT, "team %d fastest %d me %d", (int)objSupport, (int)objFastest,
-           (int)objAgent );
+  Log.log( LOG_SUPPORT, "team %d fastest %d me %d", (int)objSupport,
+           (int)objFastest, (int)objAgent );
   // Without a supporter there is no line to draw.
   if( objAgent == OBJECT_ILLEGAL || objSupport == OBJECT_ILLEGAL ||
       ( objAgent != objSupport && objAgent != objFastest ) || isTimeStopped( ) )
     return;
-  Log.log( LOG_SUPPORT, "create line with me (%d) (%f,%f) and closest team %d (%f,%f)",
+  Log.log( LOG_SUPPORT,
+           "create line with me (%d) (%f,%f) and closest team %d (%f,%f)",
            iPlayerNumber, posFastest.getX( ), posFastest.getY( ),
            SoccerTypes::getIndex( objSupport ) + 1, posSupport.getX( ),
            posSupport.getY( ) );
@@ -1160,9 +1158,9 @@ void WorldModel::drawCoordinationGraph( )
 
 void WorldModel::logObjectInformation( int iLogLevel, ObjectT obj )
 {
-  char  *str   = m_strObjectInfo;
+  char  *str = m_strObjectInfo;
   size_t iSize = sizeof( m_strObjectInfo );
-  auto number = [str, iSize]( double d ) {
+  auto   number = [str, iSize]( double d ) {
     if( d == UnknownDoubleValue )
       d = VALUE_UNKNOWN;
     appendText( str, iSize, " %12.6f", d );
@@ -1185,13 +1183,14 @@ void WorldModel::logObjectInformation( int iLogLevel, ObjectT obj )
   }
 
   // The ball, where it is trusted and near.
-  double dBallConfThr = PS->getBallConfThr( );
-  bool   bBallNear    = getRelativeDistance( OBJECT_BALL ) < DIST_OBJECT_INFO;
+  double      dBallConfThr = PS->getBallConfThr( );
+  bool        bBallNear = getRelativeDistance( OBJECT_BALL ) < DIST_OBJECT_INFO;
   VecPosition posBall = getBallPos( );
   VecPosition velBall = getGlobalVelocity( OBJECT_BALL );
   bool bBallPos = getConfidence( OBJECT_BALL ) > dBallConfThr && bBallNear;
   bool bBallVel = getTimeGlobalVelocity( OBJECT_BALL ) >
-                      getTimeFromConfidence( dBallConfThr ) && bBallNear;
+                      getTimeFromConfidence( dBallConfThr ) &&
+                  bBallNear;
   number( bBallPos ? posBall.getX( ) : VALUE_UNKNOWN );
   number( bBallPos ? posBall.getY( ) : VALUE_UNKNOWN );
   number( bBallVel ? velBall.getX( ) : VALUE_UNKNOWN );
@@ -1205,13 +1204,13 @@ void WorldModel::logObjectInformation( int iLogLevel, ObjectT obj )
        o != OBJECT_ILLEGAL;
        o = iterateObjectNext( iIndex, OBJECT_SET_PLAYERS, 0.0 ) )
   {
-    int  iNr    = SoccerTypes::getIndex( o ) + 1 +
-                  ( SoccerTypes::isOpponent( o ) ? MAX_TEAMMATES : 0 );
+    int iNr = SoccerTypes::getIndex( o ) + 1 +
+              ( SoccerTypes::isOpponent( o ) ? MAX_TEAMMATES : 0 );
     bool bUsable = isKnownPlayer( o ) &&
                    getRelativeDistance( o ) < DIST_OBJECT_INFO;
     bool bPos = bUsable && getConfidence( o ) > dConfThr;
-    bool bVel = bUsable && getTimeGlobalVelocity( o ) >
-                               getTimeFromConfidence( dConfThr );
+    bool bVel = bUsable &&
+                getTimeGlobalVelocity( o ) > getTimeFromConfidence( dConfThr );
     VecPosition pos = getGlobalPosition( o );
     VecPosition vel = getGlobalVelocity( o );
     appendText( str, iSize, " %d", iNr );

@@ -56,14 +56,14 @@ bool WorldModel::getMinMaxDistQuantizeValue( double dOutput, double *dMin,
       dLog = ( rint( dLog / x1 ) - 0.5 ) * x1;
     *dMin = exp( dLog );
   }
-  *dMax = exp( invQuantizeMax( log( invQuantizeMax( dOutput + 1.0e-10, x2 ) ),
-                               x1 ) );
+  *dMax = exp(
+      invQuantizeMax( log( invQuantizeMax( dOutput + 1.0e-10, x2 ) ), x1 ) );
   return true;
 }
 
 bool WorldModel::calculateStateAgent( VecPosition *posGlobal,
                                       VecPosition *velGlobal,
-                                      AngDeg *angGlobal )
+                                      AngDeg      *angGlobal )
 {
   if( posGlobal == nullptr || velGlobal == nullptr || angGlobal == nullptr )
   {
@@ -81,7 +81,8 @@ bool WorldModel::calculateStateAgent( VecPosition *posGlobal,
     angNeck = VecPosition::normalizeAngle( getGlobalAngle( m_objLineNoDist ) -
                                            m_angLineNoDist );
   else
-    Log.log( LOG_NOT_AS_EXPECTED, "(WorldModel::calculateStateAgent) no line in last see "
+    Log.log( LOG_NOT_AS_EXPECTED,
+             "(WorldModel::calculateStateAgent) no line in last see "
              "message" );
 
   // Without a line and without a neck angle from before, no particle can
@@ -131,7 +132,8 @@ void WorldModel::initParticlesAgent( AngDeg angGlobal )
   ObjectT objFlag = getClosestRelativeInSet( OBJECT_SET_FLAGS );
   if( objFlag == OBJECT_ILLEGAL )
   {
-    Log.log( LOG_NOT_AS_EXPECTED, "(WorldModel::%s) no flag in last see message",
+    Log.log( LOG_NOT_AS_EXPECTED,
+             "(WorldModel::%s) no flag in last see message",
              "initParticlesAgent" );
     return;
   }
@@ -159,7 +161,8 @@ int WorldModel::checkParticlesAgent( AngDeg angGlobalNeck )
     double dMin, dMax;
     getMinMaxDistQuantizeValue( getRelativeDistance( o ), &dMin, &dMax,
                                 SS->getQuantizeStepL( ), QUANTIZE_STEP_DIST );
-    iNrLeft = m_particles.keepSeenFrom( iNrLeft, getGlobalPosition( o ), dMin, dMax,
+    iNrLeft = m_particles.keepSeenFrom( iNrLeft, getGlobalPosition( o ), dMin,
+                                        dMax,
                                         getRelativeAngle( o ) + angGlobalNeck );
   }
   iterateObjectDone( iIndex );
@@ -172,7 +175,7 @@ void WorldModel::updateParticlesAgent( VecPosition vel, bool bAfterSense )
 }
 
 VecPosition WorldModel::averageParticles( const VecPosition *posArray,
-                                          int iLength ) const
+                                          int                iLength ) const
 {
   if( posArray == nullptr || iLength <= 0 )
     return VecPosition( UnknownDoubleValue, UnknownDoubleValue );
@@ -189,7 +192,7 @@ void WorldModel::resampleParticlesAgent( int iLeft )
 
 bool WorldModel::calculateStateAgent2( VecPosition *posGlobal,
                                        VecPosition *velGlobal,
-                                       AngDeg *angGlobal )
+                                       AngDeg      *angGlobal )
 {
   if( posGlobal == nullptr || velGlobal == nullptr || angGlobal == nullptr )
   {
@@ -218,21 +221,21 @@ bool WorldModel::calculateStateAgent2( VecPosition *posGlobal,
       getMinMaxDistQuantizeValue( getRelativeDistance( o2 ), &dMin2, &dMax2,
                                   dStepL, QUANTIZE_STEP_DIST );
       VecPosition pos = calculatePosAgentWith2Flags( o1, o2 );
-      double dVarPair = ( dMax1 - dMin1 ) * ( dMax1 - dMin1 ) / 12.0 +
+      double      dVarPair = ( dMax1 - dMin1 ) * ( dMax1 - dMin1 ) / 12.0 +
                         ( dMax2 - dMin2 ) * ( dMax2 - dMin2 ) / 12.0;
       if( pos.getX( ) == UnknownDoubleValue )
         continue;
       if( dVar == UnknownDoubleValue )
       {
-        dX   = pos.getX( );
-        dY   = pos.getY( );
+        dX = pos.getX( );
+        dY = pos.getY( );
         dVar = dVarPair;
       }
       else if( dVarPair + dVar > 0.0 )
       {
         double dK = dVar / ( dVarPair + dVar );
-        dX   += dK * ( pos.getX( ) - dX );
-        dY   += dK * ( pos.getY( ) - dY );
+        dX += dK * ( pos.getX( ) - dX );
+        dY += dK * ( pos.getY( ) - dY );
         dVar -= dK * dVar;
       }
     }
@@ -257,20 +260,20 @@ VecPosition WorldModel::calculatePosAgentWith2Flags( ObjectT objFlag1,
 
   VecPosition posA = getGlobalPosition( objFlag1 );
   VecPosition posB = getGlobalPosition( objFlag2 );
-  double dRA = getRelativeDistance( objFlag1 );
-  double dRB = getRelativeDistance( objFlag2 );
-  AngDeg angA = getRelativeAngle( objFlag1 );
-  AngDeg angB = getRelativeAngle( objFlag2 );
+  double      dRA = getRelativeDistance( objFlag1 );
+  double      dRB = getRelativeDistance( objFlag2 );
+  AngDeg      angA = getRelativeAngle( objFlag1 );
+  AngDeg      angB = getRelativeAngle( objFlag2 );
 
   // Of the two intersections of the distance circles, the one from which
   // the flags appear in the seen order.
   double dSign = ( angB - angA > 0 ) ? 1.0 : -1.0;
-  double dL    = posA.getDistanceTo( posB );
+  double dL = posA.getDistanceTo( posB );
   if( ! ( dL > EPSILON ) )
     return posUnknown;
-  double dDx   = ( posB.getX( ) - posA.getX( ) ) / dL;
-  double dDy   = ( posB.getY( ) - posA.getY( ) ) / dL;
-  double dPar  = ( dRA * dRA + dL * dL - dRB * dRB ) / ( 2.0 * dL );
+  double dDx = ( posB.getX( ) - posA.getX( ) ) / dL;
+  double dDy = ( posB.getY( ) - posA.getY( ) ) / dL;
+  double dPar = ( dRA * dRA + dL * dL - dRB * dRB ) / ( 2.0 * dL );
   double dOrth2 = dRA * dRA - dPar * dPar;
   double dOrth = dOrth2 > 0 ? sqrt( dOrth2 ) : 0.0;
   return VecPosition( posA.getX( ) + dPar * dDx - dSign * dOrth * dDy,
@@ -296,6 +299,6 @@ AngDeg WorldModel::calculateAngleAgentWithPos( VecPosition pos ) const
   iterateObjectDone( iIndex );
   if( iNrFlags == 0 )
     return UnknownAngleValue;
-  return VecPosition::normalizeAngle( atan2Deg( dSin / iNrFlags,
-                                                dCos / iNrFlags ) );
+  return VecPosition::normalizeAngle(
+      atan2Deg( dSin / iNrFlags, dCos / iNrFlags ) );
 }

@@ -49,14 +49,17 @@ struct TurnTolerance
   double dKickDists;
 };
 const TurnTolerance TURN_TOLERANCES[] = {
-  { 30.0, 4.0 }, { 20.0, 3.0 }, { 10.0, 2.0 }, { -1.0, 0.9 },
+  { 30.0, 4.0 },
+  { 20.0, 3.0 },
+  { 10.0, 2.0 },
+  { -1.0, 0.9 },
 };
 // A few turns face any direction; the cap ends the prediction when a turn
 // achieves nothing (a player at top speed turns very little).
-const int    MAX_TURNS_PREDICTED = 4;
+const int MAX_TURNS_PREDICTED = 4;
 // A point that takes several turns to face, reached within this many
 // cycles, may be taken with the back turned to it...
-const int    MAX_CYCLES_BACK_TURN = 3;
+const int MAX_CYCLES_BACK_TURN = 3;
 // ...when one turn brings the body line this close to it (a part of the
 // kick distance).
 const double BACK_TURN_REACH_PART = 0.9;
@@ -77,7 +80,7 @@ const int    MAX_AGE_MOTION_INFO = 3;
 const double SPEED_OLD_MOTION_INFO = 0.3;
 // ...and an opponent then gets a start of this many cycles: better to think
 // it faster than it is.
-const int    OPPONENT_START_OLD_INFO = 2;
+const int OPPONENT_START_OLD_INFO = 2;
 // Dashing backwards counts as part of turning while the body is farther
 // than this off the direction to the point (degrees).
 const AngDeg ANG_BACK_DASH_IS_TURN = 20.0;
@@ -86,40 +89,40 @@ const AngDeg ANG_BACK_DASH_IS_TURN = 20.0;
 // changes by very little a cycle, but a slow one still grows.
 bool isSpeedGrowing( double dSpeed, double dSpeedPrev )
 {
-  const double dEpsSettled = 0.0001;   // metres per cycle
-  const double dSlow       = 0.3;      // metres per cycle
+  const double dEpsSettled = 0.0001;  // metres per cycle
+  const double dSlow = 0.3;           // metres per cycle
   return fabs( dSpeed - dSpeedPrev ) > dEpsSettled || dSpeed < dSlow;
 }
 
 // The speed-up is followed for this many cycles at most; the rest of the
 // way is run at the speed reached.
-const int    MAX_CYCLES_SPEED_UP = 40;
+const int MAX_CYCLES_SPEED_UP = 40;
 
 // ---- the interception search ----------------------------------------------
 
 // The search's answer when no cycle within its look-ahead is reachable.
-const int    INTERCEPT_CYCLES_NONE = 100;
+const int INTERCEPT_CYCLES_NONE = 100;
 
 // The candidates of one interception search: the first cycle in which the
 // ball can be reached, a later but safer one, and one near the point the
 // last search chose.
 struct InterceptionCandidates
 {
-  int    iFirst      = INTERCEPT_CYCLES_NONE;
-  int    iSafest     = INTERCEPT_CYCLES_NONE;
-  int    iOld        = UnknownIntValue;
-  VecPosition posOld;                          // the last search's point
-  double dDistOldMin = 100.0;    // none near the last search's point yet
-  double dDistSafest = 10.0;     // none yet: farther than any reach
+  int         iFirst = INTERCEPT_CYCLES_NONE;
+  int         iSafest = INTERCEPT_CYCLES_NONE;
+  int         iOld = UnknownIntValue;
+  VecPosition posOld;               // the last search's point
+  double      dDistOldMin = 100.0;  // none near the last search's point yet
+  double      dDistSafest = 10.0;   // none yet: farther than any reach
 
   // The ball is at posBall, moving with velBall, after i cycles, and the
   // player can be dDist from it by then.
-  void consider( int i, double dDist, VecPosition posBall,
-                 VecPosition velBall, double dMaxDist )
+  void consider( int i, double dDist, VecPosition posBall, VecPosition velBall,
+                 double dMaxDist )
   {
     if( iFirst == INTERCEPT_CYCLES_NONE )
     {
-      iFirst  = i;
+      iFirst = i;
       iSafest = i;
     }
 
@@ -127,13 +130,13 @@ struct InterceptionCandidates
     if( isNearOldPoint( dDistOld, dDist, velBall, dMaxDist ) )
     {
       Log.log( LOG_INTERCEPTION, "update old interception point %d", i );
-      iOld        = i;
+      iOld = i;
       dDistSafest = dDist;
       dDistOldMin = dDistOld;
     }
     else if( isSafer( i, dDist, posBall, dMaxDist ) )
     {
-      iSafest     = i;
+      iSafest = i;
       dDistSafest = dDist;
       Log.log( LOG_INTERCEPTION, "safer interception at %d", iSafest );
       if( iSafest - 1 == iOld )
@@ -152,9 +155,9 @@ struct InterceptionCandidates
   bool isNearOldPoint( double dDistOld, double dDist, VecPosition velBall,
                        double dMaxDist ) const
   {
-    const double dMaxDistOld    = 1.0;   // metres
-    const double dReachPart     = 0.7;   // of the kick distance
-    const double dMinSpeedBall  = 0.6;   // metres per cycle
+    const double dMaxDistOld = 1.0;    // metres
+    const double dReachPart = 0.7;     // of the kick distance
+    const double dMinSpeedBall = 0.6;  // metres per cycle
     return dDistOld < std::min( dMaxDistOld, dDistOldMin ) &&
            dDist < dReachPart * dMaxDist &&
            velBall.getMagnitude( ) > dMinSpeedBall;
@@ -167,9 +170,9 @@ struct InterceptionCandidates
   bool isSafer( int i, double dDist, VecPosition posBall,
                 double dMaxDist ) const
   {
-    const double dReachPart = 0.5;       // of the kick distance
-    const int    iMaxDelay  = 3;         // cycles
-    const VecPosition posMaxSafe( 50.0, 32.0 );   // metres from the centre
+    const double      dReachPart = 0.5;          // of the kick distance
+    const int         iMaxDelay = 3;             // cycles
+    const VecPosition posMaxSafe( 50.0, 32.0 );  // metres from the centre
     return dDist < dDistSafest && dDistSafest > dReachPart * dMaxDist &&
            ( i <= iSafest + iMaxDelay || i <= iOld + iMaxDelay ) &&
            fabs( posBall.getY( ) ) < posMaxSafe.getY( ) &&
@@ -181,9 +184,12 @@ struct InterceptionCandidates
     // The remembered point is chosen unless the safest one comes more than
     // two cycles earlier: staying with one point saves turns.
     const int iMaxLater = 2;
-    Log.log( LOG_INTERCEPTION, "first interception point:        %d cycles", iFirst );
-    Log.log( LOG_INTERCEPTION, "best interception point:         %d cycles", iSafest );
-    Log.log( LOG_INTERCEPTION, "old interception point           %d cycles", iOld );
+    Log.log( LOG_INTERCEPTION, "first interception point:        %d cycles",
+             iFirst );
+    Log.log( LOG_INTERCEPTION, "best interception point:         %d cycles",
+             iSafest );
+    Log.log( LOG_INTERCEPTION, "old interception point           %d cycles",
+             iOld );
     if( iOld + iMaxLater < iSafest || iOld == UnknownIntValue )
     {
       Log.log( LOG_INTERCEPTION, "move to first intercept" );
@@ -196,12 +202,12 @@ struct InterceptionCandidates
 
 // A later interception point is only worth it when it is not much later
 // than the first one: the search stops this many cycles after that.
-const int    INTERCEPT_CYCLES_AFTER_FIRST = 20;
+const int INTERCEPT_CYCLES_AFTER_FIRST = 20;
 // A ball beyond this margin outside the pitch is going out: not followed.
 const double INTERCEPT_FIELD_MARGIN = 1.0;
 // A ball reachable within fewer cycles is taken with the close interception
 // (the caller's command), which plans the last cycles more precisely.
-const int    CYCLES_CLOSE_INTERCEPT = 3;
+const int CYCLES_CLOSE_INTERCEPT = 3;
 // A player whose drift alone ends this close to the ball does not move.
 const double DIST_DRIFT_REACHES_BALL = 0.5;
 
@@ -213,7 +219,7 @@ const double DIST_DRIFT_REACHES_BALL = 0.5;
 
 bool WorldModel::predictStateAfterCommand( SoccerCommand com, VecPosition *pos,
                                            VecPosition *vel,
-                                           AngDeg *angGlobalBody,
+                                           AngDeg      *angGlobalBody,
                                            AngDeg *angGlobalNeck, ObjectT obj,
                                            Stamina *sta ) const
 {
@@ -231,8 +237,8 @@ bool WorldModel::predictStateAfterCommand( SoccerCommand com, VecPosition *pos,
                              com.getDashDirection( ) );
       return true;
     case CMD_TURN:
-      predictStateAfterTurn( com.dAngle, pos, vel, angGlobalBody,
-                             angGlobalNeck, obj, sta );
+      predictStateAfterTurn( com.dAngle, pos, vel, angGlobalBody, angGlobalNeck,
+                             obj, sta );
       return true;
     case CMD_TURNNECK:
     {
@@ -257,17 +263,13 @@ bool WorldModel::predictStateAfterCommand( SoccerCommand com, VecPosition *pos,
       pos->setVecPosition( com.dX, com.dY );
       vel->setMagnitude( 0.0 );
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
-bool WorldModel::predictAgentStateAfterCommand( SoccerCommand com,
-                                                VecPosition *pos,
-                                                VecPosition *vel,
-                                                AngDeg *angGlobalBody,
-                                                AngDeg *angGlobalNeck,
-                                                Stamina *sta ) const
+bool WorldModel::predictAgentStateAfterCommand(
+    SoccerCommand com, VecPosition *pos, VecPosition *vel,
+    AngDeg *angGlobalBody, AngDeg *angGlobalNeck, Stamina *sta ) const
 {
   if( pos == nullptr || vel == nullptr || angGlobalBody == nullptr ||
       angGlobalNeck == nullptr )
@@ -276,8 +278,8 @@ bool WorldModel::predictAgentStateAfterCommand( SoccerCommand com,
                << "pointer";
     return false;
   }
-  *pos           = getAgentGlobalPosition( );
-  *vel           = getAgentGlobalVelocity( );
+  *pos = getAgentGlobalPosition( );
+  *vel = getAgentGlobalVelocity( );
   *angGlobalBody = getAgentGlobalBodyAngle( );
   *angGlobalNeck = getAgentGlobalNeckAngle( );
   if( sta != nullptr )
@@ -312,10 +314,9 @@ bool WorldModel::predictStateAfterDash( double dActualPower, VecPosition *pos,
   AngDeg angSent;
   SoccerCommand::getDashAsSent( SS, dActualPower, angDashDir, &dPowerSent,
                                 &angSent );
-  double dEffort = ( sta != nullptr ) ? sta->getEffort( )
-                                      : getEffortMax( obj );
-  double dAcc    = getDashPowerRate( obj ) * dPowerSent * dEffort *
-                   SoccerCommand::getDashDirectionRate( SS, angSent );
+  double dEffort = ( sta != nullptr ) ? sta->getEffort( ) : getEffortMax( obj );
+  double dAcc = getDashPowerRate( obj ) * dPowerSent * dEffort *
+                SoccerCommand::getDashDirectionRate( SS, angSent );
   *vel += VecPosition::getVecPositionFromPolar(
       dAcc, VecPosition::normalizeAngle( dDirection + angSent ) );
 
@@ -342,26 +343,26 @@ bool WorldModel::predictStateAfterTurn( AngDeg dSendAngle, VecPosition *pos,
     return false;
   }
 
-  AngDeg dEffectiveAngle =
-      getActualTurnAngle( dSendAngle, vel->getMagnitude( ), obj );
+  AngDeg dEffectiveAngle = getActualTurnAngle( dSendAngle, vel->getMagnitude( ),
+                                               obj );
   *angBody = VecPosition::normalizeAngle( *angBody + dEffectiveAngle );
   *angNeck = VecPosition::normalizeAngle( *angNeck + dEffectiveAngle );
   return predictStateAfterDash( 0.0, pos, vel, sta, *angBody, obj );
 }
 
 bool WorldModel::predictBallInfoAfterCommand( SoccerCommand soc,
-                                              VecPosition *pos,
-                                              VecPosition *vel ) const
+                                              VecPosition  *pos,
+                                              VecPosition  *vel ) const
 {
   VecPosition posBall = getGlobalPosition( OBJECT_BALL );
   VecPosition velBall = getGlobalVelocity( OBJECT_BALL );
 
   if( soc.commandType == CMD_KICK )
   {
-    int    iAng  = (int)soc.dAngle;
+    int    iAng = (int)soc.dAngle;
     int    iPower = (int)soc.dPower;
-    AngDeg ang   = VecPosition::normalizeAngle( getAgentGlobalBodyAngle( ) +
-                                                iAng );
+    AngDeg ang = VecPosition::normalizeAngle( getAgentGlobalBodyAngle( ) +
+                                              iAng );
     double dRate = getActualKickPowerRate( );
     Log.log( LOG_COMMUNICATION, "ang: %f kick_rate %f", ang, dRate );
     velBall += VecPosition::getVecPositionFromPolar( dRate * iPower, ang );
@@ -381,10 +382,10 @@ bool WorldModel::predictBallInfoAfterCommand( SoccerCommand soc,
 }
 
 VecPosition WorldModel::predictPosAfterNrCycles( ObjectT o, double dCycles,
-                                                 int iDashPower,
+                                                 int          iDashPower,
                                                  VecPosition *posIn,
                                                  VecPosition *velIn,
-                                                 bool bUpdate ) const
+                                                 bool         bUpdate ) const
 {
   VecPosition vel = ( velIn != nullptr ) ? *velIn : getGlobalVelocity( o );
   VecPosition pos = ( posIn != nullptr ) ? *posIn : getGlobalPosition( o );
@@ -399,11 +400,11 @@ VecPosition WorldModel::predictPosAfterNrCycles( ObjectT o, double dCycles,
   else if( SoccerTypes::isKnownPlayer( o ) )
   {
     double  dDirection = 0.0;
-    Stamina stamina( 4000.0, 1.0, 1.0 );   // a rested player
+    Stamina stamina( 4000.0, 1.0, 1.0 );  // a rested player
     if( o == getAgentObjectType( ) )
     {
       dDirection = getAgentGlobalBodyAngle( );
-      stamina    = getAgentStamina( );
+      stamina = getAgentStamina( );
     }
     else if( getTimeGlobalAngles( o ) > getCurrentTime( ) - 2 )
       dDirection = getGlobalBodyAngle( o );
@@ -440,13 +441,15 @@ VecPosition WorldModel::predictFinalAgentPos( const VecPosition *pos,
 {
   VecPosition posAgent = ( pos != nullptr ) ? *pos : getAgentGlobalPosition( );
   VecPosition velAgent = ( vel != nullptr ) ? *vel : getAgentGlobalVelocity( );
-  double      dDist    = Geometry::getSumInfGeomSeries( velAgent.getMagnitude( ),
-                                                        SS->getPlayerDecay( ) );
-  return posAgent + VecPosition::getVecPositionFromPolar(
-                        dDist, velAgent.getDirection( ) );
+  double      dDist = Geometry::getSumInfGeomSeries( velAgent.getMagnitude( ),
+                                                     SS->getPlayerDecay( ) );
+  return posAgent +
+         VecPosition::getVecPositionFromPolar( dDist,
+                                               velAgent.getDirection( ) );
 }
 
-bool WorldModel::predictStaminaAfterDash( double dPower, Stamina *stamina ) const
+bool WorldModel::predictStaminaAfterDash( double   dPower,
+                                          Stamina *stamina ) const
 {
   if( stamina == nullptr )
   {
@@ -490,10 +493,10 @@ bool WorldModel::isCollisionAfterCommand( SoccerCommand soc ) const
   VecPosition posAgent, velAgent;
   AngDeg      angBody, angNeck;
   Stamina     sta;
-  predictAgentStateAfterCommand( soc, &posAgent, &velAgent, &angBody,
-                                 &angNeck, &sta );
+  predictAgentStateAfterCommand( soc, &posAgent, &velAgent, &angBody, &angNeck,
+                                 &sta );
   if( SS->getPlayerDecay( ) > 0 )
-    velAgent /= SS->getPlayerDecay( );   // the velocity during the cycle
+    velAgent /= SS->getPlayerDecay( );  // the velocity during the cycle
 
   VecPosition posBall = predictPosAfterNrCycles( OBJECT_BALL, 1, 100, nullptr,
                                                  nullptr, true );
@@ -502,7 +505,8 @@ bool WorldModel::isCollisionAfterCommand( SoccerCommand soc ) const
 
   double dDist = posBall.getDistanceTo( posAgent ) - SS->getPlayerSize( ) -
                  SS->getBallSize( );
-  Log.log( LOG_COLLISION_CHECK, "check collision dist %f, noise_ball %f noise_me %f", dDist,
+  Log.log( LOG_COLLISION_CHECK,
+           "check collision dist %f, noise_ball %f noise_me %f", dDist,
            SS->getBallRand( ) * getBallSpeed( ),
            SS->getPlayerRand( ) * velAgent.getMagnitude( ) );
   // Only the ball's noise counts.
@@ -540,8 +544,7 @@ double WorldModel::getPowerForDash( VecPosition posRelTo, AngDeg angBody,
   if( dRate <= 0 )
   {
     // No effort or rate known: full power in the wanted direction.
-    ERROR_LINE << "dash rate " << dRate
-               << " not positive";
+    ERROR_LINE << "dash rate " << dRate << " not positive";
     return ( dAcc < 0 ) ? SS->getMinPower( ) : SS->getMaxPower( );
   }
   double dDashPower = dAcc / dRate;
@@ -553,11 +556,10 @@ double WorldModel::getPowerForDash( VecPosition posRelTo, AngDeg angBody,
 double WorldModel::getActualKickPowerRate( ) const
 {
   double dirDiff = fabs( getRelativeAngle( OBJECT_BALL, true ) );
-  double dist    = getRelativeDistance( OBJECT_BALL ) - SS->getPlayerSize( ) -
-                   SS->getBallSize( );
-  return SS->getKickPowerRate( ) *
-         ( 1 - 0.25 * dirDiff / 180.0 -
-           0.25 * dist / SS->getKickableMargin( ) );
+  double dist = getRelativeDistance( OBJECT_BALL ) - SS->getPlayerSize( ) -
+                SS->getBallSize( );
+  return SS->getKickPowerRate( ) * ( 1 - 0.25 * dirDiff / 180.0 -
+                                     0.25 * dist / SS->getKickableMargin( ) );
 }
 
 double WorldModel::getKickPowerForSpeed( double dDesiredSpeed ) const
@@ -565,8 +567,7 @@ double WorldModel::getKickPowerForSpeed( double dDesiredSpeed ) const
   double dRate = getActualKickPowerRate( );
   if( dRate <= EPSILON )
   {
-    ERROR_LINE << "kick power rate "
-               << dRate << " not positive";
+    ERROR_LINE << "kick power rate " << dRate << " not positive";
     return UnknownDoubleValue;
   }
   return dDesiredSpeed / dRate;
@@ -579,14 +580,12 @@ double WorldModel::getKickSpeedToTravel( double dDistance,
     return Geometry::getFirstInfGeomSeries( dDistance, SS->getBallDecay( ) );
 
   // Nearest integer, ties to even.
-  double dCycles = std::nearbyint(
-      Geometry::getLengthGeomSeries( dEndSpeed, 1.0 / SS->getBallDecay( ),
-                                     dDistance ) );
+  double dCycles = std::nearbyint( Geometry::getLengthGeomSeries(
+      dEndSpeed, 1.0 / SS->getBallDecay( ), dDistance ) );
   return getFirstSpeedFromEndSpeed( dEndSpeed, dCycles, SS->getBallDecay( ) );
 }
 
-double WorldModel::getFirstSpeedFromEndSpeed( double dEndSpeed,
-                                              double dCycles,
+double WorldModel::getFirstSpeedFromEndSpeed( double dEndSpeed, double dCycles,
                                               double dDecay ) const
 {
   if( dDecay < 0 )
@@ -606,26 +605,22 @@ double WorldModel::getFirstSpeedFromDist( double dDist, double dCycles,
 /******************* movement and interception prediction ********************/
 /*****************************************************************************/
 
-SoccerCommand WorldModel::predictCommandTurnTowards( ObjectT obj,
-                                                     VecPosition posTo,
-                                                     int iCycles,
-                                                     double dDistBack,
-                                                     bool bMoveBack,
-                                                     const VecPosition *posIn,
-                                                     const VecPosition *velIn,
-                                                     const AngDeg *angBodyIn ) const
+SoccerCommand WorldModel::predictCommandTurnTowards(
+    ObjectT obj, VecPosition posTo, int iCycles, double dDistBack,
+    bool bMoveBack, const VecPosition *posIn, const VecPosition *velIn,
+    const AngDeg *angBodyIn ) const
 {
   SoccerCommand soc, socFirst;
   Stamina       sta( 4000.0, 1.0, 1.0 );
-  AngDeg angBody = ( angBodyIn != nullptr ) ? *angBodyIn
-                                            : getGlobalBodyAngle( obj );
-  VecPosition pos = ( posIn != nullptr ) ? *posIn : getGlobalPosition( obj );
-  VecPosition vel = ( velIn != nullptr ) ? *velIn : getGlobalVelocity( obj );
-  AngDeg angNeck  = getGlobalNeckAngle( obj );
+  AngDeg        angBody = ( angBodyIn != nullptr ) ? *angBodyIn
+                                                   : getGlobalBodyAngle( obj );
+  VecPosition   pos = ( posIn != nullptr ) ? *posIn : getGlobalPosition( obj );
+  VecPosition   vel = ( velIn != nullptr ) ? *velIn : getGlobalVelocity( obj );
+  AngDeg        angNeck = getGlobalNeckAngle( obj );
 
   const AngDeg      angBodyStart = angBody;
-  const VecPosition posStart     = pos;
-  const VecPosition velStart     = vel;
+  const VecPosition posStart = pos;
+  const VecPosition velStart = vel;
 
   // Where the player drifts to without dashing.
   VecPosition posPred = predictPosAfterNrCycles(
@@ -638,10 +633,10 @@ SoccerCommand WorldModel::predictCommandTurnTowards( ObjectT obj,
 
   double dRatioTurn = getTurnToleranceKickDists( pos.getDistanceTo( posTo ) );
 
-  double dMaxDist    = getMaximalKickDist( obj );
-  double dBackExtra  = bMoveBack ? 180.0 : 0.0;
-  AngDeg angTmp      = VecPosition::normalizeAngle( angTo + dBackExtra );
-  int    iTurns      = 0;
+  double dMaxDist = getMaximalKickDist( obj );
+  double dBackExtra = bMoveBack ? 180.0 : 0.0;
+  AngDeg angTmp = VecPosition::normalizeAngle( angTo + dBackExtra );
+  int    iTurns = 0;
 
   while( ( dDist > dMaxDist * dRatioTurn ||
            ( posPred.getDistanceTo( posTo ) > dDistBack &&
@@ -654,8 +649,9 @@ SoccerCommand WorldModel::predictCommandTurnTowards( ObjectT obj,
         ( posTo - posPred ).getDirection( ) + dBackExtra - angBody );
     soc = SoccerCommand( CMD_TURN,
                          getAngleForTurn( ang, vel.getMagnitude( ), obj ) );
-    Log.log( LOG_TURN_PREDICTION, "angTo %f, dDist %f, ang %f %d angBody %f soc %f vel %f %f",
-             angTo, dDist, ang, (int)obj, angBody, soc.dAngle, vel.getX( ),
+    Log.log( LOG_TURN_PREDICTION,
+             "angTo %f, dDist %f, ang %f %d angBody %f soc %f vel %f %f", angTo,
+             dDist, ang, (int)obj, angBody, soc.dAngle, vel.getX( ),
              vel.getY( ) );
     if( socFirst.isIllegal( ) )
       socFirst = soc;
@@ -663,8 +659,8 @@ SoccerCommand WorldModel::predictCommandTurnTowards( ObjectT obj,
                            &sta );
     dDist = Line::makeLineFromPositionAndAngle( posPred, angBody )
                 .getDistanceWithPoint( posTo );
-    angTo = VecPosition::normalizeAngle(
-        ( posTo - posPred ).getDirection( ) - angBody );
+    angTo = VecPosition::normalizeAngle( ( posTo - posPred ).getDirection( ) -
+                                         angBody );
     iTurns++;
   }
 
@@ -674,8 +670,8 @@ SoccerCommand WorldModel::predictCommandTurnTowards( ObjectT obj,
       posPred.getDistanceTo( posTo ) < dDistBack && ! bMoveBack )
   {
     angBody = angBodyStart;
-    pos     = posStart;
-    vel     = velStart;
+    pos = posStart;
+    vel = velStart;
     AngDeg ang = VecPosition::normalizeAngle(
         ( posTo - posPred ).getDirection( ) + 180 - angBody );
     soc = SoccerCommand( CMD_TURN,
@@ -692,54 +688,49 @@ SoccerCommand WorldModel::predictCommandTurnTowards( ObjectT obj,
   return socFirst;
 }
 
-SoccerCommand WorldModel::predictCommandToMoveToPos( ObjectT obj,
-                                                     VecPosition posTo,
-                                                     int iCycles,
-                                                     double dDistBack,
-                                                     bool bMoveBack,
-                                                     const VecPosition *posIn,
-                                                     const VecPosition *velIn,
-                                                     const AngDeg *angBodyIn ) const
+SoccerCommand WorldModel::predictCommandToMoveToPos(
+    ObjectT obj, VecPosition posTo, int iCycles, double dDistBack,
+    bool bMoveBack, const VecPosition *posIn, const VecPosition *velIn,
+    const AngDeg *angBodyIn ) const
 {
-  AngDeg angBody = ( angBodyIn != nullptr ) ? *angBodyIn
-                                            : getGlobalBodyAngle( obj );
+  AngDeg      angBody = ( angBodyIn != nullptr ) ? *angBodyIn
+                                                 : getGlobalBodyAngle( obj );
   VecPosition pos = ( posIn != nullptr ) ? *posIn : getGlobalPosition( obj );
   VecPosition vel = ( velIn != nullptr ) ? *velIn : getGlobalVelocity( obj );
 
-  SoccerCommand soc = predictCommandTurnTowards( obj, posTo, iCycles,
-                                                 dDistBack, bMoveBack, &pos,
-                                                 &vel, &angBody );
+  SoccerCommand soc = predictCommandTurnTowards( obj, posTo, iCycles, dDistBack,
+                                                 bMoveBack, &pos, &vel,
+                                                 &angBody );
   if( ! soc.isIllegal( ) )
     return soc;
 
-  double dPower = getPowerForDash( posTo - pos, angBody, vel,
-                                   getAgentEffort( ), iCycles );
+  double dPower = getPowerForDash( posTo - pos, angBody, vel, getAgentEffort( ),
+                                   iCycles );
   return SoccerCommand( CMD_DASH, dPower );
 }
 
 int WorldModel::predictNrCyclesForDistance( ObjectT o, double dDist,
                                             double dSpeed ) const
 {
-  double dDecay      = getPlayerDecay( o );
-  double dRate       = getDashPowerRate( o );
-  double dMinDist    = getMaximalKickDist( o );
-  double dSpeedPrev  = -1.0;
-  int    iCycles     = 0;
+  double dDecay = getPlayerDecay( o );
+  double dRate = getDashPowerRate( o );
+  double dMinDist = getMaximalKickDist( o );
+  double dSpeedPrev = -1.0;
+  int    iCycles = 0;
 
-  while( dDist > dMinDist &&
-         isSpeedGrowing( dSpeed, dSpeedPrev ) &&
+  while( dDist > dMinDist && isSpeedGrowing( dSpeed, dSpeedPrev ) &&
          iCycles < MAX_CYCLES_SPEED_UP )
   {
     dSpeedPrev = dSpeed;
-    dSpeed     = std::min( dSpeed + SS->getMaxPower( ) * dRate,
-                           SS->getPlayerSpeedMax( ) );
-    dDist      = std::max( 0.0, dDist - dSpeed );
-    dSpeed    *= dDecay;
+    dSpeed = std::min( dSpeed + SS->getMaxPower( ) * dRate,
+                       SS->getPlayerSpeedMax( ) );
+    dDist = std::max( 0.0, dDist - dSpeed );
+    dSpeed *= dDecay;
     iCycles++;
   }
 
   if( dDecay > 0 )
-    dSpeed /= dDecay;   // the speed reached before the last decay
+    dSpeed /= dDecay;  // the speed reached before the last decay
 
   if( dDist > dMinDist )
   {
@@ -755,13 +746,15 @@ int WorldModel::predictNrCyclesForDistance( ObjectT o, double dDist,
 int WorldModel::predictNrCyclesToPoint( ObjectT o, VecPosition posTo ) const
 {
   VecPosition posGlobal = getGlobalPositionLastSee( o );
-  AngDeg      angDes    = ( posTo - posGlobal ).getDirection( );
-  double      dMaxDist  = getMaximalKickDist( o );
+  AngDeg      angDes = ( posTo - posGlobal ).getDirection( );
+  double      dMaxDist = getMaximalKickDist( o );
   char        strObj[MAX_OBJECT_STRING];
 
   if( Log.isInLogLevel( LOG_PREDICTION ) )
-    Log.log( LOG_PREDICTION, "predict steps for %s with dist %f (time %d) and body %f "
-             "(%d)", SoccerTypes::getObjectStr( strObj, o, getTeamName( ) ),
+    Log.log( LOG_PREDICTION,
+             "predict steps for %s with dist %f (time %d) and body %f "
+             "(%d)",
+             SoccerTypes::getObjectStr( strObj, o, getTeamName( ) ),
              posGlobal.getDistanceTo( posTo ),
              getTimeGlobalPositionLastSee( o ).getTime( ),
              getGlobalBodyAngleLastSee( o ),
@@ -773,16 +766,15 @@ int WorldModel::predictNrCyclesToPoint( ObjectT o, VecPosition posTo ) const
     return 0;
   }
 
-  int         iCycles = getTimeChangeInformation( o ).getTime( ) -
-                        getCurrentCycle( );
+  int iCycles = getTimeChangeInformation( o ).getTime( ) - getCurrentCycle( );
   AngDeg      angBody;
   VecPosition vel;
   VecPosition pos;
   if( o == getAgentObjectType( ) )
   {
     angBody = getAgentGlobalBodyAngle( );
-    vel     = getAgentGlobalVelocity( );
-    pos     = getAgentGlobalPosition( );
+    vel = getAgentGlobalVelocity( );
+    pos = getAgentGlobalPosition( );
     iCycles = 0;
   }
   else
@@ -792,37 +784,36 @@ int WorldModel::predictNrCyclesToPoint( ObjectT o, VecPosition posTo ) const
       // Old information: assume the player already faces the point and
       // runs slowly towards it.
       angBody = angDes;
-      vel     = VecPosition::getVecPositionFromPolar( SPEED_OLD_MOTION_INFO,
-                                                      angDes );
+      vel = VecPosition::getVecPositionFromPolar( SPEED_OLD_MOTION_INFO,
+                                                  angDes );
       iCycles = SoccerTypes::isOpponent( o ) ? -OPPONENT_START_OLD_INFO : 0;
     }
     else
     {
       angBody = getGlobalBodyAngleLastSee( o );
-      vel     = getGlobalVelocityLastSee( o );
+      vel = getGlobalVelocityLastSee( o );
     }
     pos = getGlobalPositionLastSee( o );
   }
-  Log.log( LOG_PREDICTION, "rel. time angle info (des %f,now %f,speed %f): %d (%d-%d)",
-           angDes, angBody, vel.getMagnitude( ), iCycles,
+  Log.log( LOG_PREDICTION,
+           "rel. time angle info (des %f,now %f,speed %f): %d (%d-%d)", angDes,
+           angBody, vel.getMagnitude( ), iCycles,
            getTimeChangeInformation( o ).getTime( ), getCurrentCycle( ) );
 
   if( o != getAgentObjectType( ) &&
       getTimeGlobalPositionLastSee( o ) > getTimeChangeInformation( o ) )
   {
     Log.log( LOG_PREDICTION, "update cycles to global pos. time: %d", iCycles );
-    iCycles = std::max( iCycles,
-                        getTimeGlobalPositionLastSee( o ).getTime( ) -
-                            getCurrentCycle( ) );
+    iCycles = std::max( iCycles, getTimeGlobalPositionLastSee( o ).getTime( ) -
+                                     getCurrentCycle( ) );
   }
 
   // Turning phase (and the backward dashes that go with a point behind).
-  AngDeg        angNeck = angBody;   // not used by the movement
-  SoccerCommand soc     = predictCommandToMoveToPos( o, posTo, 1,
-                                                     DIST_BACK_RUN, false,
-                                                     &pos, &vel, &angBody );
-  AngDeg        ang     = VecPosition::normalizeAngle( angBody - angDes );
-  int           iSteps  = 0;
+  AngDeg        angNeck = angBody;  // not used by the movement
+  SoccerCommand soc = predictCommandToMoveToPos( o, posTo, 1, DIST_BACK_RUN,
+                                                 false, &pos, &vel, &angBody );
+  AngDeg        ang = VecPosition::normalizeAngle( angBody - angDes );
+  int           iSteps = 0;
   while( isTurn( soc ) || ( fabs( ang ) > ANG_BACK_DASH_IS_TURN &&
                             isDash( soc ) && soc.dPower < 0 ) )
   {
@@ -845,8 +836,8 @@ int WorldModel::predictNrCyclesToPoint( ObjectT o, VecPosition posTo ) const
     ang = VecPosition::normalizeAngle( angBody - angDes );
   }
 
-  Log.log( LOG_PREDICTION, "cycles after turning: %d (ang %f, %f) vel %f", iCycles, ang,
-           angDes, vel.getMagnitude( ) );
+  Log.log( LOG_PREDICTION, "cycles after turning: %d (ang %f, %f) vel %f",
+           iCycles, ang, angDes, vel.getMagnitude( ) );
 
   if( o == getAgentObjectType( ) )
   {
@@ -860,8 +851,8 @@ int WorldModel::predictNrCyclesToPoint( ObjectT o, VecPosition posTo ) const
                    << " cycles";
         break;
       }
-      soc = predictCommandToMoveToPos( o, posTo, 1, DIST_BACK_RUN, false,
-                                       &pos, &vel, &angBody );
+      soc = predictCommandToMoveToPos( o, posTo, 1, DIST_BACK_RUN, false, &pos,
+                                       &vel, &angBody );
       predictStateAfterCommand( soc, &pos, &vel, &angBody, &angNeck, o );
       iCycles++;
     }
@@ -877,13 +868,10 @@ int WorldModel::predictNrCyclesToPoint( ObjectT o, VecPosition posTo ) const
   return iCycles;
 }
 
-SoccerCommand WorldModel::predictCommandToInterceptBall( ObjectT obj,
-                                                         SoccerCommand socClose,
-                                                         int *iCycles,
-                                                         VecPosition *posIntercept,
-                                                         const VecPosition *posIn,
-                                                         const VecPosition *velIn,
-                                                         const AngDeg *angBodyIn )
+SoccerCommand WorldModel::predictCommandToInterceptBall(
+    ObjectT obj, SoccerCommand socClose, int *iCycles,
+    VecPosition *posIntercept, const VecPosition *posIn,
+    const VecPosition *velIn, const AngDeg *angBodyIn )
 {
   const FeatureT feature = FEATURE_INTERCEPTION_POINT_BALL;
   // The cache holds the agent's interception from its current state; it
@@ -894,7 +882,7 @@ SoccerCommand WorldModel::predictCommandToInterceptBall( ObjectT obj,
   if( bOwnState && isFeatureRelevant( feature ) )
     return getCachedInterception( iCycles, posIntercept );
 
-  int iChosen = searchInterceptionCycle( obj, posIn, velIn, angBodyIn );
+  int         iChosen = searchInterceptionCycle( obj, posIn, velIn, angBodyIn );
   VecPosition posBall = predictPosAfterNrCycles( OBJECT_BALL, iChosen );
   Log.log( LOG_INTERCEPTION, "choose %d cycles", iChosen );
   logCircle( DRAW_INTERCEPTION_POINT, posBall, 1.0 );
@@ -908,42 +896,41 @@ SoccerCommand WorldModel::predictCommandToInterceptBall( ObjectT obj,
   if( iChosen < CYCLES_CLOSE_INTERCEPT && ! socClose.isIllegal( ) )
   {
     Log.log( LOG_INTERCEPTION, "do close intercept" );
-    soc     = socClose;
-    iChosen = 1;   // the close interception takes the ball next cycle
+    soc = socClose;
+    iChosen = 1;  // the close interception takes the ball next cycle
   }
   else
     soc = predictCommandToRunToBall( obj, posBall, iChosen );
 
   if( bOwnState )
-    setFeature( feature,
-                Feature( timeLastSeeMessage, timeLastSenseMessage,
-                         timeLastHearMessage, OBJECT_ILLEGAL,
-                         timeLastSeeMessage.getTime( ) + iChosen,
-                         VecPosition( 0, 0 ), soc ) );
+    setFeature( feature, Feature( timeLastSeeMessage, timeLastSenseMessage,
+                                  timeLastHearMessage, OBJECT_ILLEGAL,
+                                  timeLastSeeMessage.getTime( ) + iChosen,
+                                  VecPosition( 0, 0 ), soc ) );
   return soc;
 }
 
-SoccerCommand WorldModel::getCachedInterception( int *iCycles,
-                                                 VecPosition *posIntercept ) const
+SoccerCommand
+WorldModel::getCachedInterception( int         *iCycles,
+                                   VecPosition *posIntercept ) const
 {
   const FeatureT feature = FEATURE_INTERCEPTION_POINT_BALL;
-  Feature featCached = getFeature( feature );
-  int     iLeft = std::max( 0, (int)featCached.getInfo( ) -
-                               getCurrentCycle( ) );
+  Feature        featCached = getFeature( feature );
+  int iLeft = std::max( 0, (int)featCached.getInfo( ) - getCurrentCycle( ) );
   if( iCycles != nullptr )
     *iCycles = iLeft;
   if( posIntercept != nullptr )
     *posIntercept = predictPosAfterNrCycles( OBJECT_BALL, iLeft );
-  Log.log( LOG_INTERCEPTION, "intercept, use old info, feature %d: %d", (int)feature,
-           iLeft );
+  Log.log( LOG_INTERCEPTION, "intercept, use old info, feature %d: %d",
+           (int)feature, iLeft );
   return featCached.getCommand( );
 }
 
 int WorldModel::searchInterceptionCycle( ObjectT obj, const VecPosition *posIn,
                                          const VecPosition *velIn,
-                                         const AngDeg *angBodyIn )
+                                         const AngDeg      *angBodyIn )
 {
-  double dMaxDist = getMaximalKickDist( obj );
+  double                 dMaxDist = getMaximalKickDist( obj );
   InterceptionCandidates candidates;
   candidates.posOld = m_interception.startSearch( getCurrentTime( ) );
   Log.log( LOG_TURN_PREDICTION, "old interception point: (%f,%f)",
@@ -974,43 +961,42 @@ int WorldModel::searchInterceptionCycle( ObjectT obj, const VecPosition *posIn,
                        .getDistanceTo( posBall );
     if( dDist >= dMaxDist )
     {
-      Log.log( LOG_INTERCEPTION, "cannot intercept ball in %d cycles, dist %f, %f and %f",
-               i, dDist, posBall.getX( ), posBall.getY( ) );
+      Log.log( LOG_INTERCEPTION,
+               "cannot intercept ball in %d cycles, dist %f, %f and %f", i,
+               dDist, posBall.getX( ), posBall.getY( ) );
       continue;
     }
 
-    Log.log( LOG_INTERCEPTION, "can intercept ball in %d cycles, dist %f, old %f obj %d",
-             i, dDist, candidates.dDistOldMin, (int)obj );
+    Log.log( LOG_INTERCEPTION,
+             "can intercept ball in %d cycles, dist %f, old %f obj %d", i,
+             dDist, candidates.dDistOldMin, (int)obj );
     candidates.consider( i, dDist, posBall, velBall, dMaxDist );
   }
   return candidates.chosen( );
 }
 
-VecPosition WorldModel::predictPosAfterRunningTo( ObjectT obj,
-                                                  VecPosition posTo,
-                                                  int iCycles,
-                                                  const VecPosition *posIn,
-                                                  const VecPosition *velIn,
-                                                  const AngDeg *angBodyIn ) const
+VecPosition WorldModel::predictPosAfterRunningTo(
+    ObjectT obj, VecPosition posTo, int iCycles, const VecPosition *posIn,
+    const VecPosition *velIn, const AngDeg *angBodyIn ) const
 {
-  AngDeg angBody = ( angBodyIn != nullptr ) ? *angBodyIn
-                                            : getGlobalBodyAngle( obj );
-  AngDeg angNeck = getGlobalNeckAngle( obj );
+  AngDeg      angBody = ( angBodyIn != nullptr ) ? *angBodyIn
+                                                 : getGlobalBodyAngle( obj );
+  AngDeg      angNeck = getGlobalNeckAngle( obj );
   VecPosition pos = ( posIn != nullptr ) ? *posIn : getGlobalPosition( obj );
   VecPosition vel = ( velIn != nullptr ) ? *velIn : getGlobalVelocity( obj );
   for( int j = 0; j < iCycles; j++ )
   {
     SoccerCommand soc = predictCommandToMoveToPos( obj, posTo, iCycles - j,
-                                                   DIST_BACK_RUN, false,
-                                                   &pos, &vel, &angBody );
+                                                   DIST_BACK_RUN, false, &pos,
+                                                   &vel, &angBody );
     predictStateAfterCommand( soc, &pos, &vel, &angBody, &angNeck, obj );
   }
   return pos;
 }
 
-SoccerCommand WorldModel::predictCommandToRunToBall( ObjectT obj,
+SoccerCommand WorldModel::predictCommandToRunToBall( ObjectT     obj,
                                                      VecPosition posBall,
-                                                     int iCycles ) const
+                                                     int         iCycles ) const
 {
   VecPosition posPred = predictPosAfterNrCycles(
       obj, std::min( iCycles, MAX_DRIFT_CYCLES ), 0 );
@@ -1021,12 +1007,12 @@ SoccerCommand WorldModel::predictCommandToRunToBall( ObjectT obj,
   }
   Log.log( LOG_INTERCEPTION, "intercept: move to (%f,%f)", posBall.getX( ),
            posBall.getY( ) );
-  Log.log( LOG_ATTACK, "intercept: move to (%f,%f) in %d cycles", posBall.getX( ),
-           posBall.getY( ), iCycles );
+  Log.log( LOG_ATTACK, "intercept: move to (%f,%f) in %d cycles",
+           posBall.getX( ), posBall.getY( ), iCycles );
   // At our own dead balls, goal kicks aside, the player does not back up to
   // the ball: it turns and faces it.
   double dDistBack = ( isDeadBallUs( ) && ! isGoalKickUs( ) ) ? 0.0
-                                                               : DIST_BACK_RUN;
+                                                              : DIST_BACK_RUN;
   return predictCommandToMoveToPos( obj, posBall, iCycles, dDistBack, false,
                                     nullptr, nullptr, nullptr );
 }

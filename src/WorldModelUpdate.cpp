@@ -30,25 +30,25 @@ const double SEND_TIME_STEP = 0.05;
 // out before the visual message of the cycle has arrived.
 const double MIN_SEND_FRACTION = 0.7;
 
-} // namespace
+}  // namespace
 
 bool WorldModel::updateAll( )
 {
   auto lock = lockStore( );
-  bool bSeeDone   = false;
+  bool bSeeDone = false;
   bool bSenseDone = false;
 
   if( agentObject.getTimeGlobalPosition( ) < getCurrentTime( ) - 1 )
     Log.log( LOG_MAIN_LOOP, "(WorldModel::updateAll) missed a sense??" );
 
-  bool bReturn    = true;
+  bool bReturn = true;
   bool bFullState = isFullStateOn( SIDE_ILLEGAL );
   if( bFullState )
   {
     Log.log( LOG_MESSAGES, "full state is on" );
     updateRelativeFromGlobal( );
     timeLastSenseMessage = timeLastRecvSeeMessage;
-    timeLastSeeMessage   = timeLastRecvSeeMessage;
+    timeLastSeeMessage = timeLastRecvSeeMessage;
   }
   else
   {
@@ -79,14 +79,15 @@ bool WorldModel::applyPendingMessages( bool *bSeeDone, bool *bSenseDone )
   if( timeLastRecvSenseMessage < m_timeLastSenseUpdate &&
       timeLastRecvSeeMessage > timeLastRecvSenseMessage )
   {
-    Log.log( LOG_TIMING, "(WorldModel::updateAll) time went back; see of %d dropped",
+    Log.log( LOG_TIMING,
+             "(WorldModel::updateAll) time went back; see of %d dropped",
              timeLastRecvSeeMessage.getTime( ) );
     m_timeLastSeeUpdate = timeLastRecvSeeMessage;
   }
 
   // Pending means "not yet applied": a time that differs from the one
   // last applied, so that a cycle going back is still applied.
-  bool bSeePending   = timeLastRecvSeeMessage   != m_timeLastSeeUpdate;
+  bool bSeePending = timeLastRecvSeeMessage != m_timeLastSeeUpdate;
   bool bSensePending = timeLastRecvSenseMessage != m_timeLastSenseUpdate;
 
   auto runSense = [&]( ) {
@@ -106,26 +107,27 @@ bool WorldModel::applyPendingMessages( bool *bSeeDone, bool *bSenseDone )
   if( bSeePending && bSensePending )
   {
     Log.log( LOG_MAIN_LOOP, "!!! Two updates !!! " );
-    Log.log( LOG_MAIN_LOOP, "see: %d sense: %d", timeLastRecvSeeMessage.getTime( ),
+    Log.log( LOG_MAIN_LOOP, "see: %d sense: %d",
+             timeLastRecvSeeMessage.getTime( ),
              timeLastRecvSenseMessage.getTime( ) );
     if( timeLastRecvSeeMessage == timeLastRecvSenseMessage )
     {
       bool bSense = runSense( );
       updateRelativeFromGlobal( );
-      bool bSee   = runSee( );
+      bool bSee = runSee( );
       bReturn = bSense && bSee;
     }
     else if( timeLastRecvSeeMessage < timeLastRecvSenseMessage )
     {
-      bool bSee   = runSee( );
+      bool bSee = runSee( );
       bool bSense = runSense( );
       updateRelativeFromGlobal( );
       bReturn = bSense && bSee;
     }
     else
-      bReturn = false;   // wait for the body message of the visual's time
+      bReturn = false;  // wait for the body message of the visual's time
     m_timeLastSenseUpdate = timeLastSenseMessage;
-    m_timeLastSeeUpdate   = timeLastSeeMessage;
+    m_timeLastSeeUpdate = timeLastSeeMessage;
   }
   else if( bSeePending )
   {
@@ -144,7 +146,8 @@ bool WorldModel::applyPendingMessages( bool *bSeeDone, bool *bSenseDone )
 void WorldModel::recordHole( )
 {
   // A hole: a command queued for the previous cycle that was not executed.
-  if( ! isQueuedActionPerformed( ) && m_timeLastHoleRecorded != getCurrentTime( ) )
+  if( ! isQueuedActionPerformed( ) &&
+      m_timeLastHoleRecorded != getCurrentTime( ) )
   {
     Log.log( LOG_TIMING, "HOLE recorded" );
     m_timeLastHoleRecorded = getCurrentTime( );
@@ -159,13 +162,16 @@ void WorldModel::adaptSendTime( )
   {
     // The cycle went back: start a new interval.
     m_timeBeginInterval = getCurrentTime( );
-    m_iNrHolesLastTime  = iNrHoles;
+    m_iNrHolesLastTime = iNrHoles;
     return;
   }
-  if( isLastMessageSee( ) || iCycles == 0 || iCycles % HOLE_INTERVAL_CYCLES != 0 )
+  if( isLastMessageSee( ) || iCycles == 0 ||
+      iCycles % HOLE_INTERVAL_CYCLES != 0 )
     return;
-  double dPercentage = (double)( iNrHoles - m_iNrHolesLastTime ) / iCycles * 100.0;
-  if( dPercentage > MAX_HOLE_PERCENTAGE && PS->getFractionWaitSeeEnd( ) > MIN_SEND_FRACTION )
+  double dPercentage = (double)( iNrHoles - m_iNrHolesLastTime ) / iCycles *
+                       100.0;
+  if( dPercentage > MAX_HOLE_PERCENTAGE &&
+      PS->getFractionWaitSeeEnd( ) > MIN_SEND_FRACTION )
   {
     PS->setFractionWaitSeeEnd( PS->getFractionWaitSeeEnd( ) - SEND_TIME_STEP );
     m_timeBeginInterval = getCurrentTime( );
@@ -181,7 +187,8 @@ void WorldModel::adaptSendTime( )
 void WorldModel::countConfidentPlayers( bool bSenseDone )
 {
   // Once per cycle of play, after the body message moved everybody.
-  if( bSenseDone && ! isTimeStopped( ) && getCurrentTime( ) != m_timePlayersCounted )
+  if( bSenseDone && ! isTimeStopped( ) &&
+      getCurrentTime( ) != m_timePlayersCounted )
   {
     iNrTeammatesSeen += getNrInSetInRectangle( OBJECT_SET_TEAMMATES );
     iNrOpponentsSeen += getNrInSetInRectangle( OBJECT_SET_OPPONENTS );
@@ -194,16 +201,20 @@ void WorldModel::logUpdate( bool bSeeDone, bool bSenseDone )
   if( Log.isInLogLevel( LOG_OBJECTS ) )
     logObjectInformation( LOG_OBJECTS, getAgentObjectType( ) );
   if( bSeeDone )
-    Log.logWithTime( LOG_MAIN_LOOP, "  finished update_all see; start determining action" );
+    Log.logWithTime( LOG_MAIN_LOOP,
+                     "  finished update_all see; start determining action" );
   if( bSenseDone )
-    Log.logWithTime( LOG_MAIN_LOOP, "  finished update_all sense;start determining action" );
+    Log.logWithTime( LOG_MAIN_LOOP,
+                     "  finished update_all sense;start determining action" );
   if( Log.isInLogLevel( LOG_PLAYER_RECORDS ) )
   {
-    Log.log( LOG_PLAYER_RECORDS, "%s%s", strLastSeeMessage, strLastSenseMessage );
+    Log.log( LOG_PLAYER_RECORDS, "%s%s", strLastSeeMessage,
+             strLastSenseMessage );
     show( OBJECT_BALL, Log.getOutputStream( ) );
     show( OBJECT_SET_PLAYERS, Log.getOutputStream( ) );
   }
-  if( Log.isInLogLevel( LOG_KICKING ) && getRelativeDistance( OBJECT_BALL ) < 2.0 )
+  if( Log.isInLogLevel( LOG_KICKING ) &&
+      getRelativeDistance( OBJECT_BALL ) < 2.0 )
     show( OBJECT_BALL, Log.getOutputStream( ) );
   if( Log.isInLogLevel( LOG_OUT_OF_VIEW ) &&
       getRelativeDistance( OBJECT_BALL ) < SS->getVisibleDistance( ) )
@@ -221,15 +232,17 @@ void WorldModel::drawUpdate( )
   if( LogDraw.isInLogLevel( DRAW_FASTEST ) )
   {
     int     iCycles = 0;
-    ObjectT objOpp  = getFastestInSetTo( OBJECT_SET_OPPONENTS, OBJECT_BALL,
-                                         &iCycles );
+    ObjectT objOpp = getFastestInSetTo( OBJECT_SET_OPPONENTS, OBJECT_BALL,
+                                        &iCycles );
     logCircle( DRAW_FASTEST, getGlobalPosition( objOpp ), 1.5, false );
-    logCircle( DRAW_FASTEST, predictPosAfterNrCycles( OBJECT_BALL, iCycles, 100 ), 0.5,
+    logCircle( DRAW_FASTEST,
+               predictPosAfterNrCycles( OBJECT_BALL, iCycles, 100 ), 0.5,
                false );
     ObjectT objTeam = getFastestInSetTo( OBJECT_SET_TEAMMATES_NO_GOALIE,
                                          OBJECT_BALL, &iCycles );
     logCircle( DRAW_FASTEST, getGlobalPosition( objTeam ), 1.5, false );
-    logCircle( DRAW_FASTEST, predictPosAfterNrCycles( OBJECT_BALL, iCycles, 100 ), 0.75,
+    logCircle( DRAW_FASTEST,
+               predictPosAfterNrCycles( OBJECT_BALL, iCycles, 100 ), 0.75,
                false );
   }
   if( LogDraw.isInLogLevel( DRAW_SUPPORT ) )
@@ -239,8 +252,7 @@ void WorldModel::drawUpdate( )
   {
     double dOffsideX = getOffsideX( true );
     logLine( DRAW_OFFSIDE_LINE, VecPosition( dOffsideX, -PITCH_HALF_WIDTH ),
-             VecPosition( dOffsideX, PITCH_HALF_WIDTH ),
-             false );
+             VecPosition( dOffsideX, PITCH_HALF_WIDTH ), false );
   }
 }
 
@@ -252,7 +264,7 @@ bool WorldModel::updateAfterSeeMessage( )
   mapUnknownPlayers( timeLastSeeMessage );
   forgetMovedOpponents( );
 
-  int iIndex;
+  int    iIndex;
   double dConfThr = PS->getPlayerConfThr( );
   for( ObjectT o = iterateObjectStart( iIndex, OBJECT_SET_PLAYERS, dConfThr );
        o != OBJECT_ILLEGAL;
@@ -323,7 +335,9 @@ bool WorldModel::updateDynamicObjectAfterSee( ObjectT o )
     player->setGlobalBodyAngle( angBody, timeLastSeeMessage );
     player->setGlobalBodyAngleLastSee( angBody );
     player->setGlobalNeckAngle( VecPosition::normalizeAngle(
-        player->getRelativeNeckAngle( ) + angNeckAgent ), timeLastSeeMessage );
+                                    player->getRelativeNeckAngle( ) +
+                                    angNeckAgent ),
+                                timeLastSeeMessage );
     player->setGlobalVelocityLastSee( vel );
   }
   return true;
@@ -368,10 +382,10 @@ bool WorldModel::updateAfterSenseMessage( )
     {
       if( o == getAgentObjectType( ) )
         continue;
-      int iPlayer = SoccerTypes::getIndex( o );
+      int         iPlayer = SoccerTypes::getIndex( o );
       VecPosition pos = getStrategicPosition( iPlayer, FT_ILLEGAL );
       if( pos.getX( ) == UnknownDoubleValue )
-        continue;   // no formation to take the position from
+        continue;  // no formation to take the position from
       PlayerObject *player = getPlayerPtrFromType( o );
       if( player == nullptr )
         continue;
@@ -380,7 +394,8 @@ bool WorldModel::updateAfterSenseMessage( )
       player->setGlobalPositionLastSee( pos, timeLastSenseMessage );
       player->setTimeLastSeen( timeLastSenseMessage - 2 );
       updateObjectRelativeFromGlobal( o );
-      Log.log( LOG_PLAYER_RECORDS, "set info %d (%f,%f)", iPlayer, pos.getX( ), pos.getY( ) );
+      Log.log( LOG_PLAYER_RECORDS, "set info %d (%f,%f)", iPlayer, pos.getX( ),
+               pos.getY( ) );
     }
     iterateObjectDone( iIndex );
     Ball.setGlobalPosition( VecPosition( 0, 0 ), timeLastSenseMessage );
@@ -394,7 +409,8 @@ bool WorldModel::updateAfterSenseMessage( )
     Ball.setGlobalVelocity( VecPosition( 0, 0 ), timeLastSenseMessage );
   }
   if( ( isKickOffUs( ) || isKickOffThem( ) ) &&
-      m_playModeLastSense != playMode && m_playModeLastSense != PM_BEFORE_KICK_OFF )
+      m_playModeLastSense != playMode &&
+      m_playModeLastSense != PM_BEFORE_KICK_OFF )
     placePlayersForKickOff( );
   if( m_playModeLastSense != playMode )
     placeBallForRestart( );
@@ -423,21 +439,23 @@ void WorldModel::placePlayersForKickOff( )
   // What the server does when a kick-off follows a goal or the half time:
   // a player in the other team's half steps back onto the halfway line,
   // and a player of the side not kicking off leaves the centre circle.
-  const double dClear  = CENTRE_CIRCLE_RADIUS;
+  const double dClear = CENTRE_CIRCLE_RADIUS;
   bool         bUsKick = isKickOffUs( );
   for( int i = 0; i < 1 + MAX_TEAMMATES + MAX_OPPONENTS; i++ )
   {
     ObjectT o = i == 0 ? getAgentObjectType( )
-              : i <= MAX_TEAMMATES
-                ? SoccerTypes::getTeammateObjectFromIndex( i - 1 )
-                : SoccerTypes::getOpponentObjectFromIndex( i - 1 - MAX_TEAMMATES );
+                : i <= MAX_TEAMMATES
+                    ? SoccerTypes::getTeammateObjectFromIndex( i - 1 )
+                    : SoccerTypes::getOpponentObjectFromIndex( i - 1 -
+                                                               MAX_TEAMMATES );
     if( i > 0 && ( o == getAgentObjectType( ) || getConfidence( o ) <= 0.0 ) )
       continue;
-    bool bOwn = SoccerTypes::isTeammate( o ) || i == 0;
+    bool   bOwn = SoccerTypes::isTeammate( o ) || i == 0;
     double dSize = getPlayerSize( i == 0 ? OBJECT_ILLEGAL : o );
     if( dSize <= 0 || dSize == UnknownDoubleValue )
       dSize = SS->getPlayerSize( );
-    VecPosition pos  = i == 0 ? getAgentGlobalPosition( ) : getGlobalPosition( o );
+    VecPosition pos = i == 0 ? getAgentGlobalPosition( )
+                             : getGlobalPosition( o );
     VecPosition posNew = pos;
     if( bOwn && pos.getX( ) > 0 )
       posNew.setX( -dSize );
@@ -445,12 +463,13 @@ void WorldModel::placePlayersForKickOff( )
       posNew.setX( dSize );
     if( bOwn != bUsKick && posNew.getMagnitude( ) < dClear + dSize )
       posNew = posNew.getMagnitude( ) > 0
-               ? posNew * ( ( dClear + dSize ) / posNew.getMagnitude( ) )
-               : VecPosition( bOwn ? -( dClear + dSize ) : dClear + dSize, 0 );
+                   ? posNew * ( ( dClear + dSize ) / posNew.getMagnitude( ) )
+                   : VecPosition( bOwn ? -( dClear + dSize ) : dClear + dSize,
+                                  0 );
     if( posNew == pos )
       continue;
-    Log.log( LOG_PLAYER_RECORDS, "kick-off: %d from (%f,%f) to (%f,%f)", o, pos.getX( ),
-             pos.getY( ), posNew.getX( ), posNew.getY( ) );
+    Log.log( LOG_PLAYER_RECORDS, "kick-off: %d from (%f,%f) to (%f,%f)", o,
+             pos.getX( ), pos.getY( ), posNew.getX( ), posNew.getY( ) );
     if( i == 0 )
     {
       agentObject.setGlobalPosition( posNew, timeLastSenseMessage );
@@ -458,8 +477,8 @@ void WorldModel::placePlayersForKickOff( )
     }
     else
     {
-      PlayerObject *player =
-          dynamic_cast<PlayerObject *>( getObjectPtrFromType( o ) );
+      PlayerObject *player = dynamic_cast<PlayerObject *>(
+          getObjectPtrFromType( o ) );
       if( player != nullptr )
         player->setGlobalPosition( posNew, timeLastSenseMessage );
       updateObjectRelativeFromGlobal( o );
@@ -483,15 +502,15 @@ void WorldModel::placeBallForRestart( )
       getConfidence( OBJECT_BALL ) <= 0.0 )
     return;
   VecPosition pos = getBallPos( );
-  double dSignY = pos.getY( ) >= 0 ? 1.0 : -1.0;
-  double dCorner = SS->getCkickMargin( );
+  double      dSignY = pos.getY( ) >= 0 ? 1.0 : -1.0;
+  double      dCorner = SS->getCkickMargin( );
   if( isCornerKickUs( ) || isCornerKickThem( ) )
     pos = VecPosition( ( isCornerKickUs( ) ? 1 : -1 ) *
-                         ( PITCH_HALF_LENGTH - dCorner ),
+                           ( PITCH_HALF_LENGTH - dCorner ),
                        dSignY * ( PITCH_HALF_WIDTH - dCorner ) );
   else if( isGoalKickUs( ) || isGoalKickThem( ) )
     pos = VecPosition( ( isGoalKickUs( ) ? -1 : 1 ) *
-                         ( PITCH_HALF_LENGTH - GOAL_AREA_LENGTH ),
+                           ( PITCH_HALF_LENGTH - GOAL_AREA_LENGTH ),
                        dSignY * GOAL_AREA_HALF_WIDTH );
   else if( isKickInUs( ) || isKickInThem( ) )
     pos = VecPosition( std::max( -PITCH_HALF_LENGTH,
@@ -510,8 +529,10 @@ void WorldModel::updateGoalieHeldBall( )
     m_bHoldingBall = false;
   if( ! m_bHoldingBall )
     return;
-  VecPosition pos = getAgentGlobalPosition( ) + VecPosition::getVecPositionFromPolar(
-      getPlayerSize( ) + SS->getBallSize( ), getAgentGlobalBodyAngle( ) );
+  VecPosition pos = getAgentGlobalPosition( ) +
+                    VecPosition::getVecPositionFromPolar(
+                        getPlayerSize( ) + SS->getBallSize( ),
+                        getAgentGlobalBodyAngle( ) );
   Ball.setGlobalPosition( pos, timeLastSenseMessage );
   Ball.setGlobalVelocity( VecPosition( 0, 0 ), timeLastSenseMessage );
   updateObjectRelativeFromGlobal( OBJECT_BALL );
@@ -563,11 +584,10 @@ void WorldModel::processQueuedCommands( SoccerCommand *commands, int n )
     CommandT kind = commands[i].commandType;
     if( kind < 0 || kind >= CMD_MAX_COMMANDS )
     {
-      ERROR_LINE << "illegal command kind "
-                 << (int)kind;
+      ERROR_LINE << "illegal command kind " << (int)kind;
       continue;
     }
-    commands[i].time     = timeNow;
+    commands[i].time = timeNow;
     queuedCommands[kind] = commands[i];
   }
 }
@@ -584,7 +604,7 @@ bool WorldModel::processRecvThink( bool b )
 void WorldModel::processCatchedBall( RefereeMessageT rm, Time time )
 {
   auto lock = lockStore( );
-  if( ( rm == REFC_GOALIE_CATCH_BALL_LEFT  && sideSide == SIDE_LEFT  ) ||
+  if( ( rm == REFC_GOALIE_CATCH_BALL_LEFT && sideSide == SIDE_LEFT ) ||
       ( rm == REFC_GOALIE_CATCH_BALL_RIGHT && sideSide == SIDE_RIGHT ) )
   {
     timeLastCatch = time;
@@ -601,11 +621,11 @@ void WorldModel::processGoal( SideT sideScored )
   auto lock = lockStore( );
   // The server stops the ball where it crossed into the goal and leaves it
   // there for the goal pause: behind the goal line, between the posts.
-  double dSign  = ( sideScored == sideSide ) ? 1.0 : -1.0;
+  double      dSign = ( sideScored == sideSide ) ? 1.0 : -1.0;
   VecPosition pos = Ball.getGlobalPosition( );
-  double dHalfGoal = SS->getGoalWidth( ) / 2.0;
-  pos.setX( dSign * std::max( dSign * pos.getX( ), PITCH_HALF_LENGTH +
-                                                   SS->getBallSize( ) ) );
+  double      dHalfGoal = SS->getGoalWidth( ) / 2.0;
+  pos.setX( dSign * std::max( dSign * pos.getX( ),
+                              PITCH_HALF_LENGTH + SS->getBallSize( ) ) );
   pos.setY( std::max( -dHalfGoal, std::min( dHalfGoal, pos.getY( ) ) ) );
   Ball.setGlobalPosition( pos, getCurrentTime( ) );
   Ball.setGlobalVelocity( VecPosition( 0, 0 ), getCurrentTime( ) );
@@ -629,8 +649,8 @@ void WorldModel::processSeeGlobalInfo( ObjectT o, Time time, VecPosition pos,
     player->setGlobalBodyAngle( angBody, time );
     // the movement predictions start from the body of the last sighting
     player->setGlobalBodyAngleLastSee( angBody );
-    player->setGlobalNeckAngle( VecPosition::normalizeAngle( angBody + angNeck ),
-                                time );
+    player->setGlobalNeckAngle(
+        VecPosition::normalizeAngle( angBody + angNeck ), time );
     player->setIsKnownPlayer( true );
   }
   else if( o == OBJECT_BALL )

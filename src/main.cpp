@@ -20,17 +20,17 @@ int main( int argc, char *argv[] )
   std::ofstream  osDraw;
 
   StartValues   values;
-  OptionTargets targets = { &ss, &cs, &Log, &LogDraw, &os, &osDraw,
-                            &std::cout, &std::cerr };
+  OptionTargets targets = { &ss, &cs,     &Log,       &LogDraw,
+                            &os, &osDraw, &std::cout, &std::cerr };
   int iExit = readStartValues( PROGRAM_PLAYER, argc, argv, targets, &values );
   if( iExit >= 0 )
     return iExit;
 
-  Log.setOutputStream( values.bSuppliedLogFile ? static_cast<std::ostream &>( os )
-                                               : std::cout );
+  Log.setOutputStream(
+      values.bSuppliedLogFile ? static_cast<std::ostream &>( os ) : std::cout );
   LogDraw.setOutputStream( values.bSuppliedLogDrawFile
-                             ? static_cast<std::ostream &>( osDraw )
-                             : std::cout );
+                               ? static_cast<std::ostream &>( osDraw )
+                               : std::cout );
   Log.restartTimer( );
 
   Formations fs( values.strFormations,

@@ -19,7 +19,7 @@
 
 namespace
 {
-const int MAX_MSG = 4096;   // largest message exchanged with the server
+const int MAX_MSG = 4096;  // largest message exchanged with the server
 
 // Everything the running coach consists of, in start-up order: the world
 // model, the connection, the command handler, the sense handler and the
@@ -56,21 +56,20 @@ struct CoachAgent
 int runCoach( ServerSettings *ss, PlayerSettings *cs, Formations *fs,
               const StartValues &values )
 {
-  bool isTrainer = ( values.iPort == ss->getCoachPort( ) );
+  bool       isTrainer = ( values.iPort == ss->getCoachPort( ) );
   CoachAgent agent( ss, cs, fs, values, isTrainer );
   if( ! agent.c.isConnected( ) )
-    return 1;   // no socket; the connection said why
+    return 1;  // no socket; the connection said why
   // set before the sensing thread starts, so that no answer passes unread
   BasicCoach *coach = &agent.coach;
-  agent.s.setAnswerHandler( [coach]( const char *strMsg )
-                            { coach->handleAnswer( strMsg ); } );
+  agent.s.setAnswerHandler(
+      [coach]( const char *strMsg ) { coach->handleAnswer( strMsg ); } );
   agent.threadSense = std::thread( sense_callback, &agent.s );
 
   if( values.iMode >= 1 && values.iMode <= 8 )
   {
     // the console ends with q or the end of its input
-    std::thread threadConsole( [coach]( )
-    {
+    std::thread threadConsole( [coach]( ) {
       Log.log( LOG_STARTUP, "Starting to listen for user input" );
       coach->handleStdin( );
     } );
@@ -89,20 +88,20 @@ int main( int argc, char *argv[] )
   std::ofstream  os;
 
   StartValues   values;
-  OptionTargets targets = { &ss, &cs, &Log, nullptr, &os, nullptr,
-                            &std::cout, &std::cerr };
+  OptionTargets targets = { &ss, &cs,     &Log,       nullptr,
+                            &os, nullptr, &std::cout, &std::cerr };
   int iExit = readStartValues( PROGRAM_COACH, argc, argv, targets, &values );
   if( iExit >= 0 )
     return iExit;
 
-  Log.setOutputStream( values.bSuppliedLogFile ? static_cast<std::ostream &>( os )
-                                               : std::cout );
+  Log.setOutputStream(
+      values.bSuppliedLogFile ? static_cast<std::ostream &>( os ) : std::cout );
   Log.restartTimer( );
 
   Formations fs( values.strFormations,
                  formationFromSetting( cs.getInitialFormation( ), std::cerr ),
                  values.iNr );
-  int iResult = runCoach( &ss, &cs, &fs, values );
+  int        iResult = runCoach( &ss, &cs, &fs, values );
 
   // the text log is global and must not keep pointing at a stream of main
   Log.setOutputStream( std::cout );

@@ -29,7 +29,7 @@ std::string findFile( const std::string &strDir, const std::string &strEnding )
   return strDir + "/" + *std::min_element( names.begin( ), names.end( ) );
 }
 
-} // namespace
+}  // namespace
 
 bool readLogFolder( const std::string &strDir, GameRecord *record,
                     CommandLog *commands, std::string *pstrError )

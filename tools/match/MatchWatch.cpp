@@ -14,14 +14,15 @@ namespace
 {
 
 // A show line of 22 players is a few kilobytes; a longer one is not read.
-const size_t MAX_LINE   = 64 * 1024;
+const size_t MAX_LINE = 64 * 1024;
 // At most this much is read in one poll, so that a poll stays short.
 const size_t POLL_BYTES = 1 << 20;
 
 bool endsWith( const std::string &str, const char *strEnding )
 {
   size_t iLen = std::strlen( strEnding );
-  return str.size( ) >= iLen && str.compare( str.size( ) - iLen, iLen, strEnding ) == 0;
+  return str.size( ) >= iLen &&
+         str.compare( str.size( ) - iLen, iLen, strEnding ) == 0;
 }
 
 // The whole content of a small /proc file; "" when it cannot be read.
@@ -33,8 +34,9 @@ std::string readProcFile( const std::string &strFile )
   std::string strContent;
   char        buf[4096];
   ssize_t     n;
-  while( strContent.size( ) < MAX_LINE && ( n = read( fd, buf, sizeof( buf ) ) ) > 0 )
-    strContent.append( buf, (size_t) n );
+  while( strContent.size( ) < MAX_LINE &&
+         ( n = read( fd, buf, sizeof( buf ) ) ) > 0 )
+    strContent.append( buf, (size_t)n );
   close( fd );
   return strContent;
 }
@@ -43,7 +45,7 @@ std::string readProcFile( const std::string &strFile )
 int playerNumber( const std::string &strCmdline )
 {
   std::string strPrevious;
-  size_t iStart = 0;
+  size_t      iStart = 0;
   while( iStart < strCmdline.size( ) )
   {
     size_t iEnd = strCmdline.find( '\0', iStart );
@@ -53,8 +55,8 @@ int playerNumber( const std::string &strCmdline )
     if( strPrevious == "-n" )
     {
       char *pEnd = nullptr;
-      long  l    = std::strtol( strArg.c_str( ), &pEnd, 10 );
-      return ( *pEnd == '\0' && l >= 1 && l <= 11 ) ? (int) l : -1;
+      long  l = std::strtol( strArg.c_str( ), &pEnd, 10 );
+      return ( *pEnd == '\0' && l >= 1 && l <= 11 ) ? (int)l : -1;
     }
     strPrevious = strArg;
     iStart = iEnd + 1;
@@ -62,7 +64,7 @@ int playerNumber( const std::string &strCmdline )
   return -1;
 }
 
-} // namespace
+}  // namespace
 
 RecordFollower::RecordFollower( const std::string &strFile )
   : m_strFile( strFile ), m_bRcg( endsWith( strFile, ".rcg" ) )
@@ -77,12 +79,13 @@ void RecordFollower::readLine( const std::string &strLine )
   {
     if( std::sscanf( strLine.c_str( ), "(show %d", &iTime ) == 1 )
       iCycle = iTime;
-    else if( std::sscanf( strLine.c_str( ), "(playmode %d %63[^) ]", &iTime, strA ) == 2 )
+    else if( std::sscanf( strLine.c_str( ), "(playmode %d %63[^) ]", &iTime,
+                          strA ) == 2 )
       strPlayMode = strA;
-    else if( std::sscanf( strLine.c_str( ), "(team %d %63s %63s %d %d",
-                          &iTime, strA, strB, &iA, &iB ) == 5 )
+    else if( std::sscanf( strLine.c_str( ), "(team %d %63s %63s %d %d", &iTime,
+                          strA, strB, &iA, &iB ) == 5 )
     {
-      iScoreLeft  = iA;
+      iScoreLeft = iA;
       iScoreRight = iB;
     }
     return;
@@ -100,15 +103,17 @@ bool RecordFollower::poll( )
   int fd = open( m_strFile.c_str( ), O_RDONLY );
   if( fd < 0 )
     return false;
-  int         iCycleBefore = iCycle, iLeftBefore = iScoreLeft, iRightBefore = iScoreRight;
+  int iCycleBefore = iCycle, iLeftBefore = iScoreLeft,
+      iRightBefore = iScoreRight;
   std::string strModeBefore = strPlayMode;
   char        buf[65536];
   size_t      iRead = 0;
   ssize_t     n;
-  while( iRead < POLL_BYTES && ( n = pread( fd, buf, sizeof( buf ), m_iOffset ) ) > 0 )
+  while( iRead < POLL_BYTES &&
+         ( n = pread( fd, buf, sizeof( buf ), m_iOffset ) ) > 0 )
   {
     m_iOffset += n;
-    iRead     += (size_t) n;
+    iRead += (size_t)n;
     for( ssize_t i = 0; i < n; i++ )
     {
       if( buf[i] == '\n' )
@@ -137,7 +142,7 @@ void sampleTeamCpu( pid_t pidGroup, TeamCpu *cpu )
   DIR *dir = opendir( "/proc" );
   if( dir == nullptr )
     return;
-  const double dTicks = (double) sysconf( _SC_CLK_TCK );
+  const double dTicks = (double)sysconf( _SC_CLK_TCK );
   while( dirent *entry = readdir( dir ) )
   {
     char *pEnd = nullptr;
@@ -148,13 +153,14 @@ void sampleTeamCpu( pid_t pidGroup, TeamCpu *cpu )
     std::string strStat = readProcFile( strProc + "/stat" );
     // "pid (comm) state ppid pgrp ..."; the name may hold blanks and brackets
     size_t iOpen = strStat.find( '(' ), iClose = strStat.rfind( ')' );
-    if( iOpen == std::string::npos || iClose == std::string::npos || iClose < iOpen ||
+    if( iOpen == std::string::npos || iClose == std::string::npos ||
+        iClose < iOpen ||
         strStat.compare( iOpen + 1, iClose - iOpen - 1, "player" ) != 0 )
       continue;
     std::istringstream is( strStat.substr( iClose + 1 ) );
-    std::string strField;
-    long   lGroup = 0;
-    double dUser = 0, dSystem = 0;
+    std::string        strField;
+    long               lGroup = 0;
+    double             dUser = 0, dSystem = 0;
     // fields 3 to 15: state, ppid, pgrp, ..., utime (14), stime (15)
     for( int iField = 3; iField <= 15 && is >> strField; iField++ )
     {
@@ -165,7 +171,7 @@ void sampleTeamCpu( pid_t pidGroup, TeamCpu *cpu )
       else if( iField == 15 )
         dSystem = std::strtod( strField.c_str( ), nullptr );
     }
-    if( ! is || lGroup != (long) pidGroup )
+    if( ! is || lGroup != (long)pidGroup )
       continue;
     int iNumber = playerNumber( readProcFile( strProc + "/cmdline" ) );
     if( iNumber > 0 )
@@ -176,11 +182,13 @@ void sampleTeamCpu( pid_t pidGroup, TeamCpu *cpu )
 
 int readHoles( const std::string &strTeamDir, int iNumber )
 {
-  std::ifstream in( strTeamDir + "/player-" + std::to_string( iNumber ) + ".log" );
+  std::ifstream in( strTeamDir + "/player-" + std::to_string( iNumber ) +
+                    ".log" );
   std::string   strLine;
   int           iHoles = -1;
   while( std::getline( in, strLine ) )
-    if( std::sscanf( strLine.c_str( ), "   Number of holes: %d", &iHoles ) == 1 )
+    if( std::sscanf( strLine.c_str( ), "   Number of holes: %d", &iHoles ) ==
+        1 )
       return iHoles;
   return -1;
 }

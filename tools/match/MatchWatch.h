@@ -15,14 +15,14 @@ class RecordFollower
   std::string m_strFile;
   bool        m_bRcg;
   off_t       m_iOffset = 0;
-  std::string m_strPartial;      // a line not yet ended
-  bool        m_bSkipping = false;   // inside a line too long to be one of ours
+  std::string m_strPartial;         // a line not yet ended
+  bool        m_bSkipping = false;  // inside a line too long to be one of ours
 
   void readLine( const std::string &strLine );
 
 public:
-  int         iCycle      = -1;   // -1 before the first step
-  int         iScoreLeft  = 0;
+  int         iCycle = -1;  // -1 before the first step
+  int         iScoreLeft = 0;
   int         iScoreRight = 0;
   std::string strPlayMode;
 
@@ -39,7 +39,11 @@ public:
 struct TeamCpu
 {
   double adSeconds[12];
-  TeamCpu( ) { for( double &d : adSeconds ) d = -1; }
+  TeamCpu( )
+  {
+    for( double &d : adSeconds )
+      d = -1;
+  }
 };
 void sampleTeamCpu( pid_t pidGroup, TeamCpu *cpu );
 

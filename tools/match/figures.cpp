@@ -8,9 +8,10 @@ int main( int argc, char *argv[] )
 {
   if( argc != 2 || std::string( argv[1] ) == "--help" )
   {
-    std::cerr << "usage: match-figures LOGDIR\n"
-                 "  reads the game log (.rcg, or the stand-in's .truth) and what the\n"
-                 "  players sent (.rcl, or .msgs) and prints key=value figures\n";
+    std::cerr
+        << "usage: match-figures LOGDIR\n"
+           "  reads the game log (.rcg, or the stand-in's .truth) and what the\n"
+           "  players sent (.rcl, or .msgs) and prints key=value figures\n";
     return 2;
   }
   GameRecord  record;

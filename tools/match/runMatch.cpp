@@ -29,14 +29,14 @@ namespace
 // A team's players end once the server has been silent for their time-out
 // (9 s by default); this much more is given to them.
 const int TEAM_END_WAIT_MS = 15000;
-const int STOP_WAIT_MS     = 5000;
-const int FULL_HALF        = 3000;
+const int STOP_WAIT_MS = 5000;
+const int FULL_HALF = 3000;
 // Progress lines when the output is no terminal: one per this many cycles
 // (and one per goal).
 const int PROGRESS_CYCLES = 500;
 // How often the record is read for progress and the players' CPU time sampled.
 const int PROGRESS_POLL_MS = 500;
-const int CPU_SAMPLE_MS    = 1000;
+const int CPU_SAMPLE_MS = 1000;
 // The server gives the left side to the team whose first player comes
 // first; the right team starts this much later so that it comes second.
 const int RIGHT_TEAM_DELAY_MS = 1000;
@@ -49,59 +49,62 @@ void onSignal( int iSignal )
 }
 
 const char *const USAGE =
-  "usage: run-match [options] [LEFT_COMMAND [RIGHT_COMMAND]]\n"
-  "  --half N        cycles per half (300); --full for 3000\n"
-  "  --halves N      halves (2)\n"
-  "  --logs DIR      the match's log folder (logs/match-DATE-PID)\n"
-  "  --server PATH   the real server (else RCSSSERVER or rcssserver on the PATH)\n"
-  "  --minisim       the stand-in even when the real server is there\n"
-  "  --penalties     a draw at the end goes to a penalty shoot-out\n"
-  "  --seed N        the stand-in's random draws (1); on the real server the\n"
-  "                  heterogeneous player types (its play has no seed option)\n"
-  "  --timeout S     give up after S seconds of wall time (60 + a second per 20 cycles)\n"
-  "  --record        the players record their traffic (QUELLOR_RECORD set to\n"
-  "                  the team's folder: player-N.msgs, for tools/replay)\n"
-  "Prints the cycle and score while the match runs (one updating line on a\n"
-  "terminal), then the score, every player's holes and CPU time per cycle\n"
-  "(players of ours), and writes the viewer page match.html to the log folder.\n"
-  "A team command is run by /bin/sh with HOST, PORT, COACH_PORT, LOGDIR (the\n"
-  "team's own log folder) and QUELLOR (the project) set; by default:\n"
-  "  \"$QUELLOR/start-team\" -h $HOST -p $PORT -c $COACH_PORT -t Quellor -o \"$LOGDIR\"\n"
-  "and the same with -t Rivals for the right team.\n";
+    "usage: run-match [options] [LEFT_COMMAND [RIGHT_COMMAND]]\n"
+    "  --half N        cycles per half (300); --full for 3000\n"
+    "  --halves N      halves (2)\n"
+    "  --logs DIR      the match's log folder (logs/match-DATE-PID)\n"
+    "  --server PATH   the real server (else RCSSSERVER or rcssserver on the PATH)\n"
+    "  --minisim       the stand-in even when the real server is there\n"
+    "  --penalties     a draw at the end goes to a penalty shoot-out\n"
+    "  --seed N        the stand-in's random draws (1); on the real server the\n"
+    "                  heterogeneous player types (its play has no seed option)\n"
+    "  --timeout S     give up after S seconds of wall time (60 + a second per 20 cycles)\n"
+    "  --record        the players record their traffic (QUELLOR_RECORD set to\n"
+    "                  the team's folder: player-N.msgs, for tools/replay)\n"
+    "Prints the cycle and score while the match runs (one updating line on a\n"
+    "terminal), then the score, every player's holes and CPU time per cycle\n"
+    "(players of ours), and writes the viewer page match.html to the log folder.\n"
+    "A team command is run by /bin/sh with HOST, PORT, COACH_PORT, LOGDIR (the\n"
+    "team's own log folder) and QUELLOR (the project) set; by default:\n"
+    "  \"$QUELLOR/start-team\" -h $HOST -p $PORT -c $COACH_PORT -t Quellor -o \"$LOGDIR\"\n"
+    "and the same with -t Rivals for the right team.\n";
 
 struct Team
 {
-  const char *strSide;          // "left", "right"
+  const char *strSide;  // "left", "right"
   std::string strCommand;
-  pid_t       pid     = -1;
-  bool        bEnded  = false;
-  int         iStatus = -1;     // exit status, 128 + signal when killed
-  TeamCpu     cpu = TeamCpu( ); // its players' CPU time, last sampled
+  pid_t       pid = -1;
+  bool        bEnded = false;
+  int         iStatus = -1;      // exit status, 128 + signal when killed
+  TeamCpu     cpu = TeamCpu( );  // its players' CPU time, last sampled
 };
 
 bool readInt( const char *str, int iMin, int iMax, int *pi )
 {
   char *pEnd = nullptr;
-  long  l    = std::strtol( str, &pEnd, 10 );
+  long  l = std::strtol( str, &pEnd, 10 );
   if( *str == '\0' || *pEnd != '\0' || l < iMin || l > iMax )
     return false;
-  *pi = (int) l;
+  *pi = (int)l;
   return true;
 }
 
 std::string defaultCommand( const char *strName )
 {
-  return std::string( "\"$QUELLOR/start-team\" -h $HOST -p $PORT -c $COACH_PORT -t " ) +
+  return std::string(
+             "\"$QUELLOR/start-team\" -h $HOST -p $PORT -c $COACH_PORT -t " ) +
          strName + " -o \"$LOGDIR\" -b \"" + RUN_MATCH_BUILD_DIR + "\"";
 }
 
 std::string defaultLogDir( )
 {
-  char strTime[32];
+  char        strTime[32];
   std::time_t t = std::time( nullptr );
-  std::strftime( strTime, sizeof( strTime ), "%Y%m%d-%H%M%S", std::localtime( &t ) );
+  std::strftime( strTime, sizeof( strTime ), "%Y%m%d-%H%M%S",
+                 std::localtime( &t ) );
   mkdir( "logs", 0755 );
-  return std::string( "logs/match-" ) + strTime + "-" + std::to_string( getpid( ) );
+  return std::string( "logs/match-" ) + strTime + "-" +
+         std::to_string( getpid( ) );
 }
 
 // The server runs in the log folder and the teams where they like: a
@@ -109,26 +112,27 @@ std::string defaultLogDir( )
 std::string absolutePath( const std::string &strDir )
 {
   char strCwd[4096];
-  if( strDir.empty( ) || strDir[0] == '/' || getcwd( strCwd, sizeof( strCwd ) ) == nullptr )
+  if( strDir.empty( ) || strDir[0] == '/' ||
+      getcwd( strCwd, sizeof( strCwd ) ) == nullptr )
     return strDir;
   return std::string( strCwd ) + "/" + strDir;
 }
 
 // The team's command in a process group of its own, so that everything it
 // starts can be stopped together.
-bool startTeam( Team *team, const MatchServer &server, const std::string &strDir,
-                bool bRecord )
+bool startTeam( Team *team, const MatchServer &server,
+                const std::string &strDir, bool bRecord )
 {
   std::string strTeamDir = strDir + "/" + team->strSide;
-  std::string strOut     = strDir + "/" + team->strSide + ".out";
-  pid_t pidParent = getpid( );
+  std::string strOut = strDir + "/" + team->strSide + ".out";
+  pid_t       pidParent = getpid( );
   team->pid = fork( );
   if( team->pid < 0 )
     return false;
   if( team->pid == 0 )
   {
     setpgid( 0, 0 );
-    prctl( PR_SET_PDEATHSIG, SIGTERM );   // no team outlives its match
+    prctl( PR_SET_PDEATHSIG, SIGTERM );  // no team outlives its match
     if( getppid( ) != pidParent )
       _exit( 1 );
     int fd = open( strOut.c_str( ), O_WRONLY | O_CREAT | O_TRUNC, 0644 );
@@ -142,11 +146,11 @@ bool startTeam( Team *team, const MatchServer &server, const std::string &strDir
     setenv( "COACH_PORT", std::to_string( server.coachPort( ) ).c_str( ), 1 );
     setenv( "LOGDIR", strTeamDir.c_str( ), 1 );
     setenv( "QUELLOR", RUN_MATCH_PROJECT_DIR, 1 );
-    if( bRecord )                     // the players record into their folder
+    if( bRecord )  // the players record into their folder
       setenv( "QUELLOR_RECORD", strTeamDir.c_str( ), 1 );
     signal( SIGINT, SIG_DFL );
     signal( SIGTERM, SIG_DFL );
-    execl( "/bin/sh", "sh", "-c", team->strCommand.c_str( ), (char *) nullptr );
+    execl( "/bin/sh", "sh", "-c", team->strCommand.c_str( ), (char *)nullptr );
     _exit( 127 );
   }
   setpgid( team->pid, team->pid );
@@ -159,7 +163,7 @@ void pollTeam( Team *team )
   if( team->bEnded || team->pid <= 0 ||
       waitpid( team->pid, &iStatus, WNOHANG ) != team->pid )
     return;
-  team->bEnded  = true;
+  team->bEnded = true;
   team->iStatus = WIFEXITED( iStatus ) ? WEXITSTATUS( iStatus )
                                        : 128 + WTERMSIG( iStatus );
 }
@@ -172,7 +176,8 @@ void stopTeam( Team *team )
   kill( -team->pid, SIGTERM );
   auto deadline = std::chrono::steady_clock::now( ) +
                   std::chrono::milliseconds( STOP_WAIT_MS );
-  while( kill( -team->pid, 0 ) == 0 && std::chrono::steady_clock::now( ) < deadline )
+  while( kill( -team->pid, 0 ) == 0 &&
+         std::chrono::steady_clock::now( ) < deadline )
   {
     pollTeam( team );
     std::this_thread::sleep_for( std::chrono::milliseconds( 50 ) );
@@ -188,10 +193,10 @@ void stopTeam( Team *team )
 // On a terminal one line that updates itself; else a line now and then.
 class Progress
 {
-  bool m_bTerminal  = isatty( STDOUT_FILENO ) != 0;
-  int  m_iLastLine  = -PROGRESS_CYCLES;   // the first step seen gets a line
-  int  m_iGoals     = 0;
-  bool m_bOpenLine  = false;
+  bool m_bTerminal = isatty( STDOUT_FILENO ) != 0;
+  int  m_iLastLine = -PROGRESS_CYCLES;  // the first step seen gets a line
+  int  m_iGoals = 0;
+  bool m_bOpenLine = false;
 
 public:
   void show( const RecordFollower &record )
@@ -201,7 +206,8 @@ public:
     // the line on a terminal is padded to wipe out a longer one before it
     char strLine[160];
     std::snprintf( strLine, sizeof( strLine ),
-                   m_bTerminal ? "cycle %5d  score %d:%d  %-20.20s" : "cycle %5d  score %d:%d  %.20s",
+                   m_bTerminal ? "cycle %5d  score %d:%d  %-20.20s"
+                               : "cycle %5d  score %d:%d  %.20s",
                    record.iCycle, record.iScoreLeft, record.iScoreRight,
                    record.strPlayMode.c_str( ) );
     int iGoals = record.iScoreLeft + record.iScoreRight;
@@ -235,13 +241,17 @@ void printPlayers( const Team teams[2], const std::string &strDir,
   std::snprintf( strCell, sizeof( strCell ), "%-24s", "player" );
   std::cout << "run-match: " << strCell;
   for( int iNr = 1; iNr <= 11; iNr++ )
-    std::cout << ( std::snprintf( strCell, sizeof( strCell ), "%6d", iNr ), strCell );
+    std::cout << ( std::snprintf( strCell, sizeof( strCell ), "%6d", iNr ),
+                   strCell );
   std::cout << "\n";
   for( int iSide = 0; iSide < 2; iSide++ )
   {
-    const std::string &strName = iSide == 0 ? record.teamLeft( ) : record.teamRight( );
-    const char *strTeam = strName.empty( ) ? teams[iSide].strSide : strName.c_str( );
-    std::snprintf( strCell, sizeof( strCell ), "%-15.15s %-8s", strTeam, "holes" );
+    const std::string &strName = iSide == 0 ? record.teamLeft( )
+                                            : record.teamRight( );
+    const char        *strTeam = strName.empty( ) ? teams[iSide].strSide
+                                                  : strName.c_str( );
+    std::snprintf( strCell, sizeof( strCell ), "%-15.15s %-8s", strTeam,
+                   "holes" );
     std::cout << "run-match: " << strCell;
     for( int iNr = 1; iNr <= 11; iNr++ )
     {
@@ -252,8 +262,8 @@ void printPlayers( const Team teams[2], const std::string &strDir,
         std::snprintf( strCell, sizeof( strCell ), "%6d", iHoles );
       std::cout << strCell;
     }
-    std::snprintf( strCell, sizeof( strCell ), "\nrun-match: %-15.15s %-8s", strTeam,
-                   "ms/cycle" );
+    std::snprintf( strCell, sizeof( strCell ), "\nrun-match: %-15.15s %-8s",
+                   strTeam, "ms/cycle" );
     std::cout << strCell;
     for( int iNr = 1; iNr <= 11; iNr++ )
     {
@@ -261,14 +271,16 @@ void printPlayers( const Team teams[2], const std::string &strDir,
       if( dSeconds < 0 )
         std::snprintf( strCell, sizeof( strCell ), "%6s", "-" );
       else
-        std::snprintf( strCell, sizeof( strCell ), "%6.2f", dSeconds * 1000.0 / iCycles );
+        std::snprintf( strCell, sizeof( strCell ), "%6.2f",
+                       dSeconds * 1000.0 / iCycles );
       std::cout << strCell;
     }
     std::cout << "\n";
   }
-  std::cout << "run-match: (ms/cycle: CPU time, user + system, of each player process "
-               "over its whole run, read from /proc in steps of "
-            << 1000 / sysconf( _SC_CLK_TCK ) << " ms, per match cycle)\n";
+  std::cout
+      << "run-match: (ms/cycle: CPU time, user + system, of each player process "
+         "over its whole run, read from /proc in steps of "
+      << 1000 / sysconf( _SC_CLK_TCK ) << " ms, per match cycle)\n";
 }
 
 // What the command line asks for.
@@ -277,7 +289,7 @@ struct RunOptions
   MatchServerOptions options;
   std::string        strDir, strServer;
   bool               bMinisim = false;
-  bool               bRecord  = false;
+  bool               bRecord = false;
   int                iTimeout = -1, iSeed = 1;
   bool               bSeed = false;
   Team               teams[2] = { { "left", defaultCommand( "Quellor" ) },
@@ -289,11 +301,11 @@ struct RunOptions
 bool readArguments( int argc, char *argv[], RunOptions *run, int *piExit )
 {
   MatchServerOptions &options = run->options;
-  int iTeam = 0;
+  int                 iTeam = 0;
   for( int i = 1; i < argc; i++ )
   {
     std::string strArg = argv[i];
-    bool bValue = i + 1 < argc;
+    bool        bValue = i + 1 < argc;
     if( strArg == "--help" || strArg == "-h" )
     {
       std::cout << USAGE;
@@ -312,11 +324,14 @@ bool readArguments( int argc, char *argv[], RunOptions *run, int *piExit )
              readInt( argv[++i], 10, 100000, &options.iHalfCycles ) &&
              options.iHalfCycles % 10 == 0 )
       ;
-    else if( strArg == "--halves" && bValue && readInt( argv[++i], 1, 2, &options.iHalves ) )
+    else if( strArg == "--halves" && bValue &&
+             readInt( argv[++i], 1, 2, &options.iHalves ) )
       ;
-    else if( strArg == "--seed" && bValue && readInt( argv[++i], 0, 1000000000, &run->iSeed ) )
+    else if( strArg == "--seed" && bValue &&
+             readInt( argv[++i], 0, 1000000000, &run->iSeed ) )
       run->bSeed = true;
-    else if( strArg == "--timeout" && bValue && readInt( argv[++i], 1, 100000, &run->iTimeout ) )
+    else if( strArg == "--timeout" && bValue &&
+             readInt( argv[++i], 1, 100000, &run->iTimeout ) )
       ;
     else if( strArg == "--logs" && bValue )
       run->strDir = argv[++i];
@@ -327,13 +342,15 @@ bool readArguments( int argc, char *argv[], RunOptions *run, int *piExit )
     else
     {
       std::cerr << "run-match: cannot use '" << strArg
-                << "' (half lengths are multiples of 10 cycles)\n" << USAGE;
+                << "' (half lengths are multiples of 10 cycles)\n"
+                << USAGE;
       *piExit = 2;
       return false;
     }
   }
   if( iTeam == 1 )
-    run->teams[1].strCommand = run->teams[0].strCommand;   // a team against itself
+    run->teams[1].strCommand =
+        run->teams[0].strCommand;  // a team against itself
   return true;
 }
 
@@ -345,11 +362,13 @@ void completeOptions( RunOptions *run )
   if( run->strServer.empty( ) && ! run->bMinisim )
     run->strServer = findRealServer( );
   options.bRealServer = ! run->strServer.empty( ) && ! run->bMinisim;
-  options.strBinary   = run->strServer;
-  options.uSeed       = (unsigned) run->iSeed;
+  options.strBinary = run->strServer;
+  options.uSeed = (unsigned)run->iSeed;
   if( run->bSeed && options.bRealServer )
-    options.extraArgs.push_back( "player::random_seed=" + std::to_string( run->iSeed ) );
-  options.strDir      = absolutePath( run->strDir.empty( ) ? defaultLogDir( ) : run->strDir );
+    options.extraArgs.push_back( "player::random_seed=" +
+                                 std::to_string( run->iSeed ) );
+  options.strDir = absolutePath( run->strDir.empty( ) ? defaultLogDir( )
+                                                      : run->strDir );
   if( run->iTimeout < 0 )
     run->iTimeout = 60 + options.iHalfCycles * options.iHalves / 20;
 }
@@ -369,10 +388,12 @@ bool startTeams( Team teams[2], const MatchServer &server, bool bRecord )
   for( int i = 0; i < 2; i++ )
   {
     if( i == 1 )
-      std::this_thread::sleep_for( std::chrono::milliseconds( RIGHT_TEAM_DELAY_MS ) );
+      std::this_thread::sleep_for(
+          std::chrono::milliseconds( RIGHT_TEAM_DELAY_MS ) );
     if( ! startTeam( &teams[i], server, server.logDir( ), bRecord ) )
     {
-      std::cerr << "run-match: cannot start the " << teams[i].strSide << " team\n";
+      std::cerr << "run-match: cannot start the " << teams[i].strSide
+                << " team\n";
       for( int j = 0; j < 2; j++ )
         stopTeam( &teams[j] );
       return false;
@@ -383,7 +404,7 @@ bool startTeams( Team teams[2], const MatchServer &server, bool bRecord )
 
 struct MatchEnd
 {
-  bool bFailed   = false;   // a team ended too early or with an error
+  bool bFailed = false;  // a team ended too early or with an error
   bool bTimedOut = false;
 };
 
@@ -394,12 +415,13 @@ bool checkTeams( Team teams[2], const MatchServer &server, bool bServerEnded )
   for( int i = 0; i < 2; i++ )
   {
     Team &team = teams[i];
-    bool bWasRunning = ! team.bEnded;
+    bool  bWasRunning = ! team.bEnded;
     pollTeam( &team );
     if( bWasRunning && team.bEnded && ( ! bServerEnded || team.iStatus != 0 ) )
     {
       std::cerr << "run-match: the " << team.strSide << " team ended "
-                << ( bServerEnded ? "with status " : "before the match did, status " )
+                << ( bServerEnded ? "with status "
+                                  : "before the match did, status " )
                 << team.iStatus << "; see " << server.logDir( ) << "/"
                 << team.strSide << ".out\n";
       bFailed = true;
@@ -413,17 +435,18 @@ bool checkTeams( Team teams[2], const MatchServer &server, bool bServerEnded )
 // Shows the progress and samples the players' CPU time meanwhile; a signal
 // ends the watch.
 MatchEnd watchMatch( Team teams[2], const MatchServer &server, int iTimeout,
-                     bool bRealServer, std::chrono::steady_clock::time_point start )
+                     bool                                  bRealServer,
+                     std::chrono::steady_clock::time_point start )
 {
   MatchEnd end;
-  auto deadline = start + std::chrono::seconds( iTimeout );
+  auto     deadline = start + std::chrono::seconds( iTimeout );
   std::chrono::steady_clock::time_point serverEnd;
-  bool bServerEnded = false;
+  bool                                  bServerEnded = false;
   const std::string strRecord = server.logDir( ) + "/match" +
                                 ( bRealServer ? ".rcg" : ".truth" );
   RecordFollower follower( strRecord );
   Progress       progress;
-  auto nextProgress = start, nextCpu = start;
+  auto           nextProgress = start, nextCpu = start;
   while( s_iSignal == 0 )
   {
     auto now = std::chrono::steady_clock::now( );
@@ -445,15 +468,17 @@ MatchEnd watchMatch( Team teams[2], const MatchServer &server, int iTimeout,
     if( ! bServerEnded && ! server.isRunning( ) )
     {
       bServerEnded = true;
-      serverEnd    = std::chrono::steady_clock::now( );
+      serverEnd = std::chrono::steady_clock::now( );
     }
     if( end.bFailed || ( teams[0].bEnded && teams[1].bEnded && bServerEnded ) )
       break;
     if( now > deadline ||
-        ( bServerEnded && now > serverEnd + std::chrono::milliseconds( TEAM_END_WAIT_MS ) ) )
+        ( bServerEnded &&
+          now > serverEnd + std::chrono::milliseconds( TEAM_END_WAIT_MS ) ) )
     {
-      std::cerr << "run-match: " << ( bServerEnded ? "a team did not end after the match"
-                                                   : "the match did not end in time" )
+      std::cerr << "run-match: "
+                << ( bServerEnded ? "a team did not end after the match"
+                                  : "the match did not end in time" )
                 << "\n";
       end.bTimedOut = true;
       break;
@@ -480,8 +505,8 @@ void printShootOut( const GameRecord &record )
         aiKicks[i]++;
     }
   if( aiKicks[0] + aiKicks[1] > 0 )
-    std::cout << "run-match: penalties " << aiGoals[0] << ":" << aiGoals[1] << " ("
-              << aiKicks[0] << " and " << aiKicks[1] << " kicks)\n";
+    std::cout << "run-match: penalties " << aiGoals[0] << ":" << aiGoals[1]
+              << " (" << aiKicks[0] << " and " << aiKicks[1] << " kicks)\n";
 }
 
 // The score, the shoot-out, the players' table and the viewer page; false
@@ -490,27 +515,31 @@ bool reportMatch( const Team teams[2], const MatchServer &server,
                   const GameRecord &record, double dSeconds )
 {
   const RecordedCycle &last = record.cycles( ).back( );
-  std::cout << "run-match: final score " << last.iScoreLeft << ":" << last.iScoreRight;
+  std::cout << "run-match: final score " << last.iScoreLeft << ":"
+            << last.iScoreRight;
   if( ! record.teamLeft( ).empty( ) )
-    std::cout << " (" << record.teamLeft( ) << " - " << record.teamRight( ) << ")";
-  std::cout << " after " << last.iCycle << " cycles, " << last.strPlayMode << ", "
-            << (int) dSeconds << " s\n";
+    std::cout << " (" << record.teamLeft( ) << " - " << record.teamRight( )
+              << ")";
+  std::cout << " after " << last.iCycle << " cycles, " << last.strPlayMode
+            << ", " << (int)dSeconds << " s\n";
   printShootOut( record );
   printPlayers( teams, server.logDir( ), record );
   const std::string strPage = server.logDir( ) + "/match.html";
-  std::string strError;
-  bool bPage = writeMatchPageFile( record, server.recordFile( ), strPage, &strError );
+  std::string       strError;
+  bool bPage = writeMatchPageFile( record, server.recordFile( ), strPage,
+                                   &strError );
   if( ! bPage )
     std::cerr << "run-match: no viewer page: " << strError << "\n";
   std::cout << "run-match: logs in " << server.logDir( ) << "\n"
             << "run-match: ground truth " << server.recordFile( ) << "\n";
   if( bPage )
     std::cout << "run-match: viewer page " << strPage << "\n";
-  std::cout << "run-match: figures with match-figures " << server.logDir( ) << std::endl;
+  std::cout << "run-match: figures with match-figures " << server.logDir( )
+            << std::endl;
   return bPage;
 }
 
-} // namespace
+}  // namespace
 
 int main( int argc, char *argv[] )
 {
@@ -523,26 +552,29 @@ int main( int argc, char *argv[] )
   catchSignals( );
 
   const MatchServerOptions &options = run.options;
-  MatchServer server;
-  std::string strError;
+  MatchServer               server;
+  std::string               strError;
   if( ! server.start( options, &strError ) )
   {
     std::cerr << "run-match: " << strError << "\n";
     return 1;
   }
-  std::cout << "run-match: " << ( options.bRealServer ? "the real server" : "the stand-in" )
+  std::cout << "run-match: "
+            << ( options.bRealServer ? "the real server" : "the stand-in" )
             << ", " << options.iHalves << " x " << options.iHalfCycles
             << " cycles, logs in " << server.logDir( ) << std::endl;
   if( ! startTeams( run.teams, server, run.bRecord ) )
     return 1;
 
   auto     start = std::chrono::steady_clock::now( );
-  MatchEnd end   = watchMatch( run.teams, server, run.iTimeout, options.bRealServer, start );
+  MatchEnd end = watchMatch( run.teams, server, run.iTimeout,
+                             options.bRealServer, start );
   for( Team &team : run.teams )
     stopTeam( &team );
   server.stop( );
-  double dSeconds = std::chrono::duration<double>( std::chrono::steady_clock::now( ) -
-                                                   start ).count( );
+  double dSeconds = std::chrono::duration<double>(
+                        std::chrono::steady_clock::now( ) - start )
+                        .count( );
   if( s_iSignal != 0 )
   {
     std::cerr << "run-match: interrupted; logs in " << server.logDir( ) << "\n";

@@ -58,7 +58,7 @@ const double BALL_RANGE = 20.0;
 
 // Flags of a player's state in the truth: collided with the ball, with a
 // player.
-const unsigned STATE_BALL_COLLISION   = 0x400;
+const unsigned STATE_BALL_COLLISION = 0x400;
 const unsigned STATE_PLAYER_COLLISION = 0x800;
 
 // A command text of the recorded player as the queue of the command sender
@@ -66,10 +66,10 @@ const unsigned STATE_PLAYER_COLLISION = 0x800;
 SoccerCommand commandFromText( const std::string &strText )
 {
   SoccerCommand soc;
-  char strName[32] = "";
-  double d[3] = { 0, 0, 0 };
-  int iNr = sscanf( strText.c_str( ), "(%31[a-z_] %lf %lf %lf", strName,
-                    &d[0], &d[1], &d[2] );
+  char          strName[32] = "";
+  double        d[3] = { 0, 0, 0 };
+  int iNr = sscanf( strText.c_str( ), "(%31[a-z_] %lf %lf %lf", strName, &d[0],
+                    &d[1], &d[2] );
   std::string strKind( strName );
   if( strKind == "dash" && iNr >= 2 )
     soc.makeCommand( CMD_DASH, d[0], iNr >= 3 ? d[1] : UnknownDoubleValue );
@@ -90,7 +90,8 @@ SoccerCommand commandFromText( const std::string &strText )
     char strWidth[16] = "", strQuality[16] = "high";
     sscanf( strText.c_str( ), "(change_view %15[a-z] %15[a-z]", strWidth,
             strQuality );
-    soc.makeCommand( CMD_CHANGEVIEW, SoccerTypes::getViewAngleFromStr( strWidth ),
+    soc.makeCommand( CMD_CHANGEVIEW,
+                     SoccerTypes::getViewAngleFromStr( strWidth ),
                      SoccerTypes::getViewQualityFromStr( strQuality ) );
   }
   else if( strKind == "say" )
@@ -104,11 +105,13 @@ class Errors
   std::vector<double> m_values;
 
 public:
-  void   add    ( double d ) { m_values.push_back( d ); }
-  void   add    ( const Errors &e )
-  { m_values.insert( m_values.end( ), e.m_values.begin( ), e.m_values.end( ) ); }
-  size_t count  ( ) const    { return m_values.size( ); }
-  double mean   ( ) const
+  void add( double d ) { m_values.push_back( d ); }
+  void add( const Errors &e )
+  {
+    m_values.insert( m_values.end( ), e.m_values.begin( ), e.m_values.end( ) );
+  }
+  size_t count( ) const { return m_values.size( ); }
+  double mean( ) const
   {
     if( m_values.empty( ) )
       return NAN;
@@ -125,40 +128,44 @@ public:
     std::vector<double> v( m_values );
     std::sort( v.begin( ), v.end( ) );
     double dRank = q * ( v.size( ) - 1 );
-    size_t i     = (size_t)dRank;
+    size_t i = (size_t)dRank;
     if( i + 1 >= v.size( ) )
       return v.back( );
     return v[i] + ( dRank - i ) * ( v[i + 1] - v[i] );
   }
-  double median ( ) const { return quantile( 0.5 ); }
-  double p95    ( ) const { return quantile( 0.95 ); }
+  double median( ) const { return quantile( 0.5 ); }
+  double p95( ) const { return quantile( 0.95 ); }
 };
 
 struct Statistics
 {
   Errors errAgent, errNeck, errBallPos, errBallVel, errPlayers;
-  Errors errAgentHigh, errAgentLow;      // by the view quality of the update
-  Errors errBallPlayOn;                  // the ball while the play mode is play_on
+  Errors errAgentHigh, errAgentLow;  // by the view quality of the update
+  Errors errBallPlayOn;              // the ball while the play mode is play_on
   Errors errTeammatesNear, errOpponentsNear;  // truly within BALL_RANGE
-  int    iNrUpdates        = 0;
-  int    iNrBallForgotten  = 0;          // in range, but not believed known
-  int    iNrPlayersNoTruth = 0;          // a slot of a player not connected
-  int    iNrNeckUnknown    = 0;
-  int    iNrCollisionsSeen = 0;          // body updates that detected one
-  int    iNrCollisionsTrue = 0;          // steps in which the agent collided
+  int    iNrUpdates = 0;
+  int    iNrBallForgotten = 0;   // in range, but not believed known
+  int    iNrPlayersNoTruth = 0;  // a slot of a player not connected
+  int    iNrNeckUnknown = 0;
+  int    iNrCollisionsSeen = 0;  // body updates that detected one
+  int    iNrCollisionsTrue = 0;  // steps in which the agent collided
 
   void add( const Statistics &s )
   {
-    errAgent.add( s.errAgent );             errNeck.add( s.errNeck );
-    errBallPos.add( s.errBallPos );         errBallVel.add( s.errBallVel );
-    errPlayers.add( s.errPlayers );         errAgentHigh.add( s.errAgentHigh );
-    errAgentLow.add( s.errAgentLow );       errBallPlayOn.add( s.errBallPlayOn );
+    errAgent.add( s.errAgent );
+    errNeck.add( s.errNeck );
+    errBallPos.add( s.errBallPos );
+    errBallVel.add( s.errBallVel );
+    errPlayers.add( s.errPlayers );
+    errAgentHigh.add( s.errAgentHigh );
+    errAgentLow.add( s.errAgentLow );
+    errBallPlayOn.add( s.errBallPlayOn );
     errTeammatesNear.add( s.errTeammatesNear );
     errOpponentsNear.add( s.errOpponentsNear );
-    iNrUpdates        += s.iNrUpdates;
-    iNrBallForgotten  += s.iNrBallForgotten;
+    iNrUpdates += s.iNrUpdates;
+    iNrBallForgotten += s.iNrBallForgotten;
     iNrPlayersNoTruth += s.iNrPlayersNoTruth;
-    iNrNeckUnknown    += s.iNrNeckUnknown;
+    iNrNeckUnknown += s.iNrNeckUnknown;
     iNrCollisionsSeen += s.iNrCollisionsSeen;
     iNrCollisionsTrue += s.iNrCollisionsTrue;
   }
@@ -168,18 +175,19 @@ struct Options
 {
   std::string strFolder, strName, strClient, strFormations;
   std::string strMsgs, strTruth, strMatch;
-  unsigned    iSeed    = 1;
+  unsigned    iSeed = 1;
   bool        bVerbose = false;
 };
 
 void printUsage( )
 {
-  std::cerr << "usage: replay <folder> <name> [--client C] [--seed N]"
-               " [--formations FILE] [--verbose]\n"
-               "       replay --msgs FILE --truth FILE.rcg|FILE.truth"
-               " [--client C] ...\n"
-               "       replay --match DIR ...   (DIR/match.rcg, DIR/left/player-N.msgs,"
-               " DIR/right/player-N.msgs)\n";
+  std::cerr
+      << "usage: replay <folder> <name> [--client C] [--seed N]"
+         " [--formations FILE] [--verbose]\n"
+         "       replay --msgs FILE --truth FILE.rcg|FILE.truth"
+         " [--client C] ...\n"
+         "       replay --match DIR ...   (DIR/match.rcg, DIR/left/player-N.msgs,"
+         " DIR/right/player-N.msgs)\n";
 }
 
 bool readOptions( int argc, char **argv, Options *options )
@@ -188,7 +196,7 @@ bool readOptions( int argc, char **argv, Options *options )
   for( int i = 1; i < argc; i++ )
   {
     std::string strArg( argv[i] );
-    bool bHasValue = i + 1 < argc;
+    bool        bHasValue = i + 1 < argc;
     if( strArg == "--client" && bHasValue )
       options->strClient = argv[++i];
     else if( strArg == "--seed" && bHasValue )
@@ -220,9 +228,9 @@ bool readOptions( int argc, char **argv, Options *options )
   if( positional.size( ) != 2 )
     return false;
   options->strFolder = positional[0];
-  options->strName   = positional[1];
-  options->strMsgs   = options->strFolder + "/" + options->strName + ".msgs";
-  options->strTruth  = options->strFolder + "/" + options->strName + ".truth";
+  options->strName = positional[1];
+  options->strMsgs = options->strFolder + "/" + options->strName + ".msgs";
+  options->strTruth = options->strFolder + "/" + options->strName + ".truth";
   return true;
 }
 
@@ -256,8 +264,8 @@ void compare( const WorldModel &wm, const GameRecord &truth,
                                             time.getTimeStopped( ) );
   if( recorded == nullptr )
     return;
-  RecordedCycle         cycle     = inTeamFrame( *recorded, side );
-  const RecordedPlayer *rowAgent  = cycle.player( side, wm.getPlayerNumber( ) );
+  RecordedCycle         cycle = inTeamFrame( *recorded, side );
+  const RecordedPlayer *rowAgent = cycle.player( side, wm.getPlayerNumber( ) );
   if( rowAgent == nullptr )
     return;
   SideT sideOpp = side == SIDE_LEFT ? SIDE_RIGHT : SIDE_LEFT;
@@ -268,8 +276,8 @@ void compare( const WorldModel &wm, const GameRecord &truth,
     stats->iNrCollisionsTrue += hasCollided( *rowAgent ) ? 1 : 0;
   }
 
-  VecPosition posAgent  = rowAgent->pos;
-  double      dErrAgent = wm.getAgentGlobalPosition( ).getDistanceTo( posAgent );
+  VecPosition posAgent = rowAgent->pos;
+  double dErrAgent = wm.getAgentGlobalPosition( ).getDistanceTo( posAgent );
   stats->errAgent.add( dErrAgent );
   if( wm.getAgentViewQuality( ) == VQ_LOW )
     stats->errAgentLow.add( dErrAgent );
@@ -283,8 +291,8 @@ void compare( const WorldModel &wm, const GameRecord &truth,
   {
     AngDeg angNeck = VecPosition::normalizeAngle( rowAgent->angBody +
                                                   rowAgent->angNeck );
-    dErrNeck = fabs( VecPosition::normalizeAngle( wm.getAgentGlobalNeckAngle( ) -
-                                                  angNeck ) );
+    dErrNeck = fabs( VecPosition::normalizeAngle(
+        wm.getAgentGlobalNeckAngle( ) - angNeck ) );
     stats->errNeck.add( dErrNeck );
   }
 
@@ -308,7 +316,7 @@ void compare( const WorldModel &wm, const GameRecord &truth,
   for( int i = 0; i < 2 * MAX_TEAMMATES; i++ )
   {
     bool    bTeammate = i < MAX_TEAMMATES;
-    int     iIndex    = i % MAX_TEAMMATES;
+    int     iIndex = i % MAX_TEAMMATES;
     ObjectT o = bTeammate ? SoccerTypes::getTeammateObjectFromIndex( iIndex )
                           : SoccerTypes::getOpponentObjectFromIndex( iIndex );
     if( o == wm.getAgentObjectType( ) || ! wm.isConfidenceGood( o ) )
@@ -323,13 +331,14 @@ void compare( const WorldModel &wm, const GameRecord &truth,
     double dErr = wm.getGlobalPosition( o ).getDistanceTo( row->pos );
     stats->errPlayers.add( dErr );
     if( row->pos.getDistanceTo( posAgent ) < BALL_RANGE )
-      ( bTeammate ? stats->errTeammatesNear : stats->errOpponentsNear ).add( dErr );
+      ( bTeammate ? stats->errTeammatesNear : stats->errOpponentsNear )
+          .add( dErr );
   }
 
   if( bVerbose )
     printf( "%d,%d %-5s %s agent %.3f neck %.2f ball %.3f ball_seen %d"
-            " ball_dist %.1f mode %s ball_vel %.3f\n", time.getTime( ),
-            time.getTimeStopped( ), strKind,
+            " ball_dist %.1f mode %s ball_vel %.3f\n",
+            time.getTime( ), time.getTimeStopped( ), strKind,
             wm.getAgentViewQuality( ) == VQ_LOW ? "low " : "high", dErrAgent,
             dErrNeck, dErrBall, time - wm.getTimeLastSeen( OBJECT_BALL ),
             cycle.posBall.getDistanceTo( posAgent ),
@@ -339,21 +348,23 @@ void compare( const WorldModel &wm, const GameRecord &truth,
 void printSummary( const Statistics &stats )
 {
   printf( "agent position error, high quality view: mean %.3f median %.3f "
-          "p95 %.3f (%zu updates)\n", stats.errAgentHigh.mean( ),
-          stats.errAgentHigh.median( ), stats.errAgentHigh.p95( ),
-          stats.errAgentHigh.count( ) );
+          "p95 %.3f (%zu updates)\n",
+          stats.errAgentHigh.mean( ), stats.errAgentHigh.median( ),
+          stats.errAgentHigh.p95( ), stats.errAgentHigh.count( ) );
   printf( "agent position error, low quality view:  mean %.3f median %.3f "
-          "p95 %.3f (%zu updates)\n", stats.errAgentLow.mean( ),
-          stats.errAgentLow.median( ), stats.errAgentLow.p95( ),
-          stats.errAgentLow.count( ) );
+          "p95 %.3f (%zu updates)\n",
+          stats.errAgentLow.mean( ), stats.errAgentLow.median( ),
+          stats.errAgentLow.p95( ), stats.errAgentLow.count( ) );
   printf( "ball within %.0f m not believed known in %d updates; %d tracked "
-          "player estimates of players not in the recording\n", BALL_RANGE,
-          stats.iNrBallForgotten, stats.iNrPlayersNoTruth );
+          "player estimates of players not in the recording\n",
+          BALL_RANGE, stats.iNrBallForgotten, stats.iNrPlayersNoTruth );
   printf( "collisions detected after %d body messages; the agent collided "
-          "in %d steps\n", stats.iNrCollisionsSeen, stats.iNrCollisionsTrue );
+          "in %d steps\n",
+          stats.iNrCollisionsSeen, stats.iNrCollisionsTrue );
   printf( "ball position error while playing on: median %.3f p95 %.3f "
-          "(%zu updates)\n", stats.errBallPlayOn.median( ),
-          stats.errBallPlayOn.p95( ), stats.errBallPlayOn.count( ) );
+          "(%zu updates)\n",
+          stats.errBallPlayOn.median( ), stats.errBallPlayOn.p95( ),
+          stats.errBallPlayOn.count( ) );
 }
 
 // The machine-readable line.
@@ -379,20 +390,21 @@ void printFigures( const std::string &strScenario, const std::string &strClient,
           stats.errAgent.mean( ), stats.errAgent.median( ),
           stats.errAgent.p95( ), stats.errAgentHigh.mean( ),
           stats.errAgentHigh.p95( ), stats.errAgentLow.mean( ),
-          stats.errAgentLow.p95( ), stats.errNeck.mean( ), stats.errNeck.median( ),
-          stats.errNeck.p95( ), stats.iNrNeckUnknown, stats.errBallPos.count( ),
-          stats.errBallPos.median( ), stats.errBallPos.p95( ),
-          stats.errBallVel.median( ), stats.errBallVel.p95( ),
-          stats.errPlayers.count( ), stats.errPlayers.mean( ),
-          stats.errPlayers.median( ), stats.errPlayers.p95( ),
-          errNear.count( ), errNear.median( ), errNear.p95( ),
-          stats.errTeammatesNear.median( ), stats.errTeammatesNear.p95( ),
-          stats.errOpponentsNear.median( ), stats.errOpponentsNear.p95( ) );
+          stats.errAgentLow.p95( ), stats.errNeck.mean( ),
+          stats.errNeck.median( ), stats.errNeck.p95( ), stats.iNrNeckUnknown,
+          stats.errBallPos.count( ), stats.errBallPos.median( ),
+          stats.errBallPos.p95( ), stats.errBallVel.median( ),
+          stats.errBallVel.p95( ), stats.errPlayers.count( ),
+          stats.errPlayers.mean( ), stats.errPlayers.median( ),
+          stats.errPlayers.p95( ), errNear.count( ), errNear.median( ),
+          errNear.p95( ), stats.errTeammatesNear.median( ),
+          stats.errTeammatesNear.p95( ), stats.errOpponentsNear.median( ),
+          stats.errOpponentsNear.p95( ) );
 }
 
 // The number in "(init l 2 ..." or 0.
 int playerNumberOfInit( const std::vector<RecordedDatagram> &lines,
-                        const std::string &strClient )
+                        const std::string                   &strClient )
 {
   for( const RecordedDatagram &line : lines )
     if( line.bReceived && line.strClient == strClient &&
@@ -404,7 +416,7 @@ int playerNumberOfInit( const std::vector<RecordedDatagram> &lines,
 
 // The team name of the player's own "(init TEAM ..." or "".
 std::string teamNameOfInit( const std::vector<RecordedDatagram> &lines,
-                            const std::string &strClient )
+                            const std::string                   &strClient )
 {
   for( const RecordedDatagram &line : lines )
     if( ! line.bReceived && line.strClient == strClient &&
@@ -426,7 +438,7 @@ bool replayPlayer( const std::vector<RecordedDatagram> &lines,
 {
   std::string strClient = strClientWanted.empty( ) ? findMainClient( lines )
                                                    : strClientWanted;
-  int iNumber = playerNumberOfInit( lines, strClient );
+  int         iNumber = playerNumberOfInit( lines, strClient );
   if( strClient.empty( ) || iNumber < 1 || iNumber > MAX_TEAMMATES )
   {
     std::cerr << "(replay) no player client with an init answer in "
@@ -441,13 +453,13 @@ bool replayPlayer( const std::vector<RecordedDatagram> &lines,
   Formations     fs( options.strFormations.c_str( ), FT_433_OFFENSIVE,
                      iNumber - 1 );
   WorldModel     wm( &ss, &ps, &fs );
-  Connection     connection;                  // never opened: no network
+  Connection     connection;  // never opened: no network
   SenseHandler   sh( &connection, &wm, &ss, &ps );
   wm.setRandomSeed( options.iSeed );
   wm.setTeamName( strTeam.empty( ) ? "Probe" : strTeam.c_str( ) );
 
   std::vector<char> buf;
-  auto analyze = [&]( const RecordedDatagram &line ) {
+  auto              analyze = [&]( const RecordedDatagram &line ) {
     buf.assign( line.strText.begin( ), line.strText.end( ) );
     buf.push_back( '\0' );
     sh.analyzeMessage( buf.data( ) );
@@ -473,7 +485,7 @@ bool replayPlayer( const std::vector<RecordedDatagram> &lines,
       continue;
     }
     analyze( line );
-    bool bSee   = line.strText.compare( 0, 5, "(see " ) == 0;
+    bool bSee = line.strText.compare( 0, 5, "(see " ) == 0;
     bool bSense = line.strText.compare( 0, 12, "(sense_body " ) == 0;
     // the hear messages that came right behind a body message go into the
     // update it starts, as on the sensing thread
@@ -514,7 +526,7 @@ std::vector<std::string> recordingsIn( const std::string &strDir )
   std::vector<std::string> files;
   for( int i = 1; i <= MAX_TEAMMATES; i++ )
   {
-    std::string strFile = strDir + "/player-" + std::to_string( i ) + ".msgs";
+    std::string   strFile = strDir + "/player-" + std::to_string( i ) + ".msgs";
     std::ifstream in( strFile );
     if( in )
       files.push_back( strFile );
@@ -534,8 +546,8 @@ int replayMatch( Options options )
          recordingsIn( options.strMatch + "/" + strSide ) )
     {
       std::vector<RecordedDatagram> lines;
-      std::string strError, strClient;
-      Statistics  stats;
+      std::string                   strError, strClient;
+      Statistics                    stats;
       options.strMsgs = strFile;
       if( ! readRecording( strFile, &lines, &strError ) )
       {
@@ -545,7 +557,8 @@ int replayMatch( Options options )
       if( ! replayPlayer( lines, "", truth, options, &strClient, &stats ) ||
           stats.iNrUpdates == 0 )
         continue;
-      printFigures( std::string( strSide ) + "/" + strClient, strClient, stats );
+      printFigures( std::string( strSide ) + "/" + strClient, strClient,
+                    stats );
       all.add( stats );
       iPlayers++;
     }
@@ -561,7 +574,7 @@ int replayMatch( Options options )
   return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main( int argc, char **argv )
 {
@@ -578,7 +591,7 @@ int main( int argc, char **argv )
     return replayMatch( options );
 
   std::vector<RecordedDatagram> lines;
-  std::string strError;
+  std::string                   strError;
   if( ! readRecording( options.strMsgs, &lines, &strError ) )
   {
     std::cerr << "(replay) " << strError << "\n";

@@ -13,17 +13,18 @@ namespace
 // Counts of one scene and the samples its medians come from.
 struct Tally
 {
-  SceneOutcome                               *outcome;
-  std::map<std::string, std::vector<double>>  samples;
+  SceneOutcome                              *outcome;
+  std::map<std::string, std::vector<double>> samples;
 
   void count( bool bEligible, bool bSuccess )
   {
-    outcome->iEligible  += bEligible ? 1 : 0;
+    outcome->iEligible += bEligible ? 1 : 0;
     outcome->iSuccesses += ( bEligible && bSuccess ) ? 1 : 0;
   }
 };
 
-using Judge = std::function<void( const Trial &, const SceneHarness &, Tally & )>;
+using Judge =
+    std::function<void( const Trial &, const SceneHarness &, Tally & )>;
 
 // One trial of a scene: where it starts, what the agent does, how long it
 // may take, how long the outcome is watched, and how it is judged.
@@ -46,7 +47,8 @@ double value( const Trial &trial, const char *strKey, double dDefault = -1 )
 void noteKickDist( WorldModel &wm, SkillRecord &record )
 {
   if( record.values.count( "kick_dist" ) == 0 )
-    record.values["kick_dist"] = wm.getMaximalKickDist( wm.getAgentObjectType( ) );
+    record.values["kick_dist"] = wm.getMaximalKickDist(
+        wm.getAgentObjectType( ) );
 }
 
 double distAgentBall( const RecordedCycle &cycle, const RecordedPlayer &agent )
@@ -62,8 +64,8 @@ AngDeg angleDiff( AngDeg a, AngDeg b )
 struct Random
 {
   std::mt19937 rng;
-  explicit Random( unsigned uSeed ) : rng( uSeed ) { }
-  double operator()( double dMin, double dMax )
+  explicit Random( unsigned uSeed ) : rng( uSeed ) {}
+  double operator( )( double dMin, double dMax )
   {
     return std::uniform_real_distribution<double>( dMin, dMax )( rng );
   }
@@ -75,29 +77,34 @@ Case kickToCase( Random &random )
 {
   Case c;
   c.place.posAgent = VecPosition( random( -25, 0 ), random( -15, 15 ) );
-  c.place.angBody  = random( -180, 180 );
-  c.place.posBall  = c.place.posAgent +
-    VecPosition( 0.6, c.place.angBody + random( -60, 60 ), POLAR );
+  c.place.angBody = random( -180, 180 );
+  c.place.posBall = c.place.posAgent +
+                    VecPosition( 0.6, c.place.angBody + random( -60, 60 ),
+                                 POLAR );
   double dDist = random( 10, 30 ), dEndSpeed = random( 0.5, 1.5 );
   // targets stay on the field
-  VecPosition posTarget = c.place.posBall + VecPosition( dDist, random( -180, 180 ), POLAR );
-  posTarget = VecPosition( std::max( -50.0, std::min( 50.0, posTarget.getX( ) ) ),
-                           std::max( -32.0, std::min( 32.0, posTarget.getY( ) ) ) );
+  VecPosition posTarget = c.place.posBall +
+                          VecPosition( dDist, random( -180, 180 ), POLAR );
+  posTarget = VecPosition(
+      std::max( -50.0, std::min( 50.0, posTarget.getX( ) ) ),
+      std::max( -32.0, std::min( 32.0, posTarget.getY( ) ) ) );
   dDist = posTarget.getDistanceTo( c.place.posBall );
-  c.skill = [posTarget, dEndSpeed]( BasicPlayer &bp, WorldModel &wm, SkillRecord &record ) {
+  c.skill = [posTarget, dEndSpeed]( BasicPlayer &bp, WorldModel &wm,
+                                    SkillRecord &record ) {
     double &dKicks = record.values["kicks"];
     if( ! wm.isBallKickable( ) )
     {
-      record.bDone = dKicks > 0;      // kicked away, or never reachable
+      record.bDone = dKicks > 0;  // kicked away, or never reachable
       return SoccerCommand( CMD_ILLEGAL );
     }
     SoccerCommand soc = bp.kickTo( posTarget, dEndSpeed );
     dKicks += soc.commandType == CMD_KICK ? 1 : 0;
     return soc;
   };
-  c.iMaxCycles    = 8;
+  c.iMaxCycles = 8;
   c.iFollowCycles = 50;
-  c.judge = [posTarget, dDist]( const Trial &trial, const SceneHarness &h, Tally &t ) {
+  c.judge = [posTarget, dDist]( const Trial &trial, const SceneHarness &h,
+                                Tally &t ) {
     double dMiss = dDist;
     for( int i = trial.iStart; i <= trial.iLast; i++ )
       if( const RecordedCycle *cycle = h.truth( trial, i ) )
@@ -114,21 +121,25 @@ Case interceptCase( Random &random )
 {
   Case c;
   c.place.posAgent = VecPosition( random( -20, 20 ), random( -12, 12 ) );
-  AngDeg angFrom   = random( -180, 180 );     // where the ball comes from
-  double dSpeed    = random( 1.0, 2.0 );
-  c.place.posBall  = c.place.posAgent + VecPosition( random( 10, 16 ), angFrom, POLAR );
+  AngDeg angFrom = random( -180, 180 );  // where the ball comes from
+  double dSpeed = random( 1.0, 2.0 );
+  c.place.posBall = c.place.posAgent +
+                    VecPosition( random( 10, 16 ), angFrom, POLAR );
   // it passes 1.5 to 6 m beside the agent, out of reach unless it moves
-  double dSide = random( 1.5, 6 ) * ( random( 0, 1 ) < 0.5 ? -1 : 1 );
-  VecPosition posPass = c.place.posAgent + VecPosition( dSide, angFrom + 90, POLAR );
-  c.place.velBall  = VecPosition( dSpeed, ( posPass - c.place.posBall ).getDirection( ), POLAR );
-  c.place.angBody  = angFrom + random( -30, 30 );   // it sees the ball coming
+  double      dSide = random( 1.5, 6 ) * ( random( 0, 1 ) < 0.5 ? -1 : 1 );
+  VecPosition posPass = c.place.posAgent +
+                        VecPosition( dSide, angFrom + 90, POLAR );
+  c.place.velBall = VecPosition( dSpeed,
+                                 ( posPass - c.place.posBall ).getDirection( ),
+                                 POLAR );
+  c.place.angBody = angFrom + random( -30, 30 );  // it sees the ball coming
   c.skill = []( BasicPlayer &bp, WorldModel &wm, SkillRecord &record ) {
     noteKickDist( wm, record );
     if( record.values.count( "predicted" ) == 0 )
     {
       int iCycles = -1;
-      wm.predictCommandToInterceptBall( wm.getAgentObjectType( ), bp.interceptClose( ),
-                                        &iCycles );
+      wm.predictCommandToInterceptBall( wm.getAgentObjectType( ),
+                                        bp.interceptClose( ), &iCycles );
       record.values["predicted"] = iCycles;
     }
     if( wm.isBallKickable( ) )
@@ -138,17 +149,18 @@ Case interceptCase( Random &random )
     }
     return bp.intercept( false );
   };
-  c.iMaxCycles    = 40;
+  c.iMaxCycles = 40;
   c.iFollowCycles = 1;
   c.judge = []( const Trial &trial, const SceneHarness &h, Tally &t ) {
     double dPredicted = value( trial, "predicted" );
-    double dKickDist  = value( trial, "kick_dist", 1.085 );
-    int    iGot       = -1;
+    double dKickDist = value( trial, "kick_dist", 1.085 );
+    int    iGot = -1;
     for( int i = trial.iStart; i <= trial.iLast && iGot < 0; i++ )
     {
       const RecordedCycle  *cycle = h.truth( trial, i );
       const RecordedPlayer *agent = h.agentTruth( trial, i );
-      if( cycle != nullptr && agent != nullptr && distAgentBall( *cycle, *agent ) <= dKickDist )
+      if( cycle != nullptr && agent != nullptr &&
+          distAgentBall( *cycle, *agent ) <= dKickDist )
         iGot = i - trial.iStart;
     }
     bool bReachable = dPredicted >= 0 && dPredicted < 30;
@@ -169,41 +181,45 @@ Case freezeCase( Random &random )
 {
   Case c;
   c.place.posAgent = VecPosition( random( -20, 20 ), random( -12, 12 ) );
-  c.place.angBody  = random( -180, 180 );
-  AngDeg angFrom   = c.place.angBody + random( -30, 30 );   // in view
+  c.place.angBody = random( -180, 180 );
+  AngDeg angFrom = c.place.angBody + random( -30, 30 );  // in view
   // rolls into reach from 4 m, passing 0.5 to 0.9 m beside the agent: in
   // reach, but it does not bump into it
-  c.place.posBall  = c.place.posAgent + VecPosition( 4, angFrom, POLAR );
-  double dSide = random( 0.5, 0.9 ) * ( random( 0, 1 ) < 0.5 ? -1 : 1 );
-  VecPosition posPass = c.place.posAgent + VecPosition( dSide, angFrom + 90, POLAR );
-  c.place.velBall  = VecPosition( random( 0.6, 1.4 ),
-                                  ( posPass - c.place.posBall ).getDirection( ), POLAR );
+  c.place.posBall = c.place.posAgent + VecPosition( 4, angFrom, POLAR );
+  double      dSide = random( 0.5, 0.9 ) * ( random( 0, 1 ) < 0.5 ? -1 : 1 );
+  VecPosition posPass = c.place.posAgent +
+                        VecPosition( dSide, angFrom + 90, POLAR );
+  c.place.velBall = VecPosition( random( 0.6, 1.4 ),
+                                 ( posPass - c.place.posBall ).getDirection( ),
+                                 POLAR );
   c.skill = []( BasicPlayer &bp, WorldModel &wm, SkillRecord &record ) {
     if( ! wm.isBallKickable( ) )
-      return SoccerCommand( CMD_ILLEGAL );     // waits for the ball
+      return SoccerCommand( CMD_ILLEGAL );  // waits for the ball
     // one kick stops it when the power it takes is within the maximum and
     // the stopped ball stays well within reach (else freezeBall keeps the
     // ball moving on purpose, to put it inside the reach)
-    double dPower = wm.getKickPowerForSpeed( wm.getBallSpeed( ) );
+    double        dPower = wm.getKickPowerForSpeed( wm.getBallSpeed( ) );
     SoccerCommand socStop( CMD_KICK, dPower,
-      VecPosition::normalizeAngle( wm.getBallDirection( ) + 180 -
-                                   wm.getAgentGlobalBodyAngle( ) ) );
-    VecPosition posStopped;
+                           VecPosition::normalizeAngle(
+                               wm.getBallDirection( ) + 180 -
+                               wm.getAgentGlobalBodyAngle( ) ) );
+    VecPosition   posStopped;
     wm.predictBallInfoAfterCommand( socStop, &posStopped, nullptr );
     bool bInReach = posStopped.getDistanceTo( wm.predictAgentPos( 1, 0 ) ) <
                     0.8 * wm.getMaximalKickDist( wm.getAgentObjectType( ) );
-    record.values["stoppable"] = dPower >= 0 && dPower <= 100 && bInReach ? 1 : 0;
+    record.values["stoppable"] = dPower >= 0 && dPower <= 100 && bInReach ? 1
+                                                                          : 0;
     record.bDone = true;
     return bp.freezeBall( );
   };
-  c.iMaxCycles    = 12;
+  c.iMaxCycles = 12;
   c.iFollowCycles = 2;
   c.judge = []( const Trial &trial, const SceneHarness &h, Tally &t ) {
     const RecordedCycle  *after = h.truth( trial, trial.iEnd + 1 );
     const RecordedPlayer *agent = h.agentTruth( trial, trial.iEnd + 1 );
-    bool bEligible = value( trial, "stoppable", 0 ) > 0;
-    bool bKicked   = agent != nullptr && ( agent->uState & STATE_KICK ) != 0;
-    double dSpeed  = after != nullptr ? after->velBall.getMagnitude( ) : 99;
+    bool                  bEligible = value( trial, "stoppable", 0 ) > 0;
+    bool   bKicked = agent != nullptr && ( agent->uState & STATE_KICK ) != 0;
+    double dSpeed = after != nullptr ? after->velBall.getMagnitude( ) : 99;
     t.count( bEligible, bKicked && dSpeed < 0.1 );
     if( bEligible )
       t.samples["speed_after"].push_back( dSpeed );
@@ -217,31 +233,35 @@ Case turnWithBallCase( Random &random )
 {
   Case c;
   c.place.posAgent = VecPosition( random( -20, 20 ), random( -12, 12 ) );
-  c.place.angBody  = random( -180, 180 );
-  c.place.posBall  = c.place.posAgent +
-    VecPosition( 0.6, c.place.angBody + random( -45, 45 ), POLAR );
+  c.place.angBody = random( -180, 180 );
+  c.place.posBall = c.place.posAgent +
+                    VecPosition( 0.6, c.place.angBody + random( -45, 45 ),
+                                 POLAR );
   double dTurn = random( 90, 180 ) * ( random( 0, 1 ) < 0.5 ? -1 : 1 );
   AngDeg angTo = VecPosition::normalizeAngle( c.place.angBody + dTurn );
   c.skill = [angTo]( BasicPlayer &bp, WorldModel &wm, SkillRecord &record ) {
     noteKickDist( wm, record );
-    if( angleDiff( wm.getAgentGlobalBodyAngle( ), angTo ) < 5 && wm.isBallKickable( ) )
+    if( angleDiff( wm.getAgentGlobalBodyAngle( ), angTo ) < 5 &&
+        wm.isBallKickable( ) )
     {
       record.bDone = true;
       return SoccerCommand( CMD_ILLEGAL );
     }
     return bp.turnWithBallTo( angTo, 45, 0.5 );
   };
-  c.iMaxCycles    = 15;
+  c.iMaxCycles = 15;
   c.iFollowCycles = 1;
-  c.judge = [angTo, dTurn]( const Trial &trial, const SceneHarness &h, Tally &t ) {
+  c.judge = [angTo, dTurn]( const Trial &trial, const SceneHarness &h,
+                            Tally &t ) {
     const RecordedCycle  *cycle = h.truth( trial, trial.iEnd + 1 );
     const RecordedPlayer *agent = h.agentTruth( trial, trial.iEnd + 1 );
-    bool bOk = cycle != nullptr && agent != nullptr &&
+    bool                  bOk = cycle != nullptr && agent != nullptr &&
                angleDiff( agent->angBody, angTo ) < 10 &&
-               distAgentBall( *cycle, *agent ) <= value( trial, "kick_dist", 1.085 );
+               distAgentBall( *cycle, *agent ) <=
+                   value( trial, "kick_dist", 1.085 );
     t.count( true, bOk );
     t.samples[std::fabs( dTurn ) < 135 ? "cycles_90_135" : "cycles_135_180"]
-      .push_back( trial.iEnd - trial.iStart + 1 );
+        .push_back( trial.iEnd - trial.iStart + 1 );
   };
   return c;
 }
@@ -252,11 +272,12 @@ Case dribbleCase( Random &random )
 {
   Case c;
   c.place.posAgent = VecPosition( random( -35, -15 ), random( -15, 15 ) );
-  AngDeg ang       = random( -60, 60 );       // the line, towards the other goal
-  c.place.angBody  = ang;
-  c.place.posBall  = c.place.posAgent + VecPosition( 0.6, ang, POLAR );
+  AngDeg ang = random( -60, 60 );  // the line, towards the other goal
+  c.place.angBody = ang;
+  c.place.posBall = c.place.posAgent + VecPosition( 0.6, ang, POLAR );
   VecPosition posStart = c.place.posAgent;
-  c.skill = [posStart, ang]( BasicPlayer &bp, WorldModel &wm, SkillRecord &record ) {
+  c.skill = [posStart, ang]( BasicPlayer &bp, WorldModel &wm,
+                             SkillRecord &record ) {
     VecPosition posRel = wm.getAgentGlobalPosition( ) - posStart;
     if( posRel.getMagnitude( ) * cosDeg( posRel.getDirection( ) - ang ) >= 20 )
     {
@@ -269,9 +290,10 @@ Case dribbleCase( Random &random )
       return bp.intercept( false );
     return bp.dribble( ang, DRIBBLE_WITHBALL );
   };
-  c.iMaxCycles    = 80;
+  c.iMaxCycles = 80;
   c.iFollowCycles = 1;
-  c.judge = [posStart, ang]( const Trial &trial, const SceneHarness &h, Tally &t ) {
+  c.judge = [posStart, ang]( const Trial &trial, const SceneHarness &h,
+                             Tally &t ) {
     double dFarthest = 0;
     for( int i = trial.iStart; i <= trial.iEnd + 1; i++ )
     {
@@ -284,12 +306,15 @@ Case dribbleCase( Random &random )
     // position error); how far it drifted aside is reported, not judged, as
     // the dribble keeps its body within its angle threshold of the line
     const RecordedPlayer *agent = h.agentTruth( trial, trial.iEnd + 1 );
-    VecPosition posRel = agent != nullptr ? agent->pos - posStart : VecPosition( 0, 0 );
-    AngDeg angRel      = posRel.getDirection( ) - ang;
-    bool bArrived = agent != nullptr && posRel.getMagnitude( ) * cosDeg( angRel ) >= 19.0;
+    VecPosition           posRel = agent != nullptr ? agent->pos - posStart
+                                                    : VecPosition( 0, 0 );
+    AngDeg                angRel = posRel.getDirection( ) - ang;
+    bool                  bArrived = agent != nullptr &&
+                    posRel.getMagnitude( ) * cosDeg( angRel ) >= 19.0;
     t.count( true, bArrived && dFarthest <= 3.0 );
     t.samples["farthest_ball"].push_back( dFarthest );
-    t.samples["sideways"].push_back( std::fabs( posRel.getMagnitude( ) * sinDeg( angRel ) ) );
+    t.samples["sideways"].push_back(
+        std::fabs( posRel.getMagnitude( ) * sinDeg( angRel ) ) );
     t.samples["cycles"].push_back( trial.iEnd - trial.iStart + 1 );
   };
   return c;
@@ -301,17 +326,20 @@ Case goalieCase( Random &random )
 {
   Case c;
   c.place.posAgent = VecPosition( -50, random( -3, 3 ) );
-  c.place.posBall  = VecPosition( random( -35, -25 ), random( -15, 15 ) );
-  c.place.angBody  = ( c.place.posBall - c.place.posAgent ).getDirection( );
-  VecPosition posAim( -PITCH_HALF_LENGTH, random( -6, 6 ) );   // on target
-  c.place.velBall  = VecPosition( random( 2.0, 2.7 ),
-                                  ( posAim - c.place.posBall ).getDirection( ), POLAR );
+  c.place.posBall = VecPosition( random( -35, -25 ), random( -15, 15 ) );
+  c.place.angBody = ( c.place.posBall - c.place.posAgent ).getDirection( );
+  VecPosition posAim( -PITCH_HALF_LENGTH, random( -6, 6 ) );  // on target
+  c.place.velBall = VecPosition( random( 2.0, 2.7 ),
+                                 ( posAim - c.place.posBall ).getDirection( ),
+                                 POLAR );
   c.skill = []( BasicPlayer &bp, WorldModel &wm, SkillRecord &record ) {
     if( record.values.count( "reachable" ) == 0 )
     {
-      int iCycles = -1;
+      int         iCycles = -1;
       VecPosition pos = bp.getInterceptionPointBall( &iCycles, true );
-      record.values["reachable"] = iCycles >= 0 && wm.isInOwnPenaltyArea( pos ) ? 1 : 0;
+      record.values["reachable"] = iCycles >= 0 && wm.isInOwnPenaltyArea( pos )
+                                       ? 1
+                                       : 0;
       record.values["predicted"] = iCycles;
     }
     if( wm.isBallCatchable( ) )
@@ -321,7 +349,7 @@ Case goalieCase( Random &random )
     }
     return bp.intercept( true );
   };
-  c.iMaxCycles    = 30;
+  c.iMaxCycles = 30;
   c.iFollowCycles = 3;
   c.judge = []( const Trial &trial, const SceneHarness &h, Tally &t ) {
     // the server marks a catch it carried out with the catch flag alone, a
@@ -348,25 +376,27 @@ Case backwardCase( Random &random )
 {
   Case c;
   c.place.posAgent = VecPosition( random( -20, 20 ), random( -12, 12 ) );
-  c.place.angBody  = random( -180, 180 );
-  c.place.posBall  = c.place.posAgent + VecPosition( 5, c.place.angBody, POLAR );
+  c.place.angBody = random( -180, 180 );
+  c.place.posBall = c.place.posAgent + VecPosition( 5, c.place.angBody, POLAR );
   // far enough behind that the agent is still on its way when it is judged
   // (past the point it would turn round)
-  VecPosition posTo = c.place.posAgent + VecPosition( 10, c.place.angBody + 180, POLAR );
+  VecPosition posTo = c.place.posAgent +
+                      VecPosition( 10, c.place.angBody + 180, POLAR );
   c.skill = [posTo]( BasicPlayer &bp, WorldModel &, SkillRecord & ) {
     return bp.moveToPos( posTo, 30, 10, true );
   };
-  c.iMaxCycles    = 8;
+  c.iMaxCycles = 8;
   c.iFollowCycles = 1;
   c.judge = []( const Trial &trial, const SceneHarness &h, Tally &t ) {
     const RecordedPlayer *start = h.agentTruth( trial, trial.iStart );
-    const RecordedPlayer *end   = h.agentTruth( trial, trial.iEnd + 1 );
+    const RecordedPlayer *end = h.agentTruth( trial, trial.iEnd + 1 );
     if( start == nullptr || end == nullptr )
       return t.count( true, false );
     VecPosition moved = end->pos - start->pos;
-    double dAlongBody = moved.getMagnitude( ) *
+    double      dAlongBody = moved.getMagnitude( ) *
                         cosDeg( moved.getDirection( ) - start->angBody );
-    t.count( true, dAlongBody < -1.0 && angleDiff( end->angBody, start->angBody ) < 30 );
+    t.count( true, dAlongBody < -1.0 &&
+                       angleDiff( end->angBody, start->angBody ) < 30 );
     t.samples["moved_along_body"].push_back( dAlongBody );
   };
   return c;
@@ -398,7 +428,7 @@ double median( std::vector<double> values )
   return n % 2 == 1 ? values[n / 2] : ( values[n / 2 - 1] + values[n / 2] ) / 2;
 }
 
-} // namespace
+}  // namespace
 
 const std::vector<std::string> &sceneNames( )
 {
@@ -425,18 +455,19 @@ bool runSkillScene( const std::string &strName, SceneOptions options,
     return false;
   }
   options.bGoalie = kind->bGoalie;
-  options.uSeed   = uSeed;
-  Random random( uSeed );
+  options.uSeed = uSeed;
+  Random             random( uSeed );
   std::vector<Case>  cases;
   std::vector<Trial> trials;
-  SceneHarness harness( options );
+  SceneHarness       harness( options );
   *outcome = SceneOutcome( );
   outcome->iTrials = iTrials;
   for( int i = 0; i < iTrials; i++ )
   {
     cases.push_back( kind->make( random ) );
     const Case &c = cases.back( );
-    trials.push_back( harness.runTrial( c.place, c.skill, c.iMaxCycles, c.iFollowCycles ) );
+    trials.push_back(
+        harness.runTrial( c.place, c.skill, c.iMaxCycles, c.iFollowCycles ) );
     if( trials.back( ).iSession < 0 )
     {
       *pstrError = harness.error( );
@@ -448,7 +479,7 @@ bool runSkillScene( const std::string &strName, SceneOptions options,
     *pstrError = harness.error( );
     return false;
   }
-  Tally tally{ outcome, { } };
+  Tally tally{ outcome, {} };
   for( size_t i = 0; i < trials.size( ); i++ )
   {
     if( ! trials[i].bReady || trials[i].iStart < 0 )
@@ -461,12 +492,14 @@ bool runSkillScene( const std::string &strName, SceneOptions options,
   return true;
 }
 
-std::string formatOutcome( const std::string &strName, const SceneOutcome &outcome )
+std::string formatOutcome( const std::string  &strName,
+                           const SceneOutcome &outcome )
 {
   char str[128];
-  snprintf( str, sizeof( str ), "scene=%s trials=%d ready=%d eligible=%d successes=%d rate=%.3f",
-            strName.c_str( ), outcome.iTrials, outcome.iReady, outcome.iEligible,
-            outcome.iSuccesses, outcome.rate( ) );
+  snprintf( str, sizeof( str ),
+            "scene=%s trials=%d ready=%d eligible=%d successes=%d rate=%.3f",
+            strName.c_str( ), outcome.iTrials, outcome.iReady,
+            outcome.iEligible, outcome.iSuccesses, outcome.rate( ) );
   std::string strLine = str;
   for( const auto &m : outcome.medians )
   {

@@ -28,13 +28,16 @@
 
 struct SceneOutcome
 {
-  int iTrials    = 0;      // asked for
-  int iReady     = 0;      // the agent knew where it and the ball were
-  int iEligible  = 0;      // the ones the rate counts
+  int iTrials = 0;    // asked for
+  int iReady = 0;     // the agent knew where it and the ball were
+  int iEligible = 0;  // the ones the rate counts
   int iSuccesses = 0;
-  std::map<std::string, double> medians;   // per band, as each scene says
+  std::map<std::string, double> medians;  // per band, as each scene says
 
-  double rate( ) const { return iEligible > 0 ? (double) iSuccesses / iEligible : 0.0; }
+  double rate( ) const
+  {
+    return iEligible > 0 ? (double)iSuccesses / iEligible : 0.0;
+  }
 };
 
 const std::vector<std::string> &sceneNames( );
@@ -45,6 +48,7 @@ bool runSkillScene( const std::string &strName, SceneOptions options,
                     std::string *pstrError );
 
 // "scene=NAME trials=N ready=R eligible=E successes=S rate=X median_...=Y"
-std::string formatOutcome( const std::string &strName, const SceneOutcome &outcome );
+std::string formatOutcome( const std::string  &strName,
+                           const SceneOutcome &outcome );
 
 #endif

@@ -33,7 +33,7 @@ bool toNumber( const char *str, long lMin, long lMax, long *pl )
   return *str != '\0' && *pEnd == '\0' && *pl >= lMin && *pl <= lMax;
 }
 
-} // namespace
+}  // namespace
 
 int main( int argc, char *argv[] )
 {
@@ -45,7 +45,7 @@ int main( int argc, char *argv[] )
   {
     std::string strArg = argv[i];
     const char *strValue = i + 1 < argc ? argv[i + 1] : nullptr;
-    bool bOk = true;
+    bool        bOk = true;
     if( strArg == "--help" || strArg == "-h" )
     {
       usage( std::cout );
@@ -81,17 +81,19 @@ int main( int argc, char *argv[] )
   }
   options.bRealServer = ! options.strServer.empty( );
   std::cerr << "skill-scenes: " << strScene << " on "
-            << ( options.bRealServer ? options.strServer : "the stand-in" ) << "\n";
+            << ( options.bRealServer ? options.strServer : "the stand-in" )
+            << "\n";
 
   SceneOutcome outcome;
   std::string  strError;
-  if( ! runSkillScene( strScene, options, (int) lTrials, (unsigned) lSeed,
+  if( ! runSkillScene( strScene, options, (int)lTrials, (unsigned)lSeed,
                        &outcome, &strError ) )
   {
     std::cerr << "skill-scenes: " << strError << "\n";
     return 1;
   }
   std::cout << formatOutcome( strScene, outcome )
-            << " server=" << ( options.bRealServer ? "real" : "minisim" ) << std::endl;
+            << " server=" << ( options.bRealServer ? "real" : "minisim" )
+            << std::endl;
   return 0;
 }

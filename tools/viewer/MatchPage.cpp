@@ -19,11 +19,11 @@ const double MAX_METRES = 1000.0;
 
 // Numbers per step before the players: cycle, stopped, mode, both scores,
 // ball x and y; then four per player place (x, y, body, state).
-const int HEAD_NUMBERS   = 7;
+const int HEAD_NUMBERS = 7;
 const int PLAYER_NUMBERS = 4;
-const int PLACES         = 22;
+const int PLACES = 22;
 // An empty place (a player not yet on the field).
-const int NO_PLAYER      = -1000000;
+const int NO_PLAYER = -1000000;
 
 // A text from the record as a JavaScript string literal that is also safe
 // inside a <script> element: everything but plain characters is escaped.
@@ -33,7 +33,7 @@ std::string jsString( const std::string &str )
   for( unsigned char c : str )
   {
     if( std::isalnum( c ) || std::strchr( "_-. :+,", c ) != nullptr )
-      strOut += (char) c;
+      strOut += (char)c;
     else
     {
       char strEscape[8];
@@ -48,16 +48,16 @@ int modeIndex( std::vector<std::string> *modes, const std::string &strMode )
 {
   auto it = std::find( modes->begin( ), modes->end( ), strMode );
   if( it != modes->end( ) )
-    return (int) ( it - modes->begin( ) );
+    return (int)( it - modes->begin( ) );
   modes->push_back( strMode );
-  return (int) modes->size( ) - 1;
+  return (int)modes->size( ) - 1;
 }
 
 // One step as the page keeps it.
 std::vector<int> stepNumbers( const RecordedCycle &cycle, int iMode )
 {
   std::vector<int> numbers( HEAD_NUMBERS + PLACES * PLAYER_NUMBERS, NO_PLAYER );
-  int *p = numbers.data( );
+  int             *p = numbers.data( );
   p[0] = cycle.iCycle;
   p[1] = cycle.iStopped;
   p[2] = iMode;
@@ -70,12 +70,12 @@ std::vector<int> stepNumbers( const RecordedCycle &cycle, int iMode )
     if( player.iNumber < 1 || player.iNumber > 11 ||
         ( player.side != SIDE_LEFT && player.side != SIDE_RIGHT ) )
       continue;
-    int iPlace = ( player.side == SIDE_LEFT ? 0 : 11 ) + player.iNumber - 1;
+    int  iPlace = ( player.side == SIDE_LEFT ? 0 : 11 ) + player.iNumber - 1;
     int *q = p + HEAD_NUMBERS + iPlace * PLAYER_NUMBERS;
     q[0] = pageDecimetres( player.pos.getX( ) );
     q[1] = pageDecimetres( player.pos.getY( ) );
     q[2] = pageDegrees( player.angBody );
-    q[3] = (int) ( player.uState & 0xff );
+    q[3] = (int)( player.uState & 0xff );
   }
   return numbers;
 }
@@ -100,19 +100,19 @@ void appendStep( const std::vector<int> &numbers, std::string *pstr )
   *pstr += ']';
 }
 
-} // namespace
+}  // namespace
 
 int pageDecimetres( double dMetres )
 {
   double d = std::max( -MAX_METRES, std::min( MAX_METRES, dMetres ) );
-  return (int) std::lround( d * 10.0 );
+  return (int)std::lround( d * 10.0 );
 }
 
 int pageDegrees( double dDegrees )
 {
   if( ! std::isfinite( dDegrees ) )
     return 0;
-  int iDegrees = (int) std::lround( std::remainder( dDegrees, 360.0 ) );
+  int iDegrees = (int)std::lround( std::remainder( dDegrees, 360.0 ) );
   return iDegrees <= -180 ? iDegrees + 360 : iDegrees;
 }
 
@@ -122,11 +122,12 @@ bool writeMatchPage( const GameRecord &record, const std::string &strSource,
   if( record.cycles( ).empty( ) )
     return false;
   std::vector<std::string> modes;
-  std::string strSteps;
-  std::vector<int> previous;
+  std::string              strSteps;
+  std::vector<int>         previous;
   for( const RecordedCycle &cycle : record.cycles( ) )
   {
-    std::vector<int> numbers = stepNumbers( cycle, modeIndex( &modes, cycle.strPlayMode ) );
+    std::vector<int> numbers = stepNumbers(
+        cycle, modeIndex( &modes, cycle.strPlayMode ) );
     if( cycle.iStopped > 0 && sameScene( numbers, previous ) )
       continue;
     if( ! strSteps.empty( ) )
@@ -143,13 +144,13 @@ bool writeMatchPage( const GameRecord &record, const std::string &strSource,
   strData += "],\nf: [\n" + strSteps + "\n]};";
 
   const char *strTemplate = PAGE_TEMPLATE;
-  const char *strMark     = std::strstr( strTemplate, "@DATA@" );
+  const char *strMark = std::strstr( strTemplate, "@DATA@" );
   if( strMark == nullptr )
     return false;
   os.write( strTemplate, strMark - strTemplate );
   os << strData;
   os << ( strMark + std::strlen( "@DATA@" ) );
-  return (bool) os;
+  return (bool)os;
 }
 
 bool writeMatchPageFile( const GameRecord &record, const std::string &strSource,

@@ -19,7 +19,7 @@
 
 // Position and angle as the page keeps and draws them.
 int pageDecimetres( double dMetres );
-int pageDegrees   ( double dDegrees );
+int pageDegrees( double dDegrees );
 
 // False when the record has no step or the stream fails.
 bool writeMatchPage( const GameRecord &record, const std::string &strSource,

@@ -9,24 +9,25 @@ namespace
 {
 
 const char *const USAGE =
-  "usage: match-page [-o PAGE] RECORD\n"
-  "  Turns a recorded match into one HTML page that needs nothing else: the\n"
-  "  real server's game log (.rcg, text versions 4 to 6; unpack a .rcg.gz\n"
-  "  with gunzip first) or the stand-in's record (.truth).\n"
-  "  -o PAGE   the page to write (default: RECORD with .html for its ending)\n"
-  "  Open the page in a browser: play, pause, speed, scrub bar, the goals;\n"
-  "  PAGE#cycle=N opens it at cycle N.\n";
+    "usage: match-page [-o PAGE] RECORD\n"
+    "  Turns a recorded match into one HTML page that needs nothing else: the\n"
+    "  real server's game log (.rcg, text versions 4 to 6; unpack a .rcg.gz\n"
+    "  with gunzip first) or the stand-in's record (.truth).\n"
+    "  -o PAGE   the page to write (default: RECORD with .html for its ending)\n"
+    "  Open the page in a browser: play, pause, speed, scrub bar, the goals;\n"
+    "  PAGE#cycle=N opens it at cycle N.\n";
 
 std::string defaultPage( const std::string &strRecord )
 {
   size_t iSlash = strRecord.rfind( '/' );
-  size_t iDot   = strRecord.rfind( '.' );
-  if( iDot == std::string::npos || ( iSlash != std::string::npos && iDot < iSlash ) )
+  size_t iDot = strRecord.rfind( '.' );
+  if( iDot == std::string::npos ||
+      ( iSlash != std::string::npos && iDot < iSlash ) )
     return strRecord + ".html";
   return strRecord.substr( 0, iDot ) + ".html";
 }
 
-} // namespace
+}  // namespace
 
 int main( int argc, char *argv[] )
 {
