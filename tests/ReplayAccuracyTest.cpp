@@ -87,6 +87,19 @@ const Target TARGETS[] = {
 const char *const MEASURED[] = { "agent_pos_low_mean", "ball_vel_median",
                                  "players_median" };
 
+// Each figure below its target, and recorded for the report.
+template <size_t N>
+void expectBelowTargets( std::map<std::string, std::string> &values,
+                         const Target ( &targets )[N] )
+{
+  for( const Target &target : targets )
+  {
+    double d = valueOf( values, target.strKey );
+    EXPECT_LT( d, target.dMax ) << target.strKey;
+    testing::Test::RecordProperty( target.strKey, std::to_string( d ) );
+  }
+}
+
 class ReplayAccuracy : public ::testing::TestWithParam<const char *>
 {
 };
@@ -100,12 +113,7 @@ TEST_P( ReplayAccuracy, MeetsTheTargets )
   EXPECT_GT( valueOf( values, "updates" ), 300 );
   EXPECT_GT( valueOf( values, "ball_n" ), 50 );
   EXPECT_EQ( valueOf( values, "neck_unknown" ), 0 );
-  for( const Target &target : TARGETS )
-  {
-    double d = valueOf( values, target.strKey );
-    EXPECT_LT( d, target.dMax ) << target.strKey;
-    RecordProperty( target.strKey, std::to_string( d ) );
-  }
+  expectBelowTargets( values, TARGETS );
   for( const char *strKey : MEASURED )
     RecordProperty( strKey, values[strKey] );
 }
@@ -143,12 +151,7 @@ TEST( RecordedMatch, MeetsTheTargetsInBothTeamsFrames )
   EXPECT_GT( valueOf( values, "updates" ), 900 );
   EXPECT_GT( valueOf( values, "ball_n" ), 200 );
   EXPECT_GT( valueOf( values, "near_n" ), 1000 );
-  for( const Target &target : MATCH_TARGETS )
-  {
-    double d = valueOf( values, target.strKey );
-    EXPECT_LT( d, target.dMax ) << target.strKey;
-    RecordProperty( target.strKey, std::to_string( d ) );
-  }
+  expectBelowTargets( values, MATCH_TARGETS );
 }
 
 } // namespace
