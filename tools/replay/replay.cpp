@@ -17,8 +17,8 @@
 // recorded player received goes, in recorded order, through
 // SenseHandler::analyzeMessage; after each body and visual message
 // WorldModel::updateAll runs, as in the player's main loop (the hear
-// messages received within BURST_WAIT_MS behind a body message first, as
-// the sensing thread takes them). Every command
+// messages received within BURST_WAIT_MS behind a body message first, at
+// most MAX_BURST_HEAR, as the sensing thread takes them). Every command
 // the recorded player sent (its S lines) is handed to the world model at
 // that point of the recording, as the command sender does. After every
 // update the estimates are compared with the truth row of the world
@@ -490,7 +490,9 @@ bool replayPlayer( const std::vector<RecordedDatagram> &lines,
     // the hear messages that came right behind a body message go into the
     // update it starts, as on the sensing thread
     long iTimeLast = line.iTimeMs;
-    for( size_t j = iLine + 1; bSense && j < lines.size( ); j++ )
+    int  iNrTaken = 0;
+    for( size_t j = iLine + 1;
+         bSense && iNrTaken < MAX_BURST_HEAR && j < lines.size( ); j++ )
     {
       const RecordedDatagram &next = lines[j];
       if( next.strClient != strClient )
@@ -501,6 +503,7 @@ bool replayPlayer( const std::vector<RecordedDatagram> &lines,
       analyze( next );
       bTaken[j] = true;
       iTimeLast = next.iTimeMs;
+      iNrTaken++;
     }
     if( bSee || bSense )
     {
