@@ -215,6 +215,30 @@ MatchFigures computeFigures( const GameRecord &record,
   return figures;
 }
 
+std::vector<std::pair<std::string, double>> figureValues(
+    const MatchFigures &figures )
+{
+  std::vector<std::pair<std::string, double>> values = {
+      { "score_l", figures.iScoreLeft },
+      { "score_r", figures.iScoreRight },
+      { "cycles", figures.iCycles },
+      { "play_on", figures.iPlayOn },
+      { "crossings_lr", figures.iCrossingsLR },
+      { "crossings_rl", figures.iCrossingsRL } };
+  const char *const astrSide[2] = { "l", "r" };
+  for( int iSide = 0; iSide < 2; iSide++ )
+  {
+    const TeamFigures &team = figures.teams[iSide];
+    const std::string  strEnd = std::string( "_" ) + astrSide[iSide];
+    values.push_back( { "kicks" + strEnd, team.iKicks } );
+    values.push_back( { "passes" + strEnd, team.iPasses } );
+    values.push_back( { "shots" + strEnd, team.iShots } );
+    values.push_back( { "catches" + strEnd, team.iCatches } );
+    values.push_back( { "offsides" + strEnd, team.iOffsides } );
+  }
+  return values;
+}
+
 void printFigures( const MatchFigures &figures, std::ostream &os )
 {
   os << "score=" << figures.iScoreLeft << ":" << figures.iScoreRight << "\n"

@@ -37,6 +37,11 @@ struct MatchFigures
 MatchFigures computeFigures( const GameRecord &record,
                              const CommandLog &commands );
 
+// The figures as ordered (key, value) pairs, the keys as printFigures writes
+// them: what a series of matches averages and writes to its CSV and JSON.
+std::vector<std::pair<std::string, double>> figureValues(
+    const MatchFigures &figures );
+
 // key=value lines: score, cycles, play_on, mode_*, crossings_*, and per team
 // (_l, _r) kicks, passes, shots, catches, offsides, body_cov_min with its
 // player, and body_cov_<side><number> for every player.
