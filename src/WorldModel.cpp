@@ -320,6 +320,9 @@ bool WorldModel::setPlayMode( PlayModeT pm )
   if( ( pm == PM_GOAL_KICK_LEFT && sideSide == SIDE_LEFT ) ||
       ( pm == PM_GOAL_KICK_RIGHT && sideSide == SIDE_RIGHT ) )
     timeLastCatch = timeLastSenseMessage;
+  // no body message follows time over: whoever waits must hear of it now
+  if( pm == PM_TIME_OVER )
+    signalNewInformation( );
   return true;
 }
 
