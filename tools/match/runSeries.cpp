@@ -27,6 +27,7 @@
 #include "MatchServer.h"
 #include "MatchWatch.h"
 #include "Series.h"
+#include "SlurmSeries.h"
 
 namespace
 {
@@ -38,6 +39,11 @@ const int FULL_HALF = 3000;
 // is written when the output is no terminal.
 const int POLL_MS = 200;
 const int PROGRESS_LINE_S = 60;
+// A cluster is asked less often; a task's status file may show up on a
+// shared folder a little after its job has left the queue.
+const int SLURM_POLL_MS = 2000;
+const int SLURM_PROGRESS_S = 30;
+const int SLURM_LATE_STATUS_S = 10;
 
 volatile sig_atomic_t s_iSignal = 0;
 
@@ -65,6 +71,11 @@ const char *const USAGE =
     "                    real server its player types); the stand-in's default "
     "is 1\n"
     "  --timeout S       run-match's time-out per match\n"
+    "  --slurm [-- SBATCH_OPTIONS]  play the matches as the tasks of a Slurm\n"
+    "                    array job (--jobs at once), each in network and process\n"
+    "                    namespaces of its own; the project, the server and the\n"
+    "                    series' folder must be on a path every node sees; words\n"
+    "                    after -- go to sbatch (partition, account, time ...)\n"
     "  --gather DIR      play nothing: summarise the matches already in DIR\n"
     "                    (its match-N folders), e.g. a series that was "
     "interrupted\n"
@@ -74,13 +85,15 @@ const char *const USAGE =
 
 struct SeriesOptions
 {
-  int         iMatches = 10;
-  int         iJobs = 1;
-  int         iHalf = FULL_HALF;
-  std::string strTeam, strOpponent, strDir, strServer, strGather;
-  bool        bMinisim = false;
-  int         iSeed = -1;
-  int         iTimeout = -1;
+  int                      iMatches = 10;
+  int                      iJobs = 1;
+  int                      iHalf = FULL_HALF;
+  std::string              strTeam, strOpponent, strDir, strServer, strGather;
+  bool                     bMinisim = false;
+  int                      iSeed = -1;
+  int                      iTimeout = -1;
+  bool                     bSlurm = false;
+  std::vector<std::string> sbatchArgs;  // passed through to sbatch
 };
 
 // One match being played.
@@ -193,6 +206,13 @@ bool readArguments( int argc, char *argv[], SeriesOptions *options,
       options->strServer = argv[++i];
     else if( strArg == "--gather" && bValue )
       options->strGather = argv[++i];
+    else if( strArg == "--slurm" )
+      options->bSlurm = true;
+    else if( strArg == "--" && options->bSlurm )
+    {
+      options->sbatchArgs.assign( argv + i + 1, argv + argc );
+      break;
+    }
     else
     {
       std::cerr << "run-series: cannot use '" << strArg
@@ -206,8 +226,11 @@ bool readArguments( int argc, char *argv[], SeriesOptions *options,
     options->strTeam = ourTeam( "Quellor" );
   if( options->strOpponent.empty( ) )
     options->strOpponent = defaultOpponent( );
-  // run-match plays on the stand-in when there is no real server
-  if( options->strServer.empty( ) && findRealServer( ).empty( ) )
+  // run-match plays on the stand-in when there is no real server; the
+  // tasks on a cluster are told which server this machine found
+  if( options->strServer.empty( ) && ! options->bMinisim )
+    options->strServer = findRealServer( );
+  if( options->strServer.empty( ) )
     options->bMinisim = true;
   if( options->iSeed < 0 && options->bMinisim )
     options->iSeed = 1;  // else every match on the stand-in is the same one
@@ -225,27 +248,36 @@ std::string matchName( int iMatch, int iMatches )
   return str;
 }
 
+// run-match's arguments for every match of the series: all but the match's
+// folder and seed.
+std::vector<std::string> matchArgs( const SeriesOptions &options )
+{
+  std::vector<std::string> args = { "--half", std::to_string( options.iHalf ) };
+  if( options.bMinisim )
+    args.push_back( "--minisim" );
+  else
+    args.insert( args.end( ), { "--server", options.strServer } );
+  if( options.iTimeout > 0 )
+    args.insert( args.end( ),
+                 { "--timeout", std::to_string( options.iTimeout ) } );
+  args.push_back( options.strTeam );
+  args.push_back( options.strOpponent );
+  return args;
+}
+
 // run-match for one match, its output into the match's .out file.
 bool startMatch( const SeriesOptions &options, int iMatch, Running *running )
 {
   std::string strName = matchName( iMatch, options.iMatches );
   running->iMatch = iMatch;
   running->strDir = options.strDir + "/" + strName;
-  std::vector<std::string> args = { RUN_SERIES_RUN_MATCH, "--half",
-                                    std::to_string( options.iHalf ), "--logs",
+  std::vector<std::string> args = { RUN_SERIES_RUN_MATCH, "--logs",
                                     running->strDir };
-  if( options.bMinisim )
-    args.push_back( "--minisim" );
-  if( ! options.strServer.empty( ) )
-    args.insert( args.end( ), { "--server", options.strServer } );
   if( options.iSeed >= 0 )
     args.insert( args.end( ),
                  { "--seed", std::to_string( options.iSeed + iMatch ) } );
-  if( options.iTimeout > 0 )
-    args.insert( args.end( ),
-                 { "--timeout", std::to_string( options.iTimeout ) } );
-  args.push_back( options.strTeam );
-  args.push_back( options.strOpponent );
+  std::vector<std::string> shared = matchArgs( options );
+  args.insert( args.end( ), shared.begin( ), shared.end( ) );
   std::string strOut = options.strDir + "/" + strName + ".out";
 
   std::vector<char *> argv;
@@ -385,6 +417,147 @@ std::vector<MatchResult> playSeries( const SeriesOptions &options )
   return results;
 }
 
+// run-match's exit status as a task wrote it, or -1 when there is none yet.
+int readTaskStatus( const std::string &strFile )
+{
+  std::ifstream in( strFile );
+  int           iStatus = -1;
+  if( ! ( in >> iStatus ) )
+    return -1;
+  return iStatus;
+}
+
+// What squeue says of the array job (nothing listed once it has ended).
+ArrayState queryArray( const std::string &strJob )
+{
+  std::string strOut;
+  if( runProgram( { "squeue", "-h", "-r", "-j", strJob, "-o", "%K %t" },
+                  &strOut ) != 0 )
+  {
+    ArrayState unknown;  // squeue failed for a moment: ask again later
+    unknown.bListed = true;
+    return unknown;
+  }
+  return parseSqueue( strOut );
+}
+
+// The array job's id from "sbatch --parsable" ("ID" or "ID;CLUSTER").
+std::string submitArray( const SeriesOptions &options,
+                         const std::string   &strScript )
+{
+  std::vector<std::string> args = {
+    "sbatch", "--parsable", "--job-name=quellor-series",
+    "--array=1-" + std::to_string( options.iMatches ) + "%" +
+        std::to_string( options.iJobs ),
+    "--output=" + options.strDir + "/slurm-%a.log"
+  };
+  args.insert( args.end( ), options.sbatchArgs.begin( ),
+               options.sbatchArgs.end( ) );
+  args.push_back( strScript );
+  std::string strOut;
+  int         iStatus = runProgram( args, &strOut );
+  std::string strJob = strOut.substr( 0, strOut.find_first_of( ";\n" ) );
+  if( iStatus != 0 || strJob.empty( ) ||
+      strJob.find_first_not_of( "0123456789" ) != std::string::npos )
+  {
+    std::cerr << "run-series: sbatch failed (status " << iStatus << ")"
+              << ( strOut.empty( ) ? "" : ": " + strOut ) << "\n";
+    return "";
+  }
+  return strJob;
+}
+
+// The script every task of the array runs, in the series' folder.
+bool writeTaskScript( const SeriesOptions &options, const std::string &strFile )
+{
+  SlurmTask task;
+  task.strRunMatch = RUN_SERIES_RUN_MATCH;
+  task.args = matchArgs( options );
+  task.strSeriesDir = options.strDir;
+  task.iMatches = options.iMatches;
+  task.iSeed = options.iSeed;
+  std::ofstream out( strFile );
+  out << taskScript( task );
+  out.close( );
+  return out && chmod( strFile.c_str( ), 0755 ) == 0;
+}
+
+// The series as a Slurm array job: a match per task, each reported as its
+// task ends; progress from squeue. A task that ended without run-match's
+// status (cancelled, out of time, lost with its node) failed.
+std::vector<MatchResult> playOnSlurm( const SeriesOptions &options,
+                                      bool                *pbStarted )
+{
+  std::vector<MatchResult> results;
+  const std::string        strScript = options.strDir + "/slurm-task.sh";
+  std::string              strJob;
+  if( writeTaskScript( options, strScript ) )
+    strJob = submitArray( options, strScript );
+  else
+    std::cerr << "run-series: cannot write " << strScript << "\n";
+  *pbStarted = ! strJob.empty( );
+  if( strJob.empty( ) )
+    return results;
+  std::cout << "run-series: Slurm job " << strJob << std::endl;
+
+  std::vector<bool> reported( options.iMatches + 1, false );
+  auto              lastListed = std::chrono::steady_clock::now( );
+  auto              nextLine = lastListed;
+  while( s_iSignal == 0 && (int)results.size( ) < options.iMatches )
+  {
+    std::this_thread::sleep_for( std::chrono::milliseconds( SLURM_POLL_MS ) );
+    ArrayState state = queryArray( strJob );
+    auto       now = std::chrono::steady_clock::now( );
+    if( state.bListed )
+      lastListed = now;
+    for( int i = 1; i <= options.iMatches; i++ )
+    {
+      std::string strName = options.strDir + "/" +
+                            matchName( i, options.iMatches );
+      int iStatus = reported[i] ? -1 : readTaskStatus( strName + ".status" );
+      if( iStatus < 0 )
+        continue;
+      reported[i] = true;
+      results.push_back( readMatchResult( i, strName, iStatus ) );
+      if( ! results.back( ).isGood( ) )
+        std::cerr << "run-series: task " << i << " failed (status " << iStatus
+                  << "); see " << strName << ".out and " << options.strDir
+                  << "/slurm-" << i << ".log\n";
+      std::cout << "run-series: "
+                << matchLine( results.back( ), options.iMatches ) << std::endl;
+    }
+    // the job is gone: what has no status by now (a shared folder may show
+    // it a little late) will not get one
+    if( ! state.bListed &&
+        now > lastListed + std::chrono::seconds( SLURM_LATE_STATUS_S ) )
+      break;
+    if( now >= nextLine && (int)results.size( ) < options.iMatches )
+    {
+      std::cout << "run-series: " << results.size( ) << "/" << options.iMatches
+                << " done, " << state.iRunning << " running, " << state.iPending
+                << " pending" << std::endl;
+      nextLine = now + std::chrono::seconds( SLURM_PROGRESS_S );
+    }
+  }
+  if( s_iSignal != 0 )
+  {
+    runProgram( { "scancel", strJob }, nullptr );
+    std::cerr << "run-series: cancelled Slurm job " << strJob << "\n";
+    return results;
+  }
+  for( int i = 1; i <= options.iMatches; i++ )
+    if( ! reported[i] )
+    {
+      std::string strName = matchName( i, options.iMatches );
+      std::cerr << "run-series: task " << i << " (" << strName
+                << ") ended without a result; see " << options.strDir
+                << "/slurm-" << i << ".log\n";
+      results.push_back(
+          readMatchResult( i, options.strDir + "/" + strName, 1 ) );
+    }
+  return results;
+}
+
 // The match folders a series left in DIR, played or not.
 std::vector<MatchResult> gatherSeries( const std::string &strDir )
 {
@@ -404,7 +577,9 @@ std::vector<MatchResult> gatherSeries( const std::string &strDir )
   std::sort( folders.begin( ), folders.end( ) );
   std::vector<MatchResult> results;
   for( const auto &folder : folders )
-    results.push_back( readMatchResult( folder.first, folder.second, -1 ) );
+    results.push_back(
+        readMatchResult( folder.first, folder.second,
+                         readTaskStatus( folder.second + ".status" ) ) );
   return results;
 }
 
@@ -461,10 +636,17 @@ int main( int argc, char *argv[] )
   std::cout << "run-series: " << options.iMatches << " matches of 2 x "
             << options.iHalf << " cycles on "
             << ( options.bMinisim ? "the stand-in" : "the real server" ) << ", "
-            << options.iJobs << " at a time, in " << options.strDir
-            << "\nrun-series: against " << options.strOpponent << std::endl;
-  std::vector<MatchResult> results = playSeries( options );
-  bool                     bGood = reportSeries( results, options.strDir );
+            << options.iJobs << " at a time"
+            << ( options.bSlurm ? " on Slurm" : "" ) << ", in "
+            << options.strDir << "\nrun-series: against " << options.strOpponent
+            << std::endl;
+  bool                     bStarted = true;
+  std::vector<MatchResult> results = options.bSlurm
+                                         ? playOnSlurm( options, &bStarted )
+                                         : playSeries( options );
+  if( ! bStarted )
+    return 1;
+  bool bGood = reportSeries( results, options.strDir );
   if( s_iSignal != 0 )
   {
     std::cerr << "run-series: interrupted after " << results.size( )
