@@ -539,7 +539,7 @@ TEST( MatchFigures, GoalsConcededCountHowTheScorersWonTheBall )
   {
     const char       *strWhat;
     std::vector<Step> steps;
-    GoalsByT          origin;  // -1: no goal
+    int               iOrigin;  // GOALS_BY_..., or -1: no goal
     int               iShotCatches;
   };
   const std::vector<Case> cases = {
@@ -547,14 +547,14 @@ TEST( MatchFigures, GoalsConcededCountHowTheScorersWonTheBall )
     { "after a lost dribble", { dribbled, taken, shot, goal }, GOALS_BY_DRIBBLE_LOST, 0 },
     { "after the own team's kick out of play", { passed, kickIn, thrown, carried, shot, goal },
       GOALS_BY_OTHER, 0 },
-    { "saved", { passed, arrived, taken, shot, caught }, (GoalsByT)-1, 1 },
+    { "saved", { passed, arrived, taken, shot, caught }, -1, 1 },
   };
   for( const Case &tc : cases )
   {
     SCOPED_TRACE( tc.strWhat );
     MatchFigures figures = figuresOf( tc.steps );
     for( int iBy = GOALS_BY_INTERCEPTION; iBy <= GOALS_BY_OTHER; iBy++ )
-      EXPECT_EQ( iBy == tc.origin ? 1 : 0, figures.teams[0].aiGoalsConceded[iBy] )
+      EXPECT_EQ( iBy == tc.iOrigin ? 1 : 0, figures.teams[0].aiGoalsConceded[iBy] )
         << "origin " << iBy;
     EXPECT_EQ( 0, figures.teams[1].aiGoalsConceded[GOALS_BY_OTHER] );
     EXPECT_EQ( 1, figures.teams[0].iShotsAgainst );
