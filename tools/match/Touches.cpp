@@ -249,6 +249,8 @@ bool takenFromCarrier( const GameRecord &record, const Touch &carrier,
 {
   if( carrier.kind != TOUCH_KICK )
     return true;
+  if( record.cycles( )[carrier.iStep].velBall.getMagnitude( ) >= PASS_SPEED )
+    return false;
   const RecordedCycle &before =
       record.cycles( )[taker.iStep > 0 ? taker.iStep - 1 : 0];
   const RecordedPlayer *p = before.player(

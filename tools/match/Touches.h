@@ -46,9 +46,12 @@ bool isBallOutMode( const std::string &strMode );
 std::vector<Touch> findTouches( const GameRecord &record );
 
 // Whether the ball was still the carrier's when the other side took it: the
-// carrier's last touch was no kick, or the taker touched it within
-// DRIBBLE_REACH of the carrier. Such a loss is a lost dribble, not a pass.
+// carrier's last touch was no kick, or a gentle one (the ball left slower
+// than PASS_SPEED) and the taker touched it within DRIBBLE_REACH of the
+// carrier. Such a loss is a lost dribble, not a pass: a ball kicked hard
+// and blocked at once is a failed pass.
 const double DRIBBLE_REACH = 2.5;
+const double PASS_SPEED = 1.5;  // metres per cycle
 bool         takenFromCarrier( const GameRecord &record, const Touch &carrier,
                                const Touch &taker );
 
