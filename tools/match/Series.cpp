@@ -33,8 +33,9 @@ double studentT975( int iDegrees )
 }
 
 // The figures a match's line shows, where the figures have them.
-const char *const HEADLINE[] = { "possession_l", "pass_completion_l", "shots_l",
-                                 "shots_r", "passes_l" };
+const char *const HEADLINE[] = { "possession_frac_l", "pass_completion_frac_l",
+                                 "shots_l", "shots_against_l",
+                                 "third_entries_shot_frac_l" };
 
 // A figure without a value (a share of nothing) is written as nothing.
 std::string formatNumber( double d, const char *strNone = "" )
@@ -196,7 +197,7 @@ std::string matchLine( const MatchResult &result, int iMatches )
   for( const char *strKey : HEADLINE )
     for( const auto &figure : result.figures )
       if( figure.first == strKey )
-        strLine += "  " + figure.first + "=" + formatNumber( figure.second );
+        strLine += "  " + figure.first + "=" + formatNumber( figure.second, "-" );
   return strLine;
 }
 
