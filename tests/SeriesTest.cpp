@@ -2,7 +2,9 @@
 // run-series playing a short series on the stand-in.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -120,17 +122,22 @@ TEST( SeriesFiles, CsvAndJsonQuoteAndLeaveOutWhatTheyMust )
       << json.str( );
 }
 
-// Two short matches of our team against itself on the stand-in: a line per
-// match, the summary, the files; gathering the folder again gives the same.
+// Two short matches of our team against itself on the stand-in, both at
+// once (as ClusterSeriesTest plays them through Slurm): a line per match, the
+// summary, the files; gathering the folder again gives the same.
 TEST( RunSeriesOnTheStandIn, PlaysTheMatchesAndSummarises )
 {
   std::string strDir = tempDir( "series" );
   const std::string strRivals = "\"$QUELLOR/start-team\" -h $HOST -p $PORT -c $COACH_PORT "
                                 "-o \"$LOGDIR\" -b " + BUILD_DIR + " -t Rivals";
-  RunResult run = Program( RUN_SERIES_BIN, { "--minisim", "-n", "2", "--half", "30", "--out",
-                                             strDir, "--opponent", strRivals },
+  auto      start = std::chrono::steady_clock::now( );
+  RunResult run = Program( RUN_SERIES_BIN, { "--minisim", "-n", "2", "--jobs", "2", "--half", "30",
+                                             "--out", strDir, "--opponent", strRivals },
                            180000 )
                       .finish( );
+  double dSeconds =
+      std::chrono::duration<double>( std::chrono::steady_clock::now( ) - start ).count( );
+  std::printf( "two-match series locally: %.1f s\n", dSeconds );
   EXPECT_EQ( 0, run.iStatus ) << run.strOut << run.strErr;
   EXPECT_NE( std::string::npos, run.strOut.find( "run-series: match 1/2  " ) ) << run.strOut;
   EXPECT_NE( std::string::npos, run.strOut.find( "run-series: match 2/2  " ) ) << run.strOut;
