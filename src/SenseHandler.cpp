@@ -1103,6 +1103,23 @@ bool SenseHandler::analyzeInitMessage( char *strMsg )
   return true;
 }
 
+// A card: the referee text carries the player's number after the side, as
+// in red_card_l_5 (the referee reader checked that the text begins so).
+void SenseHandler::analyzeCard( RefereeMessageT rm, const char *strText )
+{
+  bool        bRed = ( rm == REFC_RED_CARD_LEFT || rm == REFC_RED_CARD_RIGHT );
+  SideT       side = ( rm == REFC_YELLOW_CARD_LEFT || rm == REFC_RED_CARD_LEFT )
+                         ? SIDE_LEFT
+                         : SIDE_RIGHT;
+  const char *strWord = SoccerTypes::getRefereeMessageStr( rm );
+  const char *str = strText + strlen( strWord );
+  int         iNumber = 0;
+  if( *str == '_' )
+    for( str++; isdigit( (unsigned char)*str ) && iNumber < 100; str++ )
+      iNumber = iNumber * 10 + ( *str - '0' );
+  WM->processCard( side, iNumber, bRed );
+}
+
 bool SenseHandler::analyzeHearMessage( char *strMsg )
 {
   char *str = strMsg + strlen( "(hear" );
@@ -1154,6 +1171,10 @@ bool SenseHandler::analyzeHearMessage( char *strMsg )
         case REFC_PENALTY_ONFIELD_RIGHT:
           WM->setSidePenalty( SIDE_RIGHT );
           break;
+        case REFC_YELLOW_CARD_LEFT:
+        case REFC_YELLOW_CARD_RIGHT:
+        case REFC_RED_CARD_LEFT:
+        case REFC_RED_CARD_RIGHT: analyzeCard( rm, str ); break;
         default: break;
       }
       break;

@@ -7,8 +7,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "ServerSettings.h"
+#include "LogLevels.h"
 #include "Logger.h"
 
 namespace
@@ -32,19 +34,29 @@ void reportErrorIn( const char *strFunction, const char *strFormat, ... )
 
 #define reportError( ... ) reportErrorIn( __PRETTY_FUNCTION__, __VA_ARGS__ )
 
-// The same on standard output, where the texts that are notices about what
-// the server said (an unknown referee word, a ball status) have always gone.
-void reportNotice( const char *strFormat, ... )
-    __attribute__( ( format( printf, 1, 2 ) ) );
+// A word from the server that this agent does not know: always in the text
+// log, and on the error stream at most once per interval, since one unknown
+// referee word can come dozens of times in a match. The sensing thread and
+// the main thread may both read server words, so the limiter is locked.
+const double SECONDS_BETWEEN_NOTICES = 10.0;
 
-void reportNotice( const char *strFormat, ... )
+void reportNotice( const char *strFunction, const char *strFormat, ... )
+    __attribute__( ( format( printf, 2, 3 ) ) );
+
+void reportNotice( const char *strFunction, const char *strFormat, ... )
 {
-  char    strBuf[512];
+  static std::mutex    mutexNotices;
+  static ReportLimiter limiter( SECONDS_BETWEEN_NOTICES );
+
+  char    strBuf[256];
   va_list ap;
   va_start( ap, strFormat );
   vsnprintf( strBuf, sizeof( strBuf ), strFormat, ap );
   va_end( ap );
-  std::cout << strBuf;
+  Log.log( LOG_MESSAGES, "(%s) %s", strFunction, strBuf );
+
+  std::lock_guard<std::mutex> lock( mutexNotices );
+  ErrorLine( strFunction, limiter ) << strBuf;
 }
 
 // Character at position iPos of a zero-terminated text, or '\0' when the text
@@ -135,7 +147,15 @@ const char *const PLAY_MODE_TEXTS[PM_ILLEGAL] = { "before_kick_off",
                                                   "penalty_taken_l",
                                                   "penalty_taken_r",
                                                   "play_off",
-                                                  "quit" };
+                                                  "quit",
+                                                  "foul_charge_l",
+                                                  "foul_charge_r",
+                                                  "foul_push_l",
+                                                  "foul_push_r",
+                                                  "catch_fault_l",
+                                                  "catch_fault_r",
+                                                  "illegal_defense_l",
+                                                  "illegal_defense_r" };
 
 struct RefereeEntry
 {
@@ -144,7 +164,7 @@ struct RefereeEntry
 };
 
 // Indexed by RefereeMessageT.
-const RefereeEntry REFEREE_TABLE[REFC_PENALTY_DRAW + 1] = {
+const RefereeEntry REFEREE_TABLE[REFC_MAX_MESSAGES] = {
   { nullptr, PM_ILLEGAL },
   { "before_kick_off", PM_BEFORE_KICK_OFF },
   { "kick_off_l", PM_KICK_OFF_LEFT },
@@ -196,7 +216,19 @@ const RefereeEntry REFEREE_TABLE[REFC_PENALTY_DRAW + 1] = {
   { "penalty_onfield_r", PM_ILLEGAL },
   { "penalty_winner_l", PM_ILLEGAL },
   { "penalty_winner_r", PM_ILLEGAL },
-  { "penalty_draw", PM_ILLEGAL }
+  { "penalty_draw", PM_ILLEGAL },
+  { "foul_charge_l", PM_FOUL_CHARGE_LEFT },
+  { "foul_charge_r", PM_FOUL_CHARGE_RIGHT },
+  { "foul_push_l", PM_FOUL_PUSH_LEFT },
+  { "foul_push_r", PM_FOUL_PUSH_RIGHT },
+  { "catch_fault_l", PM_CATCH_FAULT_LEFT },
+  { "catch_fault_r", PM_CATCH_FAULT_RIGHT },
+  { "illegal_defense_l", PM_ILLEGAL_DEFENSE_LEFT },
+  { "illegal_defense_r", PM_ILLEGAL_DEFENSE_RIGHT },
+  { "yellow_card_l", PM_ILLEGAL },
+  { "yellow_card_r", PM_ILLEGAL },
+  { "red_card_l", PM_ILLEGAL },
+  { "red_card_r", PM_ILLEGAL }
 };
 
 // Whether str is the referee text strText as the server sends it: the text
@@ -1279,7 +1311,7 @@ PlayModeT SoccerTypes::getPlayModeFromStr( const char *str )
 PlayModeT SoccerTypes::getPlayModeFromRefereeMessage( RefereeMessageT rm )
 {
   int i = static_cast<int>( rm );
-  if( i < 0 || i > REFC_PENALTY_DRAW )
+  if( i < 0 || i >= REFC_MAX_MESSAGES )
     return PM_ILLEGAL;
   return REFEREE_TABLE[i].pm;
 }
@@ -1287,18 +1319,18 @@ PlayModeT SoccerTypes::getPlayModeFromRefereeMessage( RefereeMessageT rm )
 const char *SoccerTypes::getRefereeMessageStr( RefereeMessageT rm )
 {
   int i = static_cast<int>( rm );
-  if( i < 0 || i > REFC_PENALTY_DRAW )
+  if( i < 0 || i >= REFC_MAX_MESSAGES )
     return nullptr;
   return REFEREE_TABLE[i].strText;
 }
 
 RefereeMessageT SoccerTypes::getRefereeMessageFromStr( const char *str )
 {
-  for( int i = REFC_ILLEGAL + 1; i <= REFC_PENALTY_DRAW; i++ )
+  for( int i = REFC_ILLEGAL + 1; i < REFC_MAX_MESSAGES; i++ )
     if( isRefereeText( str, REFEREE_TABLE[i].strText ) )
       return static_cast<RefereeMessageT>( i );
-  reportNotice( "(SoccerTypes::getRefereeMessageFromStr) ?? ref msg %.200s\n",
-                str != nullptr ? str : "" );
+  reportNotice( "SoccerTypes::getRefereeMessageFromStr",
+                "unknown referee word: %.40s", str != nullptr ? str : "" );
   return REFC_ILLEGAL;
 }
 
@@ -1389,9 +1421,8 @@ BallStatusT SoccerTypes::getBallStatusFromStr( const char *str )
     case 'o': return BS_OUT_OF_FIELD;
     case 'g': return charAt( str, 5 ) == 'l' ? BS_GOAL_LEFT : BS_GOAL_RIGHT;
     default:
-      reportNotice(
-          "(SoccerTypes::getBallStatusFromStr) illegal status %.200s\n",
-          str != nullptr ? str : "" );
+      reportNotice( "SoccerTypes::getBallStatusFromStr",
+                    "unknown ball status: %.40s", str != nullptr ? str : "" );
       return BS_ILLEGAL;
   }
 }
