@@ -95,6 +95,13 @@ int truncToInt( double d )
   return static_cast<int>( d );
 }
 
+// The whole number nearest to d, as a command carries it: truncation would
+// send a turn of 59.99999 as 59 and a catch at -45 as -44.
+int roundToInt( double d )
+{
+  return truncToInt( std::round( d ) );
+}
+
 bool isBetween( double d, double dMin, double dMax )
 {
   return std::isfinite( d ) && dMin <= d && d <= dMax;
@@ -732,8 +739,8 @@ void SoccerCommand::getDashAsSent( const ServerSettings *ss, double dPower,
                                : ss->getMaxPower( );
     dPower = std::min( dPower, static_cast<double>( ss->getMaxPower( ) ) );
     // Whole, as the text carries it, so that the prediction is of what the
-    // server gets (the small margin keeps 49.99999... from becoming 49).
-    dPower = std::floor( dPower + 1e-9 );
+    // server gets.
+    dPower = std::round( dPower );
   }
   if( dPowerSent != nullptr )
     *dPowerSent = dPower;
@@ -837,11 +844,11 @@ bool SoccerCommand::makeDashCommand( char *strOut, int iSize )
   double dPowerSent;
   AngDeg angSent;
   getDashAsSent( SS, dPower, angDir, &dPowerSent, &angSent );
-  if( truncToInt( angSent ) == 0 )
-    snprintf( strOut, iSize, "(dash %d)", truncToInt( dPowerSent ) );
+  if( roundToInt( angSent ) == 0 )
+    snprintf( strOut, iSize, "(dash %d)", roundToInt( dPowerSent ) );
   else
-    snprintf( strOut, iSize, "(dash %d %d)", truncToInt( dPowerSent ),
-              truncToInt( angSent ) );
+    snprintf( strOut, iSize, "(dash %d %d)", roundToInt( dPowerSent ),
+              roundToInt( angSent ) );
   return true;
 }
 
@@ -857,12 +864,13 @@ bool SoccerCommand::makeTurnCommand( char *strOut, int iSize )
     dAngle = 0.0;
     return false;
   }
-  snprintf( strOut, iSize, "(turn %d)", truncToInt( dAngle ) );
+  snprintf( strOut, iSize, "(turn %d)", roundToInt( dAngle ) );
   return true;
 }
 
 bool SoccerCommand::makeTurnNeckCommand( char *strOut, int iSize )
 {
+  // less than a degree beyond a limit is the limit: the server would clamp
   int iAngle = truncToInt( dAngle );
   if( ! std::isfinite( dAngle ) || iAngle < SS->getMinNeckMoment( ) ||
       iAngle > SS->getMaxNeckMoment( ) )
@@ -871,6 +879,9 @@ bool SoccerCommand::makeTurnNeckCommand( char *strOut, int iSize )
     dAngle = 0.0;
     return false;
   }
+  iAngle = std::max( static_cast<int>( SS->getMinNeckMoment( ) ),
+                     std::min( roundToInt( dAngle ),
+                               static_cast<int>( SS->getMaxNeckMoment( ) ) ) );
   snprintf( strOut, iSize, "(turn_neck %d)", iAngle );
   return true;
 }
@@ -897,7 +908,7 @@ bool SoccerCommand::makeCatchCommand( char *strOut, int iSize )
     reportError( "angle %f out of bounds", dAngle );
     return false;
   }
-  snprintf( strOut, iSize, "(catch %d)", truncToInt( dAngle ) );
+  snprintf( strOut, iSize, "(catch %d)", roundToInt( dAngle ) );
   return true;
 }
 
@@ -911,8 +922,8 @@ bool SoccerCommand::makeKickCommand( char *strOut, int iSize )
                  truncToInt( dPower ), truncToInt( dAngle ) );
     return false;
   }
-  snprintf( strOut, iSize, "(kick %d %d)", truncToInt( dPower ),
-            truncToInt( dAngle ) );
+  snprintf( strOut, iSize, "(kick %d %d)", roundToInt( dPower ),
+            roundToInt( dAngle ) );
   return true;
 }
 
@@ -925,7 +936,7 @@ bool SoccerCommand::makeMoveCommand( char *strOut, int iSize )
                  truncToInt( dX ), truncToInt( dY ) );
     return false;
   }
-  snprintf( strOut, iSize, "(move %d %d)", truncToInt( dX ), truncToInt( dY ) );
+  snprintf( strOut, iSize, "(move %d %d)", roundToInt( dX ), roundToInt( dY ) );
   return true;
 }
 
@@ -948,8 +959,8 @@ bool SoccerCommand::makeSayCommand( char *strOut, int iSize )
 
 bool SoccerCommand::makeChangePlayerCommand( char *strOut, int iSize )
 {
-  int iNr = truncToInt( dX );
-  int iType = truncToInt( dY );
+  int iNr = roundToInt( dX );
+  int iType = roundToInt( dY );
   if( ! std::isfinite( dX ) || ! std::isfinite( dY ) || iNr < 1 || iNr > 11 ||
       iType < 0 || iType > 17 )
   {
@@ -970,7 +981,7 @@ bool SoccerCommand::makeAttentionToCommand( char *strOut, int iSize )
     return true;
   }
   const char *strTeam = dX < 0 ? "opp" : "our";
-  int         iNr = truncToInt( dY );
+  int         iNr = roundToInt( dY );
   if( ! std::isfinite( dY ) || iNr < 1 || iNr > 11 )
   {
     reportError( "argument %s or %d "
@@ -992,7 +1003,7 @@ bool SoccerCommand::makeTackleCommand( char *strOut, int iSize )
                  static_cast<int>( SS->getMaxPower( ) ) );
     return false;
   }
-  snprintf( strOut, iSize, "(tackle %d)", truncToInt( dPower ) );
+  snprintf( strOut, iSize, "(tackle %d)", roundToInt( dPower ) );
   return true;
 }
 
