@@ -292,10 +292,12 @@ TEST( RealServerReferee, ARedCardSendsTheAgentOff )
   UdpPeer monitor;
   ASSERT_TRUE( monitor.sendTo( "(dispinit version 3)", scene.server.playerPort( ) ) );
   ASSERT_TRUE( scene.step( 3 ) ) << scene.strError;
-  // sides: 1 is the left one
-  ASSERT_TRUE( monitor.sendTo( "(dispcard 1 " + std::to_string( scene.agentNumber( ) ) +
-                                   " red)",
-                               scene.server.playerPort( ) ) );
+  // the server answers a monitor from a port of its own, which takes the
+  // monitor's commands from then on; sides: 1 is the left one
+  std::string strAnswer;
+  ASSERT_TRUE( monitor.receive( &strAnswer, 2000 ) ) << "no answer to the monitor";
+  ASSERT_TRUE( monitor.reply( "(dispcard 1 " + std::to_string( scene.agentNumber( ) ) +
+                              " red)" ) );
   int iCard = scene.trainer.cycle( );
   ASSERT_TRUE( scene.step( 10 ) ) << scene.strError;
   scene.server.stop( );
