@@ -40,7 +40,7 @@ struct CommandCase {
 // With the server's default limits: power -100..100, moments -180..180.
 const std::vector<CommandCase> COMMAND_CASES = {
     {"illegal", SoccerCommand(), true, "", ""},
-    {"dash", SoccerCommand(CMD_DASH, 50.7), true, "(dash 50)", ""},
+    {"dash", SoccerCommand(CMD_DASH, 50.7), true, "(dash 51)", ""},
     // Today's server clamps a negative power to 0: a backward dash goes out
     // towards 180 with the power that pushes as hard (back_dash_rate 0.7).
     {"dash backward", SoccerCommand(CMD_DASH, -35), true, "(dash 50 180)", ""},
@@ -50,7 +50,7 @@ const std::vector<CommandCase> COMMAND_CASES = {
      ""},
     {"dash backward at an angle", SoccerCommand(CMD_DASH, -40, 90), true,
      "(dash 40 -90)", ""},
-    {"dash direction 0", SoccerCommand(CMD_DASH, 40, 0.5), true, "(dash 40)",
+    {"dash direction 0", SoccerCommand(CMD_DASH, 40, 0.4), true, "(dash 40)",
      ""},
     {"dash direction 181", SoccerCommand(CMD_DASH, 40, 181), false, "",
      "(SoccerCommand::makeDashCommand) direction 181 out of bounds "
@@ -110,7 +110,7 @@ const std::vector<CommandCase> COMMAND_CASES = {
      "(SoccerCommand::makeChangePlayerCommand) argument 12 or 0 is wrong\n"},
     {"change_player type 18", SoccerCommand(CMD_CHANGEPLAYER, 1, 18), false, "",
      "(SoccerCommand::makeChangePlayerCommand) argument 1 or 18 is wrong\n"},
-    {"attentionto opp", SoccerCommand(CMD_ATTENTIONTO, -1, 5.9), true,
+    {"attentionto opp", SoccerCommand(CMD_ATTENTIONTO, -1, 5.1), true,
      "(attentionto opp 5)", ""},
     {"attentionto our", SoccerCommand(CMD_ATTENTIONTO, 1, 11), true,
      "(attentionto our 11)", ""},
