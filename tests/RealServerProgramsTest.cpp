@@ -92,7 +92,9 @@ TEST( RealServer, PlayerAndCoachHearTheServerOnItsOwnPortsAndShutDownCleanly )
 
   EXPECT_EQ( 0, resultPlayer.iStatus );
   EXPECT_EQ( "", resultPlayer.strErr );   // nothing dropped, refused or ignored
-  EXPECT_EQ( 0u, resultPlayer.strOut.find( "Shutting down player 1\n" ) )
+  // it leaves at time over by itself
+  EXPECT_EQ( 0u, resultPlayer.strOut.find( "Time over: leaving the match\n"
+                                           "Shutting down player 1\n" ) )
     << resultPlayer.strOut;
   // the first player of its team gets number 1, whatever its place
   EXPECT_NE( std::string::npos, strPlayerLog.find( "(init l 1 before_kick_off)" ) )

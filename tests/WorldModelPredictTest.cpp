@@ -317,8 +317,8 @@ TEST_F( Predict, KickedBallAsTheServerMovesIt )
   const std::vector<KickCase> cases = {
     { "dead ahead", 0, 0, 0.6, 0, { 0, 0 }, SoccerCommand( CMD_KICK, 100, 0 ),
       { 3.0926786, 0 }, { 2.3431179, 0 } },
-    { "arguments truncated", 0, 0, 0.6, 0, { 0, 0 },
-      SoccerCommand( CMD_KICK, 100.7, 0.9 ), { 3.0926786, 0 },
+    { "arguments rounded as sent", 0, 0, 0.6, 0, { 0, 0 },
+      SoccerCommand( CMD_KICK, 99.6, 0.4 ), { 3.0926786, 0 },
       { 2.3431179, 0 } },
     { "to the side", 0, 0, 0.8, 30, { 0, 0 },
       SoccerCommand( CMD_KICK, 50, 45 ), { 1.4661552, 1.1733349 },
