@@ -238,7 +238,7 @@ TEST_F( Skills, CommandsOfSimpleIntentionsAsTheServerGetsThem )
     { player.listenTo( OBJECT_BALL ), "(attentionto off)" },
     { player.listenTo( OBJECT_TEAMMATE_7 ), "(attentionto our 7)" },
     { player.listenTo( OBJECT_OPPONENT_3 ), "(attentionto opp 3)" },
-    { player.teleportToPos( VecPosition( -10.5, 3.9 ) ), "(move -10 3)" },
+    { player.teleportToPos( VecPosition( -10.5, 3.9 ) ), "(move -11 4)" },  // rounded
     { player.tackle( ), "(tackle 100)" },
     { player.communicate( "abc" ), "(say \"abc\")" },
   };
