@@ -58,7 +58,9 @@ struct RefereeScene
 
   ServerSettings ss;
   PlayerSettings ps;
-  Formations     fs{ FORMATIONS, FT_INITIAL, PLACE };
+  // place 1 while joining (a field player that waits only half a second
+  // before its init), then the attacker's place the scene is about
+  Formations     fs{ FORMATIONS, FT_INITIAL, 1 };
   std::unique_ptr<PlayerAgent> agent;
   std::thread                  thread;
 
@@ -116,6 +118,7 @@ struct RefereeScene
     ps.setServerTimeOut( 1 );
     agent.reset( new PlayerAgent( &ss, &ps, &fs, "127.0.0.1",
                                   server.playerPort( ), TEAM, 9.3, -1 ) );
+    fs.setPlayerInFormation( PLACE );
     PlayerAgent *a = agent.get( );
     a->bp.setDecision(
         [this, a]( BasicPlayer & ) { return decide( a->bp, a->wm ); } );
@@ -212,10 +215,14 @@ void expectFaultAndRestart( const std::string &strFault,
                   : SoccerTypes::getPlayModeStr( it->second.pm ) );
     }
   }
-  int iCompared = 0;
+  // from the first recorded step in the fault's mode: the step of the cycle
+  // the trainer called it in may still be recorded in the mode before
+  int  iCompared = 0;
+  bool bFaultSeen = false;
   for( const RecordedCycle &truth : record.cycles( ) )
   {
-    if( truth.iCycle < iFault || truth.strPlayMode.empty( ) ||
+    bFaultSeen = bFaultSeen || ( truth.iCycle >= iFault && truth.strPlayMode == strFault );
+    if( ! bFaultSeen || truth.strPlayMode.empty( ) ||
         ( iPlayOn >= 0 && truth.iCycle > iPlayOn ) )
       continue;
     auto it = scene.pictures.find( { truth.iCycle, truth.iStopped } );
@@ -313,7 +320,9 @@ TEST( RealServerReferee, ARedCardSendsTheAgentOff )
   for( const auto &entry : scene.pictures )
   {
     if( entry.first.first < iCard - 1 )
+    {
       EXPECT_FALSE( entry.second.bSentOff ) << entry.first.first;
+    }
   }
   EXPECT_TRUE( scene.agent->wm.isAgentSentOff( ) ) << "card at " << iCard;
   EXPECT_EQ( 10, scene.agent->wm.getNrPlayersOnField( OBJECT_SET_TEAMMATES ) );
