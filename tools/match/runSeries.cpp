@@ -41,7 +41,7 @@ const int POLL_MS = 200;
 const int PROGRESS_LINE_S = 60;
 // A cluster is asked less often; a task's status file may show up on a
 // shared folder a little after its job has left the queue.
-const int SLURM_POLL_MS = 2000;
+const int SLURM_POLL_MS = 1000;
 const int SLURM_PROGRESS_S = 30;
 const int SLURM_LATE_STATUS_S = 10;
 
