@@ -23,6 +23,7 @@
 #include "MatchPage.h"
 #include "MatchServer.h"
 #include "MatchWatch.h"
+#include "RunnerOptions.h"
 
 namespace
 {
@@ -94,43 +95,11 @@ struct Team
   TeamCpu cpu = TeamCpu( );  // its players' CPU time, last sampled
 };
 
-bool readInt( const char *str, int iMin, int iMax, int *pi )
-{
-  char *pEnd = nullptr;
-  long  l = std::strtol( str, &pEnd, 10 );
-  if( *str == '\0' || *pEnd != '\0' || l < iMin || l > iMax )
-    return false;
-  *pi = (int)l;
-  return true;
-}
-
 std::string defaultCommand( const char *strName )
 {
   return std::string(
              "\"$QUELLOR/start-team\" -h $HOST -p $PORT -c $COACH_PORT -t " ) +
          strName + " -o \"$LOGDIR\" -b \"" + RUN_MATCH_BUILD_DIR + "\"";
-}
-
-std::string defaultLogDir( )
-{
-  char        strTime[32];
-  std::time_t t = std::time( nullptr );
-  std::strftime( strTime, sizeof( strTime ), "%Y%m%d-%H%M%S",
-                 std::localtime( &t ) );
-  mkdir( "logs", 0755 );
-  return std::string( "logs/match-" ) + strTime + "-" +
-         std::to_string( getpid( ) );
-}
-
-// The server runs in the log folder and the teams where they like: a
-// relative folder would mean something else to each.
-std::string absolutePath( const std::string &strDir )
-{
-  char strCwd[4096];
-  if( strDir.empty( ) || strDir[0] == '/' ||
-      getcwd( strCwd, sizeof( strCwd ) ) == nullptr )
-    return strDir;
-  return std::string( strCwd ) + "/" + strDir;
 }
 
 // The team's command in a process group of its own, so that everything it
@@ -418,19 +387,10 @@ void completeOptions( RunOptions *run )
   if( run->bSeed && options.bRealServer )
     options.extraArgs.push_back( "player::random_seed=" +
                                  std::to_string( run->iSeed ) );
-  options.strDir = absolutePath( run->strDir.empty( ) ? defaultLogDir( )
+  options.strDir = absolutePath( run->strDir.empty( ) ? datedLogDir( "match" )
                                                       : run->strDir );
   if( run->iTimeout < 0 )
     run->iTimeout = 60 + options.iHalfCycles * options.iHalves / 20;
-}
-
-void catchSignals( )
-{
-  struct sigaction action;
-  std::memset( &action, 0, sizeof( action ) );
-  action.sa_handler = onSignal;
-  sigaction( SIGINT, &action, nullptr );
-  sigaction( SIGTERM, &action, nullptr );
 }
 
 // Both teams, the right one a little later; none when one cannot start.
@@ -671,7 +631,7 @@ int main( int argc, char *argv[] )
   if( ! readArguments( argc, argv, &run, &iExit ) )
     return iExit;
   completeOptions( &run );
-  catchSignals( );
+  catchSignals( onSignal );
 
   const MatchServerOptions &options = run.options;
   MatchServer               server;

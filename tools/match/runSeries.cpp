@@ -26,6 +26,7 @@
 
 #include "MatchServer.h"
 #include "MatchWatch.h"
+#include "RunnerOptions.h"
 #include "Series.h"
 #include "SlurmSeries.h"
 
@@ -105,16 +106,6 @@ struct Running
   std::unique_ptr<RecordFollower> follower;
 };
 
-bool readInt( const char *str, int iMin, int iMax, int *pi )
-{
-  char *pEnd = nullptr;
-  long  l = std::strtol( str, &pEnd, 10 );
-  if( *str == '\0' || *pEnd != '\0' || l < iMin || l > iMax )
-    return false;
-  *pi = (int)l;
-  return true;
-}
-
 std::string heliosStart( )
 {
   return std::string( RUN_SERIES_PROJECT_DIR ) +
@@ -140,26 +131,6 @@ std::string defaultOpponent( )
     return "'" + strStart + "' -h $HOST -p $PORT -P $COACH_PORT -t HELIOS";
   }
   return ourTeam( "Rivals" );
-}
-
-std::string defaultDir( )
-{
-  char        strTime[32];
-  std::time_t t = std::time( nullptr );
-  std::strftime( strTime, sizeof( strTime ), "%Y%m%d-%H%M%S",
-                 std::localtime( &t ) );
-  mkdir( "logs", 0755 );
-  return std::string( "logs/series-" ) + strTime + "-" +
-         std::to_string( getpid( ) );
-}
-
-std::string absolutePath( const std::string &strDir )
-{
-  char strCwd[4096];
-  if( strDir.empty( ) || strDir[0] == '/' ||
-      getcwd( strCwd, sizeof( strCwd ) ) == nullptr )
-    return strDir;
-  return std::string( strCwd ) + "/" + strDir;
 }
 
 // False when the program is to end at once, with *piExit.
@@ -234,8 +205,8 @@ bool readArguments( int argc, char *argv[], SeriesOptions *options,
     options->bMinisim = true;
   if( options->iSeed < 0 && options->bMinisim )
     options->iSeed = 1;  // else every match on the stand-in is the same one
-  options->strDir = absolutePath( options->strDir.empty( ) ? defaultDir( )
-                                                           : options->strDir );
+  options->strDir = absolutePath(
+      options->strDir.empty( ) ? datedLogDir( "series" ) : options->strDir );
   return true;
 }
 
@@ -351,15 +322,6 @@ public:
     m_bOpenLine = false;
   }
 };
-
-void catchSignals( )
-{
-  struct sigaction action;
-  std::memset( &action, 0, sizeof( action ) );
-  action.sa_handler = onSignal;
-  sigaction( SIGINT, &action, nullptr );
-  sigaction( SIGTERM, &action, nullptr );
-}
 
 int exitStatus( int iStatus )
 {
@@ -632,7 +594,7 @@ int main( int argc, char *argv[] )
               << std::strerror( errno ) << "\n";
     return 1;
   }
-  catchSignals( );
+  catchSignals( onSignal );
   std::cout << "run-series: " << options.iMatches << " matches of 2 x "
             << options.iHalf << " cycles on "
             << ( options.bMinisim ? "the stand-in" : "the real server" ) << ", "
