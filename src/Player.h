@@ -55,9 +55,16 @@ class Player : public BasicPlayer
   SoccerCommand goToPlace( VecPosition pos );
   bool          isMoveAllowed( ) const;
   SoccerCommand goalieOpenPlay( );
-  SoccerCommand goalieOnBisector( );
+  SoccerCommand goalieKickOut( );
   SoccerCommand goalieRestart( );
   SoccerCommand queueWithNeckToBall( SoccerCommand soc );
+  bool          shouldCoverBall( ) const;
+  bool          isGoalSideOfBall( ) const;
+  bool          isUnderPressure( ) const;
+  bool          shouldClear( ) const;
+  SoccerCommand restartKick( );
+  SoccerCommand kickOffPass( );
+  SoccerCommand goalieGuard( );
 
 public:
   Player( ActHandler *act, WorldModel *wm, ServerSettings *ss,
