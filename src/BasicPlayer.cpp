@@ -1275,7 +1275,7 @@ VecPosition BasicPlayer::getBestPass( bool &found, bool BackPass, int minArea,
     ObjectT     o = SoccerTypes::getTeammateObjectFromIndex( i );
     VecPosition Tmmpos = WM->getGlobalPosition( o );
     objs[i] = o;
-    rate[i] = 0;
+    rate[i] = PASS_VALUE_NONE;
     // the goalie would catch a back pass; the agent cannot pass to itself
     if( o == WM->getAgentObjectType( ) || o == objOwnGoalie ||
         o == OBJECT_TEAMMATE_GOALIE || ! WM->isConfidenceVeryGood( o ) )
@@ -1292,27 +1292,13 @@ VecPosition BasicPlayer::getBestPass( bool &found, bool BackPass, int minArea,
         ( posBall.getX( ) < -26 && Tmmpos.getX( ) < posBall.getX( ) + 10 ) )
       continue;
 
-    int    circle = WM->getNrInSetInCircle( OBJECT_SET_OPPONENTS,
-                                            Circle( Tmmpos, 5 ) );
-    double r = 0;
-    if( getShootAngle( o ) > 0.5 && area > 4 )
-      r += 10;
-    r -= circle;
-    if( circle == 0 )
-      r += ( posBall.getX( ) < -26 ) ? 10 : 5;
-    if( circle == 1 && posBall.getX( ) < -26 )
-      r += 5;
-    if( circle == 1 && area > 2 )
-      r += 4;
-    if( cross && area == 6 )
-      r += 3;
-    rate[i] = r;
+    rate[i] = getPassValue( o, area, cross );
   }
 
   WM->sort( objs, rate, MAX_TEAMMATES );
   for( int i = 0; i < MAX_TEAMMATES; i++ )
   {
-    if( rate[i] <= 4.99 )
+    if( rate[i] <= PASS_VALUE_NONE )
       break;
     VecPosition pos = WM->getGlobalPosition( objs[i] );
     if( ! CanOppIntercept( posBall, pos ) )

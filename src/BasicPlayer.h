@@ -139,6 +139,11 @@ public:
   // there first; that opponent in *objFirst.
   int getPassMargin( VecPosition posFrom, VecPosition posTo, double dEndSpeed,
                      ObjectT *objFirst ) const;
+  // The value of a pass to teammate o standing in area iArea (getSit):
+  // the ground it gains, how free it stands, a shot it then has, a cross
+  // to the middle (bCross). PASS_VALUE_NONE is below every value.
+  static constexpr double PASS_VALUE_NONE = -1000;
+  double getPassValue( ObjectT o, int iArea, bool bCross ) const;
   // Where the goalkeeper stands: on the line from its goal to the ball, the
   // further out the further the ball.
   static VecPosition getGoalieGuardPoint( VecPosition posBall );

@@ -22,6 +22,18 @@ const int MAX_PASS_CYCLES = 40;
 // while the ball rolls, never gets there: not worth predicting.
 const double PASS_LANE_SLACK = 3.0;
 
+// A pass's value: a point for every few metres gained (a few lost ones
+// count against it, up to a limit), one for every two metres between the
+// receiver and its nearest opponent (up to ten), and bonuses for a
+// receiver that can shoot and for a cross into the middle.
+const double PASS_GAIN_PER_POINT = 5.0;
+const double PASS_GAIN_MIN = -3.0;
+const double PASS_GAIN_MAX = 6.0;
+const double PASS_FREE_MAX = 10.0;
+const double PASS_FREE_PER_POINT = 2.0;
+const double PASS_SHOT_BONUS = 10.0;
+const double PASS_CROSS_BONUS = 3.0;
+
 // The goalkeeper's depth in front of its goal: a little more for every
 // metre between the ball and the goal, from a step out to a few metres.
 const double GUARD_DEPTH_MIN = 1.5;
@@ -105,6 +117,22 @@ int BasicPlayer::getPassMargin( VecPosition posFrom, VecPosition posTo,
     }
   }
   return iMargin;
+}
+
+double BasicPlayer::getPassValue( ObjectT o, int iArea, bool bCross ) const
+{
+  VecPosition posTo = WM->getGlobalPosition( o );
+  double      dGain = posTo.getX( ) - WM->getBallPos( ).getX( );
+  double      dFree = PASS_FREE_MAX;
+  WM->getClosestInSetTo( OBJECT_SET_OPPONENTS, posTo, &dFree );
+  double dValue = std::clamp( dGain / PASS_GAIN_PER_POINT, PASS_GAIN_MIN,
+                              PASS_GAIN_MAX ) +
+                  std::min( dFree, PASS_FREE_MAX ) / PASS_FREE_PER_POINT;
+  if( iArea > 4 && getShootAngle( o ) > 0.5 )
+    dValue += PASS_SHOT_BONUS;
+  if( bCross && iArea == 6 )
+    dValue += PASS_CROSS_BONUS;
+  return dValue;
 }
 
 VecPosition BasicPlayer::getGoalieGuardPoint( VecPosition posBall )
@@ -195,7 +223,8 @@ VecPosition BasicPlayer::getClearanceTarget( ) const
     VecPosition posTo = posBall +
                         VecPosition::getVecPositionFromPolar( CLEAR_DIST,
                                                               dSide * ang );
-    if( fabs( posTo.getY( ) ) > PITCH_HALF_WIDTH - 2 )
+    if( fabs( posTo.getY( ) ) > PITCH_HALF_WIDTH - 2 ||
+        posTo.getX( ) > PITCH_HALF_LENGTH - 2 )
       continue;
     int iMargin = getPassMargin( posBall, posTo, SS->getBallSpeedMax( ) / 2,
                                  nullptr );

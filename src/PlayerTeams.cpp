@@ -12,9 +12,10 @@
 namespace
 {
 
-// Own third: where a ball under pressure is cleared; and the pressure: an
-// opponent this close to the ball.
-const double CLEAR_ZONE_X = -17.5;
+// The own half: where a ball under pressure is cleared (a dribble there
+// mostly ends with the opponent's ball); and the pressure: an opponent
+// this close to the ball.
+const double CLEAR_ZONE_X = 0.0;
 const double PRESSURE_DIST = 4.0;
 // This close to the ball a defender challenges for it from any side.
 const double CHALLENGE_DIST = 3.0;
@@ -30,7 +31,7 @@ const VecPosition POS_EARLY_START( -25, 0 );
 
 // Further than this from its place the goalkeeper turns and runs; closer
 // it steps there with its body on the ball.
-const double GOALIE_TURN_DIST = 4.0;
+const double GOALIE_TURN_DIST = 10.0;
 
 // The goalie's restart after a catch, by the time since the catch.
 const int CATCH_WALK_CYCLES = 60;
@@ -301,8 +302,8 @@ bool Player::isUnderPressure( ) const
   return dDist < PRESSURE_DIST;
 }
 
-// In the own third with an opponent at hand and nobody to pass to: away
-// with the ball rather than a dribble that loses it in front of the goal.
+// In the own half with an opponent at hand and nobody to pass to: away
+// with the ball rather than a dribble that loses it near the own goal.
 bool Player::shouldClear( ) const
 {
   return WM->getBallPos( ).getX( ) < CLEAR_ZONE_X && isUnderPressure( );

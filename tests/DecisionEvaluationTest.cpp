@@ -93,6 +93,39 @@ TEST_F( Evaluation, APassOverTheTouchLineIsNeverSafe )
                                          VecPosition( 10, 36 ) ) );
 }
 
+TEST_F( Evaluation, PassValueRanksGainFreedomAndAShotAtGoal )
+{
+  struct Receiver
+  {
+    const char *strName;
+    VecPosition pos;
+    VecPosition posOpp;  // its nearest opponent
+  };
+  // From the ball at (0, 0), best first.
+  const std::vector<Receiver> ranking = {
+    { "free before their goal", { 40, 3 }, { 48, 20 } },
+    { "free far ahead", { 20, -15 }, { 30, -20 } },
+    { "free a little ahead", { 8, 10 }, { 15, 18 } },
+    { "marked a little ahead", { 8, -10 }, { 9, -11 } },
+    { "marked behind", { -10, 5 }, { -11, 6 } },
+  };
+  double dPrev = 1e9;
+  for( size_t i = 0; i < ranking.size( ); i++ )
+  {
+    SkillScene k{ 6 };
+    k.setAgent( VecPosition( -0.5, 0 ), 0 );
+    k.setBall( VecPosition( 0, 0 ) );
+    k.scene.setPlayer( OBJECT_TEAMMATE_9, ranking[i].pos,
+                       k.wm.getCurrentCycle( ) );
+    k.setOpponent( 4, ranking[i].posOpp );
+    double dValue = k.player.getPassValue(
+        OBJECT_TEAMMATE_9, k.wm.getSit( ranking[i].pos ), false );
+    EXPECT_LT( dValue, dPrev ) << ranking[i].strName;
+    EXPECT_GT( dValue, BasicPlayer::PASS_VALUE_NONE ) << ranking[i].strName;
+    dPrev = dValue;
+  }
+}
+
 /*****************************************************************************/
 /********************************* goalkeeper ********************************/
 /*****************************************************************************/
