@@ -144,6 +144,10 @@ public:
   // to the middle (bCross). PASS_VALUE_NONE is below every value.
   static constexpr double PASS_VALUE_NONE = -1000;
   double getPassValue( ObjectT o, int iArea, bool bCross ) const;
+  // The end speed for a pass over dDist: dWanted, or less where one kick
+  // from the ball's place cannot give the ball the speed dWanted needs (a
+  // kick that asks for more only moves the ball about).
+  double getPassEndSpeed( double dDist, double dWanted ) const;
   // Where the goalkeeper stands: on the line from its goal to the ball, the
   // further out the further the ball.
   static VecPosition getGoalieGuardPoint( VecPosition posBall );
@@ -151,8 +155,9 @@ public:
   bool isBallHeadingIntoOwnGoal( ) const;
   // Where a second player covers the ball: on its way to the own goal.
   static VecPosition getCoverSpot( VecPosition posBall );
-  // Exactly one field teammate is nearer the ball than the agent.
-  bool isSecondToBall( ) const;
+  // Of the field players other than the one going for the ball, the agent
+  // is the nearest to the cover spot.
+  bool isCoverPlayer( ) const;
   // Where a ball is cleared to: the direction upfield the opponents reach
   // last.
   VecPosition getClearanceTarget( ) const;

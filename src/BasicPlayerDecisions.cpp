@@ -34,11 +34,22 @@ const double PASS_FREE_PER_POINT = 2.0;
 const double PASS_SHOT_BONUS = 10.0;
 const double PASS_CROSS_BONUS = 3.0;
 
+// A pass asks for at most this share of the speed one kick can give, and
+// arrives with at least this speed (slower is a ball anybody runs down).
+const double KICK_SPEED_SHARE = 0.95;
+const double PASS_END_SPEED_MIN = 0.5;
+
 // The goalkeeper's depth in front of its goal: a little more for every
-// metre between the ball and the goal, from a step out to a few metres.
-const double GUARD_DEPTH_MIN = 1.5;
+// metre between the ball and the goal, from three metres out (a close shot
+// arrives in three or four cycles: only a goalkeeper that has narrowed the
+// angle reaches it) to six; never closer to the ball than a couple of
+// metres.
+const double GUARD_DEPTH_BASE = 2.0;
+const double GUARD_DEPTH_MIN = 3.0;
 const double GUARD_DEPTH_MAX = 6.0;
-const double GUARD_DEPTH_PER_METRE = 0.13;
+const double GUARD_DEPTH_PER_METRE = 0.12;
+const double GUARD_BALL_GAP = 2.0;
+const double GUARD_DEPTH_CLOSE = 1.0;
 const double GUARD_MAX_Y = 6.0;
 const double GUARD_MIN_X = -PITCH_HALF_LENGTH + 1.0;
 
@@ -135,6 +146,17 @@ double BasicPlayer::getPassValue( ObjectT o, int iArea, bool bCross ) const
   return dValue;
 }
 
+double BasicPlayer::getPassEndSpeed( double dDist, double dWanted ) const
+{
+  // A rolling ball loses the share (1 - decay) of its speed every cycle,
+  // so over dDist it loses about (1 - decay) * dDist.
+  double dFirst = std::min( SS->getBallSpeedMax( ),
+                            WM->getActualKickPowerRate( ) * SS->getMaxPower( ) *
+                                KICK_SPEED_SHARE );
+  double dEnd = dFirst - ( 1 - SS->getBallDecay( ) ) * dDist;
+  return std::clamp( dEnd, PASS_END_SPEED_MIN, dWanted );
+}
+
 VecPosition BasicPlayer::getGoalieGuardPoint( VecPosition posBall )
 {
   // The foot of the bisector of the angle the ball sees the goal under:
@@ -149,9 +171,11 @@ VecPosition BasicPlayer::getGoalieGuardPoint( VecPosition posBall )
     posFoot.setY( -GOAL_POST_FLAG_Y +
                   2 * GOAL_POST_FLAG_Y * dToL / ( dToL + dToR ) );
 
-  double      dDepth = std::clamp( GUARD_DEPTH_PER_METRE *
-                                       posBall.getDistanceTo( ownGoal( ) ),
-                                   GUARD_DEPTH_MIN, GUARD_DEPTH_MAX );
+  double dBall = posBall.getDistanceTo( ownGoal( ) );
+  double dDepth = std::clamp( GUARD_DEPTH_BASE + GUARD_DEPTH_PER_METRE * dBall,
+                              GUARD_DEPTH_MIN, GUARD_DEPTH_MAX );
+  dDepth = std::min( dDepth,
+                     std::max( GUARD_DEPTH_CLOSE, dBall - GUARD_BALL_GAP ) );
   VecPosition posGuard = posFoot;
   if( posBall.getDistanceTo( posFoot ) > EPSILON )
     posGuard += ( posBall - posFoot ).setMagnitude( dDepth );
@@ -187,26 +211,32 @@ VecPosition BasicPlayer::getCoverSpot( VecPosition posBall )
                        .setMagnitude( std::min( COVER_DIST, dDist / 2 ) );
 }
 
-bool BasicPlayer::isSecondToBall( ) const
+bool BasicPlayer::isCoverPlayer( ) const
 {
-  VecPosition posBall = WM->getBallPos( );
-  double      dMine = WM->getAgentGlobalPosition( ).getDistanceTo( posBall );
-  int         iCloser = 0;
+  // the one going for the ball does not cover, nor the goalkeeper (number
+  // 1 in our formations), who keeps its goal
+  ObjectT objChaser = WM->getFastestInSetTo( OBJECT_SET_TEAMMATES,
+                                             OBJECT_BALL );
+  ObjectT objAgent = WM->getAgentObjectType( );
+  if( objChaser == objAgent )
+    return false;
+  VecPosition posCover = getCoverSpot( WM->getBallPos( ) );
+  double      dMine = WM->getAgentGlobalPosition( ).getDistanceTo( posCover );
   int         iIndex;
+  bool        bNearest = true;
   for( ObjectT o = WM->iterateObjectStart(
            iIndex, OBJECT_SET_TEAMMATES_NO_GOALIE, PS->getPlayerConfThr( ) );
-       o != OBJECT_ILLEGAL;
+       o != OBJECT_ILLEGAL && bNearest;
        o = WM->iterateObjectNext( iIndex, OBJECT_SET_TEAMMATES_NO_GOALIE,
                                   PS->getPlayerConfThr( ) ) )
   {
-    // the goalkeeper (number 1 in our formations) stays in its goal
     bool bGoalie = o == OBJECT_TEAMMATE_1 || o == WM->getOwnGoalieType( );
-    if( o != WM->getAgentObjectType( ) && ! bGoalie &&
-        WM->getGlobalPosition( o ).getDistanceTo( posBall ) < dMine )
-      iCloser++;
+    if( o != objAgent && o != objChaser && ! bGoalie &&
+        WM->getGlobalPosition( o ).getDistanceTo( posCover ) < dMine )
+      bNearest = false;
   }
   WM->iterateObjectDone( iIndex );
-  return iCloser == 1;
+  return bNearest;
 }
 
 VecPosition BasicPlayer::getClearanceTarget( ) const

@@ -63,6 +63,7 @@ class Player : public BasicPlayer
   bool          isUnderPressure( ) const;
   bool          shouldClear( ) const;
   SoccerCommand restartKick( );
+  SoccerCommand passTo( VecPosition posTo, double dEndSpeed );
   SoccerCommand kickOffPass( );
   SoccerCommand goalieGuard( );
 

@@ -12,10 +12,10 @@
 namespace
 {
 
-// The own half: where a ball under pressure is cleared (a dribble there
-// mostly ends with the opponent's ball); and the pressure: an opponent
-// this close to the ball.
-const double CLEAR_ZONE_X = 0.0;
+// The own third: where a ball under pressure is cleared (a dribble there
+// mostly ends with the opponent's ball near the own goal); and the
+// pressure: an opponent this close to the ball.
+const double CLEAR_ZONE_X = -17.5;
 const double PRESSURE_DIST = 4.0;
 // This close to the ball a defender challenges for it from any side.
 const double CHALLENGE_DIST = 3.0;
@@ -156,11 +156,11 @@ bool Player::isGoalSideOfBall( ) const
 }
 
 // Behind the teammate that goes for a ball of the opponents in the own
-// half, a second one closes the way to the goal.
+// half, the one nearest the way to the goal closes it.
 bool Player::shouldCoverBall( ) const
 {
   return WM->getBallPos( ).getX( ) < 0 && ! WM->isBallInOurPossesion( ) &&
-         ! WM->isDeadBallThem( ) && ! WM->isDeadBallUs( ) && isSecondToBall( );
+         ! WM->isDeadBallThem( ) && ! WM->isDeadBallUs( ) && isCoverPlayer( );
 }
 
 SoccerCommand Player::fieldBeforeKickOff( FieldRoleT role )
@@ -278,9 +278,9 @@ SoccerCommand Player::fieldWithBall( FieldRoleT role )
   else if( isPlayOn( ) )
     soc = restartKick( );
   else if( CanPass )
-    soc = directPass( posPass, PASS_NORMAL );
+    soc = passTo( posPass, PS->getPassEndSpeed( ) );
   else if( shouldClear( ) )
-    soc = kickTo( getClearanceTarget( ), CLEAR_END_SPEED );
+    soc = passTo( getClearanceTarget( ), CLEAR_END_SPEED );
   else if( role == ROLE_ATTACKER && NoAttackers( ) )
     soc = holdBall( );
   else if( ! DS.isIllegal( ) )
@@ -302,7 +302,7 @@ bool Player::isUnderPressure( ) const
   return dDist < PRESSURE_DIST;
 }
 
-// In the own half with an opponent at hand and nobody to pass to: away
+// In the own third with an opponent at hand and nobody to pass to: away
 // with the ball rather than a dribble that loses it near the own goal.
 bool Player::shouldClear( ) const
 {
@@ -316,10 +316,18 @@ SoccerCommand Player::restartKick( )
   bool        bFound = false;
   VecPosition posPass = getBestPass( bFound, true, 1, 6 );
   if( bFound )
-    return directPass( posPass, PASS_FAST );
+    return passTo( posPass, PS->getFastPassEndSpeed( ) );
   if( WM->getBallPos( ).getX( ) > CROSS_ZONE_X )
-    return kickTo( POS_CROSS, CLEAR_END_SPEED );
-  return kickTo( getClearanceTarget( ), CLEAR_END_SPEED );
+    return passTo( POS_CROSS, CLEAR_END_SPEED );
+  return passTo( getClearanceTarget( ), CLEAR_END_SPEED );
+}
+
+// A kick to posTo that one kick can give: the end speed lowered where
+// dEndSpeed would need more.
+SoccerCommand Player::passTo( VecPosition posTo, double dEndSpeed )
+{
+  double dDist = WM->getBallPos( ).getDistanceTo( posTo );
+  return kickTo( posTo, getPassEndSpeed( dDist, dEndSpeed ) );
 }
 
 // The kick-off goes to a free teammate, who keeps the ball for us.
@@ -328,7 +336,7 @@ SoccerCommand Player::kickOffPass( )
   bool        bFound = false;
   VecPosition posPass = getBestPass( bFound, true, 1, 6 );
   if( bFound )
-    return directPass( posPass, PASS_NORMAL );
+    return passTo( posPass, PS->getPassEndSpeed( ) );
   return SoccerCommand( CMD_KICK, 100, 180 );
 }
 
@@ -468,8 +476,8 @@ SoccerCommand Player::goalieKickOut( )
   bool        bFound = false;
   VecPosition posPass = getBestPass( bFound, true, 1, 6 );
   if( bFound )
-    return directPass( posPass, PASS_FAST );
-  return kickTo( getClearanceTarget( ), 2.0 );
+    return passTo( posPass, PS->getFastPassEndSpeed( ) );
+  return passTo( getClearanceTarget( ), CLEAR_END_SPEED );
 }
 
 // Stands off its line between the ball and the goal, facing the ball.

@@ -126,6 +126,36 @@ TEST_F( Evaluation, PassValueRanksGainFreedomAndAShotAtGoal )
   }
 }
 
+TEST_F( Evaluation, PassEndSpeedIsWhatOneKickCanGiveSoTheBallLeaves )
+{
+  struct Case
+  {
+    double dDist, dWanted;
+    bool   bLowered;
+  };
+  const std::vector<Case> cases = {
+    { 8, 1.8, false }, { 18, 1.8, true }, { 30, 1.2, true }, { 45, 1.2, true },
+  };
+  for( const Case &c : cases )
+  {
+    SkillScene k{ 6 };
+    k.setAgent( VecPosition( 0, 0 ), 0 );
+    k.setBall( VecPosition( 0.5, 0 ) );
+    double dEnd = k.player.getPassEndSpeed( c.dDist, c.dWanted );
+    EXPECT_EQ( dEnd < c.dWanted, c.bLowered ) << c.dDist;
+    EXPECT_GE( dEnd, 0.5 ) << c.dDist;
+    // the kick for it sends the ball on its way at once (asking for more
+    // than one kick gives only nudges the ball about)
+    VecPosition posTo = VecPosition::getVecPositionFromPolar( c.dDist, 40 );
+    VecPosition vel;
+    k.ballAfter( k.player.kickTo( posTo, dEnd ), &vel );
+    EXPECT_GT( vel.getMagnitude( ), 1.5 ) << c.dDist;
+    EXPECT_LT( fabs( VecPosition::normalizeAngle( vel.getDirection( ) - 40 ) ),
+               5 )
+        << c.dDist;
+  }
+}
+
 /*****************************************************************************/
 /********************************* goalkeeper ********************************/
 /*****************************************************************************/
@@ -155,10 +185,11 @@ TEST( GoalieGuardPoint, InTheWayOfTheShotFurtherOutTheFurtherTheBall )
   };
   const std::vector<Case> cases = {
     { "ball at the halfway line", { 0, 0 }, 5.9, 6.0 },
-    { "ball at the edge of the area", { -36, 0 }, 2.0, 2.3 },
-    { "ball at the penalty spot", { -41.5, 0 }, 1.5, 1.6 },
-    { "ball ahead on the left", { -30, 15 }, 2.5, 4.0 },
+    { "ball at the edge of the area", { -36, 0 }, 3.8, 4.1 },
+    { "ball at the penalty spot", { -41.5, 0 }, 3.2, 3.4 },
+    { "ball ahead on the left", { -30, 15 }, 3.5, 5.5 },
     { "ball at an angle close in", { -49, -12 }, 1.0, 2.0 },
+    { "ball just in front of the goal", { -48, 0 }, 2.4, 2.6 },
   };
   for( const Case &c : cases )
   {
@@ -233,6 +264,7 @@ TEST( GoalieMove, StepsSidewaysFacingTheBallAndTurnsToItWhenThere )
   EXPECT_LT( s.agentAfter( soc ).getDistanceTo( posGuard ), 2.0 - 0.2 );
 
   // there: turns to face the ball
+  angBall = ( posBall - posGuard ).getDirection( );
   s.setAgent( posGuard, angBall + 60 );
   s.setBall( posBall );
   soc = s.player.moveFacingBall( posGuard, 4.0 );
@@ -267,32 +299,37 @@ TEST( CoverSpot, BetweenTheBallAndTheGoalAtMostThreeMetresOut )
   }
 }
 
-TEST_F( Evaluation, TheSecondNearestFieldPlayerCovers )
+TEST_F( Evaluation, TheFieldPlayerNearestTheWayToGoalCovers )
 {
   struct Case
   {
-    const char *strName;
+    const char              *strName;
+    VecPosition              posAgent;
     std::vector<VecPosition> teammates;  // numbers 2, 3, ...
-    bool        bSecond;
+    VecPosition              posGoalie;
+    bool                     bCover;
   };
-  // The agent (6) stands 10 m from the ball at (-20, 0).
+  // The ball at (-20, 0): the cover spot is (-23, 0).
   const std::vector<Case> cases = {
-    { "nearest itself", { { -35, 0 } }, false },
-    { "one teammate nearer", { { -22, 0 }, { -40, 0 } }, true },
-    { "two teammates nearer", { { -22, 0 }, { -18, 3 } }, false },
+    { "first at the ball itself", { -19, 0 }, { { -35, 0 } }, { -50, 0 },
+      false },
+    { "nearest the spot after the one at the ball", { -27, 0 },
+      { { -20.5, 1 }, { -10, 5 } }, { -50, 0 }, true },
+    { "another one nearer the spot", { -27, 0 },
+      { { -20.5, 1 }, { -24, 0 } }, { -50, 0 }, false },
+    { "the goalkeeper nearer the spot does not count", { -27, 0 },
+      { { -20.5, 1 }, { -10, 5 } }, { -24, 0 }, true },
   };
   for( const Case &c : cases )
   {
     SkillScene k{ 6 };
-    k.setAgent( VecPosition( -10, 0 ), 180 );
+    k.setAgent( c.posAgent, 0 );
     k.setBall( VecPosition( -20, 0 ) );
     for( size_t i = 0; i < c.teammates.size( ); i++ )
       k.scene.setPlayer( SoccerTypes::getTeammateObjectFromIndex( (int)i + 1 ),
-                         c.teammates[i], k.wm.getCurrentCycle( ) );
-    // the goalkeeper, nearer than everybody, never counts
-    k.scene.setPlayer( OBJECT_TEAMMATE_1, VecPosition( -21, 0 ),
-                       k.wm.getCurrentCycle( ) );
-    EXPECT_EQ( k.player.isSecondToBall( ), c.bSecond ) << c.strName;
+                         c.teammates[i], k.wm.getCurrentCycle( ), 180 );
+    k.scene.setPlayer( OBJECT_TEAMMATE_1, c.posGoalie, k.wm.getCurrentCycle( ) );
+    EXPECT_EQ( k.player.isCoverPlayer( ), c.bCover ) << c.strName;
   }
 }
 
