@@ -3,6 +3,7 @@
 #include "Recording.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <fstream>
 
 namespace
@@ -99,11 +100,15 @@ bool parseMsgsLine( const std::string &strLine, SentDatagram *sent )
   return true;
 }
 
-bool hasBodyCommand( const std::string &strText )
+namespace
 {
-  static const char *const astrBody[] = { "dash", "turn",  "kick",
-                                          "move", "catch", "tackle" };
-  int                      iDepth = 0;
+
+// Whether one of the datagram's top-level commands has one of the names;
+// the texts of a say message nested inside do not count.
+bool hasAnyCommand( const std::string                  &strText,
+                    std::initializer_list<const char *> names )
+{
+  int iDepth = 0;
   for( size_t i = 0; i < strText.size( ); i++ )
   {
     if( strText[i] == ')' )
@@ -116,11 +121,24 @@ bool hasBodyCommand( const std::string &strText )
     std::string strName = strText.substr( i + 1, iEnd == std::string::npos
                                                      ? std::string::npos
                                                      : iEnd - i - 1 );
-    for( const char *strBody : astrBody )
-      if( strName == strBody )
+    for( const char *strWanted : names )
+      if( strName == strWanted )
         return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool hasBodyCommand( const std::string &strText )
+{
+  return hasAnyCommand( strText,
+                        { "dash", "turn", "kick", "move", "catch", "tackle" } );
+}
+
+bool hasCommand( const std::string &strText, const char *strName )
+{
+  return hasAnyCommand( strText, { strName } );
 }
 
 bool CommandLog::readRcl( const std::string &strFile,

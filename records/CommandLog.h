@@ -46,5 +46,7 @@ bool parseMsgsLine( const std::string &strLine, SentDatagram *sent );
 // Whether a datagram holds a command that moves the body: dash, turn, kick,
 // move, catch or tackle (turn_neck, say and the like do not).
 bool hasBodyCommand( const std::string &strText );
+// Whether a datagram holds the command of that name ("kick") at its top level.
+bool hasCommand( const std::string &strText, const char *strName );
 
 #endif

@@ -147,6 +147,32 @@ bool startsWith( const std::string &str, const char *strPrefix )
                       strPrefix ) == 0;
 }
 
+// The number under the name in a line of (name value) pairs, as in the
+// server_param and player_type lines.
+bool namedNumber( const SExp &exp, const char *strName, double *pd )
+{
+  for( const SExp &part : exp.items )
+    if( part.bList && part.items.size( ) == 2 && ! part.items[0].bList &&
+        part.items[0].strAtom == strName )
+      return toDouble( part.items[1], pd );
+  return false;
+}
+
+// "(player_type (id 3)(player_size 0.3)(kickable_margin 0.72)...)"
+bool readPlayerType( const std::string &strLine, RecordedPlayerType *type )
+{
+  SExp   exp;
+  size_t i = 0;
+  double dId;
+  if( ! parseSExp( strLine, &i, &exp, 0 ) || ! namedNumber( exp, "id", &dId ) ||
+      dId < 0 || dId >= 1000 ||
+      ! namedNumber( exp, "player_size", &type->dPlayerSize ) ||
+      ! namedNumber( exp, "kickable_margin", &type->dKickableMargin ) )
+    return false;
+  type->iId = (int)dId;
+  return true;
+}
+
 // The cycle of a step that follows the step before: a repeated cycle is a
 // stopped step.
 void numberStep( const std::vector<RecordedCycle> &cycles,
@@ -307,6 +333,8 @@ bool GameRecord::readRcg( const std::string &strFile, std::string *pstrError )
   m_modeChanges.clear( );
   m_strTeamLeft.clear( );
   m_strTeamRight.clear( );
+  m_playerTypes.clear( );
+  m_dBallSize = 0.085;
   m_iMalformed = 0;
   std::string strMode;
   int         iScoreLeft = 0, iScoreRight = 0;
@@ -336,6 +364,22 @@ bool GameRecord::readRcg( const std::string &strFile, std::string *pstrError )
         m_strTeamRight = strRight;
       }
     }
+    else if( startsWith( strLine, "(player_type " ) )
+    {
+      RecordedPlayerType type;
+      if( readPlayerType( strLine, &type ) )
+        m_playerTypes.push_back( type );
+    }
+    else if( startsWith( strLine, "(server_param " ) )
+    {
+      SExp   exp;
+      size_t i = 0;
+      double dBallSize;
+      if( parseSExp( strLine, &i, &exp, 0 ) &&
+          namedNumber( exp, "ball_size", &dBallSize ) && dBallSize > 0 &&
+          dBallSize < 10 )
+        m_dBallSize = dBallSize;
+    }
     else if( startsWith( strLine, "(show " ) )
     {
       RecordedCycle cycle;
@@ -364,6 +408,8 @@ bool GameRecord::readTruth( const std::string &strFile, std::string *pstrError )
   }
   m_cycles.clear( );
   m_modeChanges.clear( );
+  m_playerTypes.clear( );
+  m_dBallSize = 0.085;
   m_iMalformed = 0;
   std::string strLine;
   while( std::getline( in, strLine ) )
@@ -429,6 +475,14 @@ const RecordedCycle *GameRecord::at( int iCycle, int iStopped ) const
       m_cycles[iLow].iStopped == iStopped )
     return &m_cycles[iLow];
   return nullptr;
+}
+
+double GameRecord::kickableDistance( int iType ) const
+{
+  for( const RecordedPlayerType &type : m_playerTypes )
+    if( type.iId == iType )
+      return type.dPlayerSize + m_dBallSize + type.dKickableMargin;
+  return 0.3 + m_dBallSize + 0.7;
 }
 
 int GameRecord::lastCycle( ) const

@@ -21,8 +21,11 @@ const unsigned STATE_STANDING = 0x01;
 const unsigned STATE_KICK = 0x02;
 const unsigned STATE_KICK_FAULT = 0x04;
 const unsigned STATE_GOALIE = 0x08;
-const unsigned STATE_CATCH = 0x10;        // a catch was tried
-const unsigned STATE_CATCH_FAULT = 0x20;  // ... and refused or missed
+const unsigned STATE_CATCH = 0x10;           // a catch was tried
+const unsigned STATE_CATCH_FAULT = 0x20;     // ... and refused or missed
+const unsigned STATE_BALL_COLLIDE = 0x400;   // the ball ran into the player
+const unsigned STATE_TACKLE = 0x1000;        // held through the tackle freeze
+const unsigned STATE_TACKLE_FAULT = 0x2000;  // ... beside the flag: it missed
 
 struct RecordedPlayer
 {
@@ -35,6 +38,14 @@ struct RecordedPlayer
   AngDeg      angBody = 0;    // global body direction
   AngDeg      angNeck = 0;    // neck relative to the body
   double      dStamina = -1;  // -1 when the record does not say
+};
+
+// A heterogeneous player type as the game log announces it.
+struct RecordedPlayerType
+{
+  int    iId = 0;
+  double dPlayerSize = 0.3;
+  double dKickableMargin = 0.7;
 };
 
 // The state after one simulation step. Steps that do not advance the cycle
@@ -59,9 +70,11 @@ class GameRecord
   // every play mode the server announced, with its cycle, in order: also
   // those that lasted no recorded step (half_time before the kick-off)
   std::vector<std::pair<int, std::string>> m_modeChanges;
-  std::string m_strTeamLeft;  // "" when the record has none
-  std::string m_strTeamRight;
-  int         m_iMalformed = 0;
+  std::vector<RecordedPlayerType> m_playerTypes;  // as announced, any order
+  double                          m_dBallSize = 0.085;
+  std::string                     m_strTeamLeft;  // "" when the record has none
+  std::string                     m_strTeamRight;
+  int                             m_iMalformed = 0;
 
 public:
   // Both return false, with the reason in *pstrError, when the file cannot
@@ -81,6 +94,14 @@ public:
   }
   const std::string &teamLeft( ) const { return m_strTeamLeft; }
   const std::string &teamRight( ) const { return m_strTeamRight; }
+  const std::vector<RecordedPlayerType> &playerTypes( ) const
+  {
+    return m_playerTypes;
+  }
+  // How far from its centre a player of the type can kick the ball: player
+  // size, ball size and kickable margin. A type the record does not announce
+  // (a truth record announces none) is taken as the default type, 1.085 m.
+  double kickableDistance( int iType ) const;
   // show lines or truth rows the last read skipped as malformed
   int malformedLines( ) const { return m_iMalformed; }
 };

@@ -124,6 +124,15 @@ bool ActHandler::sendCommands( )
     return false;
   }
 
+  // a player sent off is out of the match: the server no longer takes
+  // its commands
+  if( WM->isAgentSentOff( ) )
+  {
+    emptyQueueLocked( );
+    Log.logFromSignal( LOG_TIMING, " sent off; don't send" );
+    return false;
+  }
+
   if( ! WM->isQueuedActionPerformed( ) &&
       m_queueOneCycleCommand.commandType != CMD_CATCH &&
       ! WM->isFullStateOn( ) )

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -158,4 +160,44 @@ double Parse::parseFirstDouble( char **strMsg )
   if( bNegative && dValue != 0.0 )
     dValue = -dValue;
   return dValue;
+}
+
+bool Parse::parseNumber( char **strMsg, double *pdValue )
+{
+  if( strMsg == nullptr || *strMsg == nullptr || pdValue == nullptr )
+    return false;
+  const char *str = *strMsg;
+  int         i = 0;
+  if( str[i] == '-' || str[i] == '+' )
+    i++;
+  int iNrDigits = 0;
+  while( isDigit( str[i] ) )
+    i++, iNrDigits++;
+  if( str[i] == '.' )
+    for( i++; isDigit( str[i] ); i++ )
+      iNrDigits++;
+  if( iNrDigits == 0 )
+    return false;  // also "nan", "inf" and a lone sign
+  if( ( str[i] == 'e' || str[i] == 'E' ) &&
+      ( isDigit( str[i + 1] ) || ( ( str[i + 1] == '-' || str[i + 1] == '+' ) &&
+                                   isDigit( str[i + 2] ) ) ) )
+  {
+    i += isDigit( str[i + 1] ) ? 1 : 2;
+    while( isDigit( str[i] ) )
+      i++;
+  }
+  // a number glued to letters ("1.5x", "2inf") is not one the server writes
+  if( std::isalpha( (unsigned char)str[i] ) || str[i] == '.' ||
+      i > MAX_NUMBER_LENGTH )
+    return false;
+
+  char strNumber[MAX_NUMBER_LENGTH + 1];
+  std::memcpy( strNumber, str, i );
+  strNumber[i] = '\0';
+  double dValue = std::strtod( strNumber, nullptr );
+  if( ! std::isfinite( dValue ) )
+    return false;
+  *pdValue = dValue;
+  *strMsg += i;
+  return true;
 }

@@ -282,10 +282,24 @@ void Player::mainLoop( )
   while( bContLoop )
   {
     decideForCycle( );
+    // After time over nothing moves any more: leave like the other teams do
+    // instead of waiting for the server to fall silent, so that whoever runs
+    // the match sees the statistics at once.
+    if( hasMatchEnded( ) )
+    {
+      std::cout << "Time over: leaving the match" << std::endl;
+      break;
+    }
     if( ! WM->waitForNewInformation( ) )
       bContLoop = false;
   }
   printStatistics( );
+}
+
+bool Player::hasMatchEnded( ) const
+{
+  auto lock = WM->lockStore( );
+  return WM->getPlayMode( ) == PM_TIME_OVER;
 }
 
 // One pass of the loop: update the world model, decide, send.

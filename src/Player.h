@@ -72,8 +72,11 @@ public:
           PlayerSettings *ps, Formations *fs, const char *strTeamName,
           double dVersion, int iReconnect = -1 );
 
-  // Runs until the server has been silent for server_time_out seconds.
+  // Runs until the match is over (time over) or the server has been silent
+  // for server_time_out seconds.
   void mainLoop( );
+  // The referee has called time over: the match is finished.
+  bool hasMatchEnded( ) const;
   void stopLoop( );
   // One pass of the main loop: update the world model, decide, and send
   // when the cycle's visual message was used. Tests and benchmarks drive

@@ -83,14 +83,6 @@ bool isDigit( char c )
   return c >= '0' && c <= '9';
 }
 
-bool isNumberStart( const char *str )
-{
-  return isDigit( str[0] ) ||
-         ( ( str[0] == '-' || str[0] == '.' ) &&
-           ( isDigit( str[1] ) || str[1] == '.' ) ) ||
-         ( strncmp( str, "nan", 3 ) == 0 || strncmp( str, "NaN", 3 ) == 0 );
-}
-
 // The value of the parameter (strKey VALUE) in strMsg: the text after the
 // blank, or null when there is none. The key must match as a whole name,
 // so "port" does not find (coach_port 6001).
@@ -104,9 +96,30 @@ char *findValue( char *strMsg, const char *strKey )
   return ( str == nullptr ) ? nullptr : str + iLen;
 }
 
-// Reads at most iMax numbers up to the next bracket. Returns how many were
-// read, or -1 when something else stands there or there are too many.
-int readNumbers( char **strCursor, double *dValues, int iMax )
+// One of the one-letter marks the server may write after a player's values
+// in the coach's view: "t" while tackling, "k" after a kick, and the card
+// marks of later versions. A lone letter, so "nan" is none.
+bool isPlayerMark( const char *str )
+{
+  return isalpha( (unsigned char)str[0] ) && ( str[1] == ' ' || str[1] == ')' );
+}
+
+// Skips the marks after a player's values, up to what follows them.
+void skipPlayerMarks( char **strCursor )
+{
+  while( isPlayerMark( *strCursor ) )
+  {
+    ( *strCursor )++;
+    Parse::gotoFirstNonSpace( strCursor );
+  }
+}
+
+// Reads at most iMax numbers up to the next bracket, as the server writes
+// them (Parse::parseNumber). Returns how many were read, or -1 when there
+// are too many or something else stands there: "nan", "inf" or letters,
+// values that cannot be trusted and spoil the whole object.
+int readNumbers( char **strCursor, double *dValues, int iMax,
+                 bool bMarksFollow = false )
 {
   int iNr = 0;
   for( ;; )
@@ -114,10 +127,23 @@ int readNumbers( char **strCursor, double *dValues, int iMax )
     char c = Parse::gotoFirstNonSpace( strCursor );
     if( c == ')' || c == '(' || c == '\0' )
       return iNr;
-    if( iNr >= iMax || ! isNumberStart( *strCursor ) )
+    if( bMarksFollow && isPlayerMark( *strCursor ) )
+      return iNr;
+    if( iNr >= iMax || ! Parse::parseNumber( strCursor, &dValues[iNr] ) )
       return -1;
-    dValues[iNr++] = Parse::parseFirstDouble( strCursor );
+    iNr++;
   }
+}
+
+// Why the numbers at str could not be read: a value the server marks as
+// not a number (or infinite) is told apart from a damaged text.
+const char *whyBadValues( const char *str )
+{
+  char c = (char)tolower( (unsigned char)str[0] );
+  if( c == '-' || c == '+' )
+    c = (char)tolower( (unsigned char)str[1] );
+  return ( c == 'n' || c == 'i' ) ? "value not a finite number (nan or inf)"
+                                  : "bad object values";
 }
 
 // A message as a short, printable excerpt for the error stream.
@@ -878,11 +904,14 @@ bool SenseHandler::analyzeSeeGlobalMessage( char *strMsg )
                                                WM->getTeamName( ) );
     if( *str == ')' )
       str++;
-    double d[6];
-    int    iNr = readNumbers( &str, d, 6 );
+    // x y, then vx vy, then body neck and a pointing direction, then marks
+    double d[7];
+    int    iNr = readNumbers( &str, d, 7, true );
+    if( iNr > 0 )
+      skipPlayerMarks( &str );
     if( iNr < 2 || *str != ')' )
     {
-      reportMalformed( __PRETTY_FUNCTION__, "bad object values", strMsg );
+      reportMalformed( __PRETTY_FUNCTION__, whyBadValues( str ), strMsg );
       return false;
     }
     str++;
@@ -1103,6 +1132,23 @@ bool SenseHandler::analyzeInitMessage( char *strMsg )
   return true;
 }
 
+// A card: the referee text carries the player's number after the side, as
+// in red_card_l_5 (the referee reader checked that the text begins so).
+void SenseHandler::analyzeCard( RefereeMessageT rm, const char *strText )
+{
+  bool        bRed = ( rm == REFC_RED_CARD_LEFT || rm == REFC_RED_CARD_RIGHT );
+  SideT       side = ( rm == REFC_YELLOW_CARD_LEFT || rm == REFC_RED_CARD_LEFT )
+                         ? SIDE_LEFT
+                         : SIDE_RIGHT;
+  const char *strWord = SoccerTypes::getRefereeMessageStr( rm );
+  const char *str = strText + strlen( strWord );
+  int         iNumber = 0;
+  if( *str == '_' )
+    for( str++; isdigit( (unsigned char)*str ) && iNumber < 100; str++ )
+      iNumber = iNumber * 10 + ( *str - '0' );
+  WM->processCard( side, iNumber, bRed );
+}
+
 bool SenseHandler::analyzeHearMessage( char *strMsg )
 {
   char *str = strMsg + strlen( "(hear" );
@@ -1154,6 +1200,10 @@ bool SenseHandler::analyzeHearMessage( char *strMsg )
         case REFC_PENALTY_ONFIELD_RIGHT:
           WM->setSidePenalty( SIDE_RIGHT );
           break;
+        case REFC_YELLOW_CARD_LEFT:
+        case REFC_YELLOW_CARD_RIGHT:
+        case REFC_RED_CARD_LEFT:
+        case REFC_RED_CARD_RIGHT: analyzeCard( rm, str ); break;
         default: break;
       }
       break;
@@ -1310,6 +1360,17 @@ bool SenseHandler::readServerParam( const char *strParam, char *strMsg,
     return false;
   memcpy( strValue, str, iLen );
   strValue[iLen] = '\0';
+  // the server quotes its texts; everything else is a number, and one that
+  // is not finite ("nan", "inf") must not become a setting
+  char  *strNumber = strValue;
+  double dValue;
+  if( strValue[0] != '"' &&
+      ( ! Parse::parseNumber( &strNumber, &dValue ) || *strNumber != '\0' ) )
+  {
+    LIMITED_ERROR_LINE( m_limiterReports )
+        << "value of " << strParam << " not a number: " << strValue;
+    return false;
+  }
   return SS->setValue( strKey != nullptr ? strKey : strParam, strValue );
 }
 

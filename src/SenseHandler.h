@@ -136,6 +136,7 @@ public:
   bool analyzeSenseMessage( char *strMsg );
   bool analyzeInitMessage( char *strMsg );
   bool analyzeHearMessage( char *strMsg );
+  void analyzeCard( RefereeMessageT rm, const char *strText );
   bool analyzePlayerMessage( int iTime, char *strMsg );
   bool analyzeCoachMessage( char *strMsg );
   bool analyzeCheckBall( char *strMsg );

@@ -7,8 +7,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "ServerSettings.h"
+#include "LogLevels.h"
 #include "Logger.h"
 
 namespace
@@ -32,19 +34,29 @@ void reportErrorIn( const char *strFunction, const char *strFormat, ... )
 
 #define reportError( ... ) reportErrorIn( __PRETTY_FUNCTION__, __VA_ARGS__ )
 
-// The same on standard output, where the texts that are notices about what
-// the server said (an unknown referee word, a ball status) have always gone.
-void reportNotice( const char *strFormat, ... )
-    __attribute__( ( format( printf, 1, 2 ) ) );
+// A word from the server that this agent does not know: always in the text
+// log, and on the error stream at most once per interval, since one unknown
+// referee word can come dozens of times in a match. The sensing thread and
+// the main thread may both read server words, so the limiter is locked.
+const double SECONDS_BETWEEN_NOTICES = 10.0;
 
-void reportNotice( const char *strFormat, ... )
+void reportNotice( const char *strFunction, const char *strFormat, ... )
+    __attribute__( ( format( printf, 2, 3 ) ) );
+
+void reportNotice( const char *strFunction, const char *strFormat, ... )
 {
-  char    strBuf[512];
+  static std::mutex    mutexNotices;
+  static ReportLimiter limiter( SECONDS_BETWEEN_NOTICES );
+
+  char    strBuf[256];
   va_list ap;
   va_start( ap, strFormat );
   vsnprintf( strBuf, sizeof( strBuf ), strFormat, ap );
   va_end( ap );
-  std::cout << strBuf;
+  Log.log( LOG_MESSAGES, "(%s) %s", strFunction, strBuf );
+
+  std::lock_guard<std::mutex> lock( mutexNotices );
+  ErrorLine( strFunction, limiter ) << strBuf;
 }
 
 // Character at position iPos of a zero-terminated text, or '\0' when the text
@@ -81,6 +93,13 @@ int truncToInt( double d )
   if( d <= static_cast<double>( INT_MIN ) )
     return INT_MIN;
   return static_cast<int>( d );
+}
+
+// The whole number nearest to d, as a command carries it: truncation would
+// send a turn of 59.99999 as 59 and a catch at -45 as -44.
+int roundToInt( double d )
+{
+  return truncToInt( std::round( d ) );
 }
 
 bool isBetween( double d, double dMin, double dMax )
@@ -135,7 +154,15 @@ const char *const PLAY_MODE_TEXTS[PM_ILLEGAL] = { "before_kick_off",
                                                   "penalty_taken_l",
                                                   "penalty_taken_r",
                                                   "play_off",
-                                                  "quit" };
+                                                  "quit",
+                                                  "foul_charge_l",
+                                                  "foul_charge_r",
+                                                  "foul_push_l",
+                                                  "foul_push_r",
+                                                  "catch_fault_l",
+                                                  "catch_fault_r",
+                                                  "illegal_defense_l",
+                                                  "illegal_defense_r" };
 
 struct RefereeEntry
 {
@@ -144,7 +171,7 @@ struct RefereeEntry
 };
 
 // Indexed by RefereeMessageT.
-const RefereeEntry REFEREE_TABLE[REFC_PENALTY_DRAW + 1] = {
+const RefereeEntry REFEREE_TABLE[REFC_MAX_MESSAGES] = {
   { nullptr, PM_ILLEGAL },
   { "before_kick_off", PM_BEFORE_KICK_OFF },
   { "kick_off_l", PM_KICK_OFF_LEFT },
@@ -196,7 +223,19 @@ const RefereeEntry REFEREE_TABLE[REFC_PENALTY_DRAW + 1] = {
   { "penalty_onfield_r", PM_ILLEGAL },
   { "penalty_winner_l", PM_ILLEGAL },
   { "penalty_winner_r", PM_ILLEGAL },
-  { "penalty_draw", PM_ILLEGAL }
+  { "penalty_draw", PM_ILLEGAL },
+  { "foul_charge_l", PM_FOUL_CHARGE_LEFT },
+  { "foul_charge_r", PM_FOUL_CHARGE_RIGHT },
+  { "foul_push_l", PM_FOUL_PUSH_LEFT },
+  { "foul_push_r", PM_FOUL_PUSH_RIGHT },
+  { "catch_fault_l", PM_CATCH_FAULT_LEFT },
+  { "catch_fault_r", PM_CATCH_FAULT_RIGHT },
+  { "illegal_defense_l", PM_ILLEGAL_DEFENSE_LEFT },
+  { "illegal_defense_r", PM_ILLEGAL_DEFENSE_RIGHT },
+  { "yellow_card_l", PM_ILLEGAL },
+  { "yellow_card_r", PM_ILLEGAL },
+  { "red_card_l", PM_ILLEGAL },
+  { "red_card_r", PM_ILLEGAL }
 };
 
 // Whether str is the referee text strText as the server sends it: the text
@@ -700,8 +739,8 @@ void SoccerCommand::getDashAsSent( const ServerSettings *ss, double dPower,
                                : ss->getMaxPower( );
     dPower = std::min( dPower, static_cast<double>( ss->getMaxPower( ) ) );
     // Whole, as the text carries it, so that the prediction is of what the
-    // server gets (the small margin keeps 49.99999... from becoming 49).
-    dPower = std::floor( dPower + 1e-9 );
+    // server gets.
+    dPower = std::round( dPower );
   }
   if( dPowerSent != nullptr )
     *dPowerSent = dPower;
@@ -805,11 +844,11 @@ bool SoccerCommand::makeDashCommand( char *strOut, int iSize )
   double dPowerSent;
   AngDeg angSent;
   getDashAsSent( SS, dPower, angDir, &dPowerSent, &angSent );
-  if( truncToInt( angSent ) == 0 )
-    snprintf( strOut, iSize, "(dash %d)", truncToInt( dPowerSent ) );
+  if( roundToInt( angSent ) == 0 )
+    snprintf( strOut, iSize, "(dash %d)", roundToInt( dPowerSent ) );
   else
-    snprintf( strOut, iSize, "(dash %d %d)", truncToInt( dPowerSent ),
-              truncToInt( angSent ) );
+    snprintf( strOut, iSize, "(dash %d %d)", roundToInt( dPowerSent ),
+              roundToInt( angSent ) );
   return true;
 }
 
@@ -825,12 +864,13 @@ bool SoccerCommand::makeTurnCommand( char *strOut, int iSize )
     dAngle = 0.0;
     return false;
   }
-  snprintf( strOut, iSize, "(turn %d)", truncToInt( dAngle ) );
+  snprintf( strOut, iSize, "(turn %d)", roundToInt( dAngle ) );
   return true;
 }
 
 bool SoccerCommand::makeTurnNeckCommand( char *strOut, int iSize )
 {
+  // less than a degree beyond a limit is the limit: the server would clamp
   int iAngle = truncToInt( dAngle );
   if( ! std::isfinite( dAngle ) || iAngle < SS->getMinNeckMoment( ) ||
       iAngle > SS->getMaxNeckMoment( ) )
@@ -839,6 +879,9 @@ bool SoccerCommand::makeTurnNeckCommand( char *strOut, int iSize )
     dAngle = 0.0;
     return false;
   }
+  iAngle = std::max( static_cast<int>( SS->getMinNeckMoment( ) ),
+                     std::min( roundToInt( dAngle ),
+                               static_cast<int>( SS->getMaxNeckMoment( ) ) ) );
   snprintf( strOut, iSize, "(turn_neck %d)", iAngle );
   return true;
 }
@@ -865,7 +908,7 @@ bool SoccerCommand::makeCatchCommand( char *strOut, int iSize )
     reportError( "angle %f out of bounds", dAngle );
     return false;
   }
-  snprintf( strOut, iSize, "(catch %d)", truncToInt( dAngle ) );
+  snprintf( strOut, iSize, "(catch %d)", roundToInt( dAngle ) );
   return true;
 }
 
@@ -879,8 +922,8 @@ bool SoccerCommand::makeKickCommand( char *strOut, int iSize )
                  truncToInt( dPower ), truncToInt( dAngle ) );
     return false;
   }
-  snprintf( strOut, iSize, "(kick %d %d)", truncToInt( dPower ),
-            truncToInt( dAngle ) );
+  snprintf( strOut, iSize, "(kick %d %d)", roundToInt( dPower ),
+            roundToInt( dAngle ) );
   return true;
 }
 
@@ -893,7 +936,7 @@ bool SoccerCommand::makeMoveCommand( char *strOut, int iSize )
                  truncToInt( dX ), truncToInt( dY ) );
     return false;
   }
-  snprintf( strOut, iSize, "(move %d %d)", truncToInt( dX ), truncToInt( dY ) );
+  snprintf( strOut, iSize, "(move %d %d)", roundToInt( dX ), roundToInt( dY ) );
   return true;
 }
 
@@ -916,8 +959,8 @@ bool SoccerCommand::makeSayCommand( char *strOut, int iSize )
 
 bool SoccerCommand::makeChangePlayerCommand( char *strOut, int iSize )
 {
-  int iNr = truncToInt( dX );
-  int iType = truncToInt( dY );
+  int iNr = roundToInt( dX );
+  int iType = roundToInt( dY );
   if( ! std::isfinite( dX ) || ! std::isfinite( dY ) || iNr < 1 || iNr > 11 ||
       iType < 0 || iType > 17 )
   {
@@ -938,7 +981,7 @@ bool SoccerCommand::makeAttentionToCommand( char *strOut, int iSize )
     return true;
   }
   const char *strTeam = dX < 0 ? "opp" : "our";
-  int         iNr = truncToInt( dY );
+  int         iNr = roundToInt( dY );
   if( ! std::isfinite( dY ) || iNr < 1 || iNr > 11 )
   {
     reportError( "argument %s or %d "
@@ -960,7 +1003,7 @@ bool SoccerCommand::makeTackleCommand( char *strOut, int iSize )
                  static_cast<int>( SS->getMaxPower( ) ) );
     return false;
   }
-  snprintf( strOut, iSize, "(tackle %d)", truncToInt( dPower ) );
+  snprintf( strOut, iSize, "(tackle %d)", roundToInt( dPower ) );
   return true;
 }
 
@@ -1279,7 +1322,7 @@ PlayModeT SoccerTypes::getPlayModeFromStr( const char *str )
 PlayModeT SoccerTypes::getPlayModeFromRefereeMessage( RefereeMessageT rm )
 {
   int i = static_cast<int>( rm );
-  if( i < 0 || i > REFC_PENALTY_DRAW )
+  if( i < 0 || i >= REFC_MAX_MESSAGES )
     return PM_ILLEGAL;
   return REFEREE_TABLE[i].pm;
 }
@@ -1287,18 +1330,18 @@ PlayModeT SoccerTypes::getPlayModeFromRefereeMessage( RefereeMessageT rm )
 const char *SoccerTypes::getRefereeMessageStr( RefereeMessageT rm )
 {
   int i = static_cast<int>( rm );
-  if( i < 0 || i > REFC_PENALTY_DRAW )
+  if( i < 0 || i >= REFC_MAX_MESSAGES )
     return nullptr;
   return REFEREE_TABLE[i].strText;
 }
 
 RefereeMessageT SoccerTypes::getRefereeMessageFromStr( const char *str )
 {
-  for( int i = REFC_ILLEGAL + 1; i <= REFC_PENALTY_DRAW; i++ )
+  for( int i = REFC_ILLEGAL + 1; i < REFC_MAX_MESSAGES; i++ )
     if( isRefereeText( str, REFEREE_TABLE[i].strText ) )
       return static_cast<RefereeMessageT>( i );
-  reportNotice( "(SoccerTypes::getRefereeMessageFromStr) ?? ref msg %.200s\n",
-                str != nullptr ? str : "" );
+  reportNotice( "SoccerTypes::getRefereeMessageFromStr",
+                "unknown referee word: %.40s", str != nullptr ? str : "" );
   return REFC_ILLEGAL;
 }
 
@@ -1389,9 +1432,8 @@ BallStatusT SoccerTypes::getBallStatusFromStr( const char *str )
     case 'o': return BS_OUT_OF_FIELD;
     case 'g': return charAt( str, 5 ) == 'l' ? BS_GOAL_LEFT : BS_GOAL_RIGHT;
     default:
-      reportNotice(
-          "(SoccerTypes::getBallStatusFromStr) illegal status %.200s\n",
-          str != nullptr ? str : "" );
+      reportNotice( "SoccerTypes::getBallStatusFromStr",
+                    "unknown ball status: %.40s", str != nullptr ? str : "" );
       return BS_ILLEGAL;
   }
 }

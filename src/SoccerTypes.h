@@ -159,7 +159,18 @@ enum PlayModeT {
   PM_PENALTY_TAKEN_RIGHT,
   PM_FROZEN,
   PM_QUIT,
-  PM_ILLEGAL  // 31
+  // The faults of today's server: like offside, each names the side that
+  // committed it, stops the clock for a while and leads to a free kick (or
+  // an indirect one) for the other side.
+  PM_FOUL_CHARGE_LEFT,  // 31
+  PM_FOUL_CHARGE_RIGHT,
+  PM_FOUL_PUSH_LEFT,
+  PM_FOUL_PUSH_RIGHT,
+  PM_CATCH_FAULT_LEFT,
+  PM_CATCH_FAULT_RIGHT,
+  PM_ILLEGAL_DEFENSE_LEFT,
+  PM_ILLEGAL_DEFENSE_RIGHT,
+  PM_ILLEGAL  // 39
 };
 
 enum RefereeMessageT {
@@ -214,7 +225,22 @@ enum RefereeMessageT {
   REFC_PENALTY_ONFIELD_RIGHT,
   REFC_PENALTY_WINNER_LEFT,
   REFC_PENALTY_WINNER_RIGHT,  // 50
-  REFC_PENALTY_DRAW           // 51
+  REFC_PENALTY_DRAW,          // 51
+  REFC_FOUL_CHARGE_LEFT,
+  REFC_FOUL_CHARGE_RIGHT,
+  REFC_FOUL_PUSH_LEFT,
+  REFC_FOUL_PUSH_RIGHT,
+  REFC_CATCH_FAULT_LEFT,
+  REFC_CATCH_FAULT_RIGHT,
+  REFC_ILLEGAL_DEFENSE_LEFT,
+  REFC_ILLEGAL_DEFENSE_RIGHT,
+  // a card for one player: the text carries the player's number after the
+  // side, as yellow_card_l_5
+  REFC_YELLOW_CARD_LEFT,  // 60
+  REFC_YELLOW_CARD_RIGHT,
+  REFC_RED_CARD_LEFT,
+  REFC_RED_CARD_RIGHT,
+  REFC_MAX_MESSAGES  // the count
 };
 
 enum ViewAngleT { VA_NARROW = 0, VA_NORMAL, VA_WIDE, VA_ILLEGAL };

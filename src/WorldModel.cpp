@@ -59,6 +59,11 @@ WorldModel::WorldModel( ServerSettings *ss, PlayerSettings *ps, Formations *fs )
   setPlayMode( PM_BEFORE_KICK_OFF );
   iGoalDiff = 0;
   m_sidePenalty = SIDE_ILLEGAL;
+  for( int i = 0; i < 2 * MAX_TEAMMATES; i++ )
+  {
+    m_bSentOff[i] = false;
+    m_iNrYellowCards[i] = 0;
+  }
 
   for( int i = 0; i < MAX_TEAMMATES; i++ )
     Teammates[i].setType( SoccerTypes::getTeammateObjectFromIndex( i ) );
@@ -320,6 +325,9 @@ bool WorldModel::setPlayMode( PlayModeT pm )
   if( ( pm == PM_GOAL_KICK_LEFT && sideSide == SIDE_LEFT ) ||
       ( pm == PM_GOAL_KICK_RIGHT && sideSide == SIDE_RIGHT ) )
     timeLastCatch = timeLastSenseMessage;
+  // no body message follows time over: whoever waits must hear of it now
+  if( pm == PM_TIME_OVER )
+    signalNewInformation( );
   return true;
 }
 
@@ -961,8 +969,47 @@ WM_PLAYMODE_PREDICATES( FreeKickFault, PM_FREE_KICK_FAULT_LEFT,
                         PM_FREE_KICK_FAULT_RIGHT )
 WM_PLAYMODE_PREDICATES( BackPass, PM_BACK_PASS_LEFT, PM_BACK_PASS_RIGHT )
 WM_PLAYMODE_PREDICATES( Offside, PM_OFFSIDE_LEFT, PM_OFFSIDE_RIGHT )
+WM_PLAYMODE_PREDICATES( CatchFault, PM_CATCH_FAULT_LEFT, PM_CATCH_FAULT_RIGHT )
+WM_PLAYMODE_PREDICATES( IllegalDefense, PM_ILLEGAL_DEFENSE_LEFT,
+                        PM_ILLEGAL_DEFENSE_RIGHT )
 
 #undef WM_PLAYMODE_PREDICATES
+
+bool WorldModel::isFoulChargeUs( PlayModeT pm ) const
+{
+  if( pm == PM_ILLEGAL )
+    pm = playMode;
+  return isModeOfSide( sideSide, pm, PM_FOUL_CHARGE_LEFT,
+                       PM_FOUL_CHARGE_RIGHT ) ||
+         isModeOfSide( sideSide, pm, PM_FOUL_PUSH_LEFT, PM_FOUL_PUSH_RIGHT );
+}
+
+bool WorldModel::isFoulChargeThem( PlayModeT pm ) const
+{
+  if( pm == PM_ILLEGAL )
+    pm = playMode;
+  SideT side = otherSide( sideSide );
+  return isModeOfSide( side, pm, PM_FOUL_CHARGE_LEFT, PM_FOUL_CHARGE_RIGHT ) ||
+         isModeOfSide( side, pm, PM_FOUL_PUSH_LEFT, PM_FOUL_PUSH_RIGHT );
+}
+
+bool WorldModel::isFaultUs( PlayModeT pm ) const
+{
+  if( pm == PM_ILLEGAL )
+    pm = playMode;
+  return isOffsideUs( pm ) || isFreeKickFaultUs( pm ) || isBackPassUs( pm ) ||
+         isFoulChargeUs( pm ) || isCatchFaultUs( pm ) ||
+         isIllegalDefenseUs( pm );
+}
+
+bool WorldModel::isFaultThem( PlayModeT pm ) const
+{
+  if( pm == PM_ILLEGAL )
+    pm = playMode;
+  return isOffsideThem( pm ) || isFreeKickFaultThem( pm ) ||
+         isBackPassThem( pm ) || isFoulChargeThem( pm ) ||
+         isCatchFaultThem( pm ) || isIllegalDefenseThem( pm );
+}
 
 bool WorldModel::isFreeKickUs( PlayModeT pm ) const
 {
@@ -1026,9 +1073,7 @@ bool WorldModel::isDeadBallUs( PlayModeT pm ) const
   if( pm == PM_ILLEGAL )
     pm = playMode;
   return isKickInUs( pm ) || isFreeKickUs( pm ) || isCornerKickUs( pm ) ||
-         isKickOffUs( pm ) || isOffsideThem( pm ) ||
-         isFreeKickFaultThem( pm ) || isGoalKickUs( pm ) ||
-         isBackPassThem( pm );
+         isKickOffUs( pm ) || isGoalKickUs( pm ) || isFaultThem( pm );
 }
 
 bool WorldModel::isDeadBallThem( PlayModeT pm ) const
@@ -1036,8 +1081,7 @@ bool WorldModel::isDeadBallThem( PlayModeT pm ) const
   if( pm == PM_ILLEGAL )
     pm = playMode;
   return isFreeKickThem( pm ) || isKickInThem( pm ) || isCornerKickThem( pm ) ||
-         isKickOffThem( pm ) || isGoalKickThem( pm ) ||
-         isFreeKickFaultUs( pm ) || isOffsideUs( pm ) || isBackPassUs( pm );
+         isKickOffThem( pm ) || isGoalKickThem( pm ) || isFaultUs( pm );
 }
 
 /*****************************************************************************/
@@ -1070,7 +1114,7 @@ ObjectT WorldModel::iterateObjectNext( int &iIndex, ObjectSetT g, double dConf,
   for( int i = iIndex + iStep; i >= 0 && i < OBJECT_MAX_OBJECTS; i += iStep )
   {
     ObjectT o = static_cast<ObjectT>( i );
-    if( ! SoccerTypes::isInSet( o, g, objGoalie ) )
+    if( ! SoccerTypes::isInSet( o, g, objGoalie ) || isSentOff( o ) )
       continue;
     if( getConfidence( o ) >= dConf ||
         ( dConf == 1.0 && getTimeLastSeen( o ) == timeLastSeeMessage ) )
@@ -1328,6 +1372,72 @@ bool WorldModel::setSubstitutedOpp( ObjectT obj )
 const std::set<ObjectT> &WorldModel::getSubstitutedOpp( ) const
 {
   return m_setSubstitutedOpp;
+}
+
+namespace
+{
+
+// The place of a known player in the card tables: teammates first, then
+// opponents; -1 for anything else.
+int cardIndex( ObjectT o )
+{
+  if( ! SoccerTypes::isKnownPlayer( o ) )
+    return -1;
+  int iIndex = SoccerTypes::getIndex( o );
+  return SoccerTypes::isTeammate( o ) ? iIndex : MAX_TEAMMATES + iIndex;
+}
+
+}  // namespace
+
+bool WorldModel::processCard( SideT sideCard, int iNumber, bool bRed )
+{
+  if( ( sideCard != SIDE_LEFT && sideCard != SIDE_RIGHT ) || iNumber < 1 ||
+      iNumber > MAX_TEAMMATES || sideSide == SIDE_ILLEGAL )
+  {
+    ERROR_LINE << "card for no player: side " << (int)sideCard << " number "
+               << iNumber;
+    return false;
+  }
+  auto    lock = lockStore( );
+  ObjectT o = sideCard == sideSide
+                  ? SoccerTypes::getTeammateObjectFromIndex( iNumber - 1 )
+                  : SoccerTypes::getOpponentObjectFromIndex( iNumber - 1 );
+  int     i = cardIndex( o );
+  // the server announces a second yellow card as a red one as well
+  if( bRed )
+    m_bSentOff[i] = true;
+  else if( m_iNrYellowCards[i] < 2 )
+    m_iNrYellowCards[i]++;
+  Log.log( LOG_MESSAGES, "%s card for %s %d", bRed ? "red" : "yellow",
+           SoccerTypes::isTeammate( o ) ? "teammate" : "opponent", iNumber );
+  return true;
+}
+
+bool WorldModel::isSentOff( ObjectT o ) const
+{
+  int i = cardIndex( o );
+  return i >= 0 && m_bSentOff[i];
+}
+
+bool WorldModel::isAgentSentOff( ) const
+{
+  return isSentOff( getAgentObjectType( ) );
+}
+
+int WorldModel::getNrYellowCards( ObjectT o ) const
+{
+  int i = cardIndex( o );
+  return i >= 0 ? m_iNrYellowCards[i] : 0;
+}
+
+int WorldModel::getNrPlayersOnField( ObjectSetT set ) const
+{
+  int iFirst = ( set == OBJECT_SET_OPPONENTS ) ? MAX_TEAMMATES : 0;
+  int iNr = 0;
+  for( int i = iFirst; i < iFirst + MAX_TEAMMATES; i++ )
+    if( ! m_bSentOff[i] )
+      iNr++;
+  return iNr;
 }
 
 ObjectT WorldModel::getOppGoalieType( ) const

@@ -136,6 +136,11 @@ class WorldModel
   Feature       m_features[MAX_FEATURES];
   bool          m_bPerformedKick;
   std::set<ObjectT> m_setSubstitutedOpp;
+  // players the referee sent off (a red card, or a second yellow one),
+  // indexed as teammates 0 to 10 and opponents 11 to 21; they are off the
+  // field for the rest of the match
+  bool          m_bSentOff[2 * MAX_TEAMMATES];
+  int           m_iNrYellowCards[2 * MAX_TEAMMATES];
   SideT         m_sidePenalty;
   bool          m_bWasCollision;
   Time          m_timeLastCollision;
@@ -352,6 +357,17 @@ public:
   bool          isBackPassThem        ( PlayModeT pm = PM_ILLEGAL          ) const;
   bool          isOffsideUs           ( PlayModeT pm = PM_ILLEGAL          ) const;
   bool          isOffsideThem         ( PlayModeT pm = PM_ILLEGAL          ) const;
+  // a tackle judged a foul (charge or push), named by the side that fouled
+  bool          isFoulChargeUs        ( PlayModeT pm = PM_ILLEGAL          ) const;
+  bool          isFoulChargeThem      ( PlayModeT pm = PM_ILLEGAL          ) const;
+  bool          isCatchFaultUs        ( PlayModeT pm = PM_ILLEGAL          ) const;
+  bool          isCatchFaultThem      ( PlayModeT pm = PM_ILLEGAL          ) const;
+  bool          isIllegalDefenseUs    ( PlayModeT pm = PM_ILLEGAL          ) const;
+  bool          isIllegalDefenseThem  ( PlayModeT pm = PM_ILLEGAL          ) const;
+  // any pause after a fault of the side (offside, back pass, foul, ...):
+  // the clock stands and a free kick for the other side follows
+  bool          isFaultUs             ( PlayModeT pm = PM_ILLEGAL          ) const;
+  bool          isFaultThem           ( PlayModeT pm = PM_ILLEGAL          ) const;
   bool          isPenaltyUs           ( PlayModeT pm = PM_ILLEGAL          ) const;
   bool          isPenaltyThem         ( PlayModeT pm = PM_ILLEGAL          ) const;
   bool          isBeforeKickOff       ( PlayModeT pm = PM_ILLEGAL          ) const;
@@ -404,6 +420,15 @@ public:
   // Refuses anything that is not an opponent of known number.
   bool          setSubstitutedOpp     ( ObjectT obj                        );
   const std::set<ObjectT> &getSubstitutedOpp(                              ) const;
+  // a card the referee gave player iNumber of side sideCard (absolute);
+  // false when the side or number is no player's
+  bool          processCard           ( SideT sideCard, int iNumber,
+                                        bool bRed                          );
+  bool          isSentOff             ( ObjectT o                          ) const;
+  bool          isAgentSentOff        (                                    ) const;
+  int           getNrYellowCards      ( ObjectT o                          ) const;
+  // the players of a team still on the field: eleven less those sent off
+  int           getNrPlayersOnField   ( ObjectSetT set                     ) const;
   ObjectT       getOppGoalieType      (                                    ) const;
   ObjectT       getOwnGoalieType      (                                    ) const;
 

@@ -406,7 +406,7 @@ VecPosition WorldModel::getStrategicPosition( int iPlayer, FormationT ft )
     dMaxX = std::min( dMaxX, 35.0 );
   else if( isBeforeKickOff( ) )
     dMaxX = std::min( dMaxX, -2.0 );
-  else if( isOffsideUs( ) )
+  else if( isFaultUs( ) )  // the referee clears us from the ball
     dMaxX = posBall.getX( ) - 0.5;
 
   // The ball position the formation follows in this play mode.

@@ -359,8 +359,9 @@ bool WorldModel::predictBallInfoAfterCommand( SoccerCommand soc,
 
   if( soc.commandType == CMD_KICK )
   {
-    int    iAng = (int)soc.dAngle;
-    int    iPower = (int)soc.dPower;
+    // as the command text carries them: rounded to whole numbers
+    int    iAng = (int)std::lround( soc.dAngle );
+    int    iPower = (int)std::lround( soc.dPower );
     AngDeg ang = VecPosition::normalizeAngle( getAgentGlobalBodyAngle( ) +
                                               iAng );
     double dRate = getActualKickPowerRate( );

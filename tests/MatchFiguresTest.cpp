@@ -1,5 +1,7 @@
 // The match figures on small hand-made game logs and text logs: passes,
-// shots, crossings of the halfway line and body-command coverage.
+// shots, crossings of the halfway line, body-command coverage, possessions
+// and how they end, entries into the own third, restarts, goals conceded,
+// kicks at a ball out of reach and metres run.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -25,6 +27,8 @@ struct Step
 
 const char *const KICK  = "0x3";     // standing, kicked
 const char *const STAND = "0x1";
+const char *const GOALIE = "0x9";
+const char *const CATCH = "0x19";
 
 std::string player( const char *strSide, int iNr, const char *strState,
                     double dX = 0, double dY = 0 )
@@ -35,11 +39,13 @@ std::string player( const char *strSide, int iNr, const char *strState,
   return os.str( );
 }
 
-// A game log of the steps, cycles 1, 2, ..., teams "my_team" and "Them".
-GameRecord gameLog( const std::vector<Step> &steps )
+// A game log of the steps, cycles 1, 2, ..., teams "my_team" and "Them",
+// with header lines (player types) before them.
+GameRecord gameLog( const std::vector<Step> &steps,
+                    const std::string       &strHeader = "" )
 {
   std::ostringstream os;
-  os << "ULG6\n(team 1 my_team Them 0 0)\n";
+  os << "ULG6\n" << strHeader << "(team 1 my_team Them 0 0)\n";
   std::string strMode;
   int iCycle = 1;
   for( const Step &s : steps )
@@ -63,9 +69,10 @@ GameRecord gameLog( const std::vector<Step> &steps )
   return record;
 }
 
-MatchFigures figuresOf( const std::vector<Step> &steps, const std::string &strRcl = "" )
+MatchFigures figuresOf( const std::vector<Step> &steps, const std::string &strRcl = "",
+                        const std::string &strHeader = "" )
 {
-  GameRecord record = gameLog( steps );
+  GameRecord record = gameLog( steps, strHeader );
   CommandLog commands;
   TempFile   file( strRcl );
   std::string strError;
@@ -309,3 +316,344 @@ TEST( MatchFigures, PlayModesCountAlsoTheOnesThatLastNoStep )
 }
 
 } // namespace
+
+namespace
+{
+
+// The left team's figure under a key of figureValues (without "_l").
+double leftValue( const MatchFigures &figures, const std::string &strKey )
+{
+  for( const auto &value : figureValues( figures ) )
+    if( value.first == strKey + "_l" )
+      return value.second;
+  ADD_FAILURE( ) << "no figure " << strKey << "_l";
+  return -1;
+}
+
+// The ball lies still at each touch here, so that only the flags touch it.
+TEST( MatchFigures, PassesInPlayCountTeammatesAsCompletedAndOpponentsAwayFromTheKickerAsFailed )
+{
+  struct Case
+  {
+    const char       *strWhat;
+    std::vector<Step> steps;
+    int               iAttempts, iCompleted, iForward;
+  };
+  const std::vector<Case> cases = {
+    { "forward to a teammate 10 m on",
+      { { "play_on", 0, 0, 0, 0, { player( "l", 2, STAND ), player( "l", 3, STAND, 10 ) } },
+        { "play_on", 0, 0, 0, 0, { player( "l", 2, KICK ), player( "l", 3, STAND, 10 ) } },
+        { "play_on", 10, 0, 0, 0, { player( "l", 2, STAND ), player( "l", 3, STAND, 10 ) } },
+        { "play_on", 10, 0, 0, 0, { player( "l", 2, STAND ), player( "l", 3, KICK, 10 ) } } },
+      1, 1, 1 },
+    { "back to a teammate",
+      { { "play_on", 0, 0, 0, 0, { player( "l", 2, STAND ), player( "l", 3, STAND, -6 ) } },
+        { "play_on", 0, 0, 0, 0, { player( "l", 2, KICK ), player( "l", 3, STAND, -6 ) } },
+        { "play_on", -6, 0, 0, 0, { player( "l", 2, STAND ), player( "l", 3, STAND, -6 ) } },
+        { "play_on", -6, 0, 0, 0, { player( "l", 2, STAND ), player( "l", 3, KICK, -6 ) } } },
+      1, 1, 0 },
+    { "the right team forward, towards -x",
+      { { "play_on", 0, 0, 0, 0, { player( "r", 2, STAND ), player( "r", 3, STAND, -10 ) } },
+        { "play_on", 0, 0, 0, 0, { player( "r", 2, KICK ), player( "r", 3, STAND, -10 ) } },
+        { "play_on", -10, 0, 0, 0, { player( "r", 2, STAND ), player( "r", 3, STAND, -10 ) } },
+        { "play_on", -10, 0, 0, 0, { player( "r", 2, STAND ), player( "r", 3, KICK, -10 ) } } },
+      0, 0, 0 },
+    { "intercepted 8 m from the kicker",
+      { { "play_on", 0, 0, 0, 0, { player( "l", 2, STAND ), player( "r", 5, STAND, 8 ) } },
+        { "play_on", 0, 0, 0, 0, { player( "l", 2, KICK ), player( "r", 5, STAND, 8 ) } },
+        { "play_on", 8, 0, 0, 0, { player( "l", 2, STAND ), player( "r", 5, STAND, 8 ) } },
+        { "play_on", 8, 0, 0, 0, { player( "l", 2, STAND ), player( "r", 5, KICK, 8 ) } } },
+      1, 0, 0 },
+    { "taken 1.5 m from the kicker: a lost dribble, no pass",
+      { { "play_on", 0, 0, 0, 0, { player( "l", 2, STAND ), player( "r", 5, STAND, 1.5 ) } },
+        { "play_on", 0, 0, 0, 0, { player( "l", 2, KICK ), player( "r", 5, STAND, 1.5 ) } },
+        { "play_on", 1.5, 0, 0, 0, { player( "l", 2, STAND ), player( "r", 5, STAND, 1.5 ) } },
+        { "play_on", 1.5, 0, 0, 0, { player( "l", 2, STAND ), player( "r", 5, KICK, 1.5 ) } } },
+      0, 0, 0 },
+    { "out of play before anyone touches it",
+      { { "play_on", 0, 30, 0, 0, { player( "l", 2, STAND, 0, 30 ), player( "r", 5, STAND, 8 ) } },
+        { "play_on", 0, 30, 0, 0, { player( "l", 2, KICK, 0, 30 ), player( "r", 5, STAND, 8 ) } },
+        { "kick_in_r", 0, 34, 0, 0, { player( "l", 2, STAND, 0, 30 ), player( "r", 5, STAND, 8 ) } },
+        { "play_on", 0, 34, 0, 0, { player( "l", 2, STAND, 0, 30 ), player( "r", 5, KICK, 0, 34 ) } } },
+      0, 0, 0 },
+    { "a kick-off is a restart, not a pass in play",
+      { { "kick_off_l", 0, 0, 0, 0, { player( "l", 9, STAND ), player( "l", 10, STAND, -5 ) } },
+        { "play_on", 0, 0, 0, 0, { player( "l", 9, KICK ), player( "l", 10, STAND, -5 ) } },
+        { "play_on", -5, 0, 0, 0, { player( "l", 9, STAND ), player( "l", 10, KICK, -5 ) } } },
+      0, 0, 0 },
+  };
+  for( const Case &tc : cases )
+  {
+    SCOPED_TRACE( tc.strWhat );
+    MatchFigures figures = figuresOf( tc.steps );
+    EXPECT_EQ( tc.iAttempts, leftValue( figures, "pass_attempts" ) );
+    EXPECT_EQ( tc.iCompleted, leftValue( figures, "passes_completed" ) );
+    EXPECT_EQ( tc.iForward, leftValue( figures, "forward_passes" ) );
+    int iRightPasses = figures.teams[1].iPassesCompleted;
+    EXPECT_EQ( iRightPasses, figures.teams[1].iForwardPasses );
+  }
+}
+
+TEST( MatchFigures, PossessionsEndByWhatTheOpponentTookOrHowPlayStopped )
+{
+  struct Case
+  {
+    const char       *strWhat;
+    std::vector<Step> steps;
+    PossessionEndT    end;  // of the left team's one possession
+    bool              bAttackingThird;
+  };
+  const std::vector<Case> cases = {
+    { "a pass intercepted",
+      { { "play_on", 0, 0, 0, 0, { player( "l", 2, KICK ), player( "r", 5, STAND, 8 ) } },
+        { "play_on", 8, 0, 0, 0, { player( "l", 2, STAND ), player( "r", 5, STAND, 8 ) } },
+        { "play_on", 8, 0, 0, 0, { player( "l", 2, STAND ), player( "r", 5, KICK, 8 ) } } },
+      END_PASS_INTERCEPTED, false },
+    { "tackled while dribbling in the attacking third",
+      { { "play_on", 20, 0, 0, 0, { player( "l", 2, KICK, 20 ), player( "r", 5, STAND, 22 ) } },
+        { "play_on", 21, 0, 0, 0, { player( "l", 2, STAND, 20.5 ), player( "r", 5, STAND, 22 ) } },
+        { "play_on", 22, 0, 2, 0, { player( "l", 2, STAND, 21 ), player( "r", 5, "0x1001", 22 ) } } },
+      END_DRIBBLE_LOST, true },
+    { "a kick-in lost",
+      { { "kick_in_l", 0, 34, 0, 0, { player( "l", 4, STAND, 0, 34 ), player( "r", 7, STAND, 5, 30 ) } },
+        { "play_on", 0, 34, 0, 0, { player( "l", 4, KICK, 0, 34 ), player( "r", 7, STAND, 5, 30 ) } },
+        { "play_on", 5, 30, 0, 0, { player( "l", 4, STAND, 0, 34 ), player( "r", 7, KICK, 5, 30 ) } } },
+      END_RESTART_LOST, false },
+    { "a shot the goalie catches",
+      { { "play_on", 40, 0, 2.5, 0, { player( "l", 9, KICK, 40 ), player( "r", 1, GOALIE, 50 ) } },
+        { "goalie_catch_ball_r", 50, 0, 0, 0, { player( "l", 9, STAND, 40 ), player( "r", 1, CATCH, 50 ) } } },
+      END_SHOT, true },
+    { "out over the touch line",
+      { { "play_on", 0, 30, 0, 0, { player( "l", 2, KICK, 0, 30 ) } },
+        { "kick_in_r", 0, 34, 0, 0, { player( "l", 2, STAND, 0, 30 ) } } },
+      END_BALL_OUT, false },
+    { "offside",
+      { { "play_on", 0, 0, 0, 0, { player( "l", 2, KICK ) } },
+        { "offside_l", 10, 0, 0, 0, { player( "l", 2, STAND ) } } },
+      END_OTHER, false },
+    { "the own goalie's catch and free kick keep it, then intercepted",
+      { { "play_on", -45, 0, 0, 0, { player( "l", 1, CATCH, -45 ), player( "r", 9, STAND, -30 ) } },
+        { "goalie_catch_ball_l", -45, 0, 0, 0, { player( "l", 1, GOALIE, -45 ), player( "r", 9, STAND, -30 ) } },
+        { "free_kick_l", -45, 0, 0, 0, { player( "l", 1, GOALIE, -45 ), player( "r", 9, STAND, -30 ) } },
+        { "play_on", -45, 0, 0, 0, { player( "l", 1, "0xb", -45 ), player( "r", 9, STAND, -30 ) } },
+        { "play_on", -30, 0, 0, 0, { player( "l", 1, GOALIE, -45 ), player( "r", 9, KICK, -30 ) } } },
+      END_RESTART_LOST, false },
+  };
+  for( const Case &tc : cases )
+  {
+    SCOPED_TRACE( tc.strWhat );
+    MatchFigures figures = figuresOf( tc.steps );
+    EXPECT_EQ( 1, figures.teams[0].iPossessions );
+    for( int iEnd = 0; iEnd < END_COUNT; iEnd++ )
+      EXPECT_EQ( iEnd == tc.end ? 1 : 0, figures.teams[0].aiPossessionEnds[iEnd] )
+        << "end " << iEnd;
+    EXPECT_EQ( tc.bAttackingThird ? 1 : 0, figures.teams[0].iPossessionsAttackingThird );
+  }
+}
+
+TEST( MatchFigures, RestartsAreKeptOrLostByTheirNextTouch )
+{
+  struct Case
+  {
+    const char *strMode;
+    const char *strTaker, *strNext;  // sides
+    int         iKeptLeft, iLostLeft, iKeptRight, iLostRight;
+  };
+  const std::vector<Case> cases = {
+    { "kick_in_l", "l", "l", 1, 0, 0, 0 },
+    { "corner_kick_l", "l", "r", 0, 1, 0, 0 },
+    { "goal_kick_r", "r", "r", 0, 0, 1, 0 },
+    { "foul_charge_l", "r", "l", 0, 0, 0, 1 },  // the right team's free kick
+    { "play_on", "l", "l", 0, 0, 0, 0 },       // no restart
+  };
+  for( const Case &tc : cases )
+  {
+    SCOPED_TRACE( tc.strMode );
+    MatchFigures figures = figuresOf(
+        { { tc.strMode, 0, 0, 0, 0, { player( tc.strTaker, 4, STAND ), player( tc.strNext, 6, STAND, 9 ) } },
+          { "play_on", 0, 0, 0, 0, { player( tc.strTaker, 4, KICK ), player( tc.strNext, 6, STAND, 9 ) } },
+          { "play_on", 9, 0, 0, 0, { player( tc.strTaker, 4, STAND ), player( tc.strNext, 6, KICK, 9 ) } } } );
+    EXPECT_EQ( tc.iKeptLeft, figures.teams[0].iRestartsKept );
+    EXPECT_EQ( tc.iLostLeft, figures.teams[0].iRestartsLost );
+    EXPECT_EQ( tc.iKeptRight, figures.teams[1].iRestartsKept );
+    EXPECT_EQ( tc.iLostRight, figures.teams[1].iRestartsLost );
+  }
+}
+
+// The right team attacks the left team's goal at x = -52.5: the left team's
+// own third is x < -17.5.
+TEST( MatchFigures, EntriesIntoTheOwnThirdCountThoseThatEndInAShot )
+{
+  struct Case
+  {
+    const char         *strWhat;
+    std::vector<Step>   steps;
+    int                 iEntries, iShots;
+  };
+  const Step carry = { "play_on", -10, 0, 0, 0, { player( "r", 9, KICK, -10 ), player( "l", 4, STAND, -40 ) } };
+  const Step inside = { "play_on", -28, 0, 0, 0, { player( "r", 9, STAND, -27 ), player( "l", 4, STAND, -40 ) } };
+  const Step outside = { "play_on", -12, 0, 0, 0, { player( "r", 9, STAND, -19 ), player( "l", 4, STAND, -40 ) } };
+  const Step shot = { "play_on", -30.5, 0, -2.5, 0, { player( "r", 9, KICK, -28 ), player( "l", 4, STAND, -40 ) } };
+  const Step cleared = { "play_on", -30, 0, 0, 0, { player( "r", 9, STAND, -30 ), player( "l", 4, KICK, -30 ) } };
+  const std::vector<Case> cases = {
+    { "carried in and shot", { carry, inside, shot }, 1, 1 },
+    { "carried in and cleared", { carry, inside, cleared }, 1, 0 },
+    { "out of the third again, back in and shot", { carry, inside, outside, inside, shot }, 2, 1 },
+    { "the own team's ball is no entry",
+      { { "play_on", -10, 0, 0, 0, { player( "l", 4, KICK, -10 ) } },
+        { "play_on", -20, 0, 0, 0, { player( "l", 4, STAND, -10 ) } } },
+      0, 0 },
+    { "the right team's own third lies at x > 17.5",
+      { { "play_on", 10, 0, 0, 0, { player( "l", 9, KICK, 10 ) } },
+        { "play_on", 20, 0, 0, 0, { player( "l", 9, STAND, 19 ) } } },
+      0, 0 },
+  };
+  for( const Case &tc : cases )
+  {
+    SCOPED_TRACE( tc.strWhat );
+    MatchFigures figures = figuresOf( tc.steps );
+    EXPECT_EQ( tc.iEntries, leftValue( figures, "third_entries" ) );
+    EXPECT_EQ( tc.iShots, leftValue( figures, "third_entries_shot" ) );
+  }
+  MatchFigures figures = figuresOf( { carry, inside, shot } );
+  // from where the ball was kicked, 28 m before the goal line
+  EXPECT_DOUBLE_EQ( 24.5, figures.teams[1].dShotDistance );
+  EXPECT_DOUBLE_EQ( 24.5, figures.teams[0].dShotDistanceAgainst );
+  EXPECT_EQ( 1, figures.teams[0].iShotsAgainst );
+}
+
+TEST( MatchFigures, GoalsConcededCountHowTheScorersWonTheBall )
+{
+  // the right team wins the ball at x = 8, carries it and scores at x = -52.5
+  const Step passed = { "play_on", 0, 0, 0, 0, { player( "l", 2, KICK ), player( "r", 9, STAND, 8 ) } };
+  const Step dribbled = { "play_on", 1, 0, 0, 0, { player( "l", 2, KICK ), player( "r", 9, STAND, 1 ) } };
+  const Step arrived = { "play_on", 8, 0, 0, 0, { player( "l", 2, STAND ), player( "r", 9, STAND, 8 ) } };
+  const Step taken = { "play_on", 8, 0, 0, 0, { player( "l", 2, STAND ), player( "r", 9, KICK, 8 ) } };
+  const Step shot = { "play_on", -45, 0, -2.5, 0, { player( "r", 9, KICK, -43 ), player( "l", 1, GOALIE, -50, 5 ) } };
+  const Step goal = { "goal_r", -52.6, 0, 0, 0, { player( "r", 9, STAND, -43 ), player( "l", 1, GOALIE, -50, 5 ) } };
+  const Step caught = { "goalie_catch_ball_l", -50, 0, 0, 0, { player( "r", 9, STAND, -43 ), player( "l", 1, CATCH, -50 ) } };
+  const Step kickIn = { "kick_in_r", 0, 34, 0, 0, { player( "l", 2, STAND ), player( "r", 9, STAND, 0, 34 ) } };
+  const Step thrown = { "play_on", 0, 34, 0, 0, { player( "l", 2, STAND ), player( "r", 9, KICK, 0, 34 ) } };
+  const Step carried = { "play_on", -40, 0, 0, 0, { player( "l", 2, STAND ), player( "r", 9, STAND, -41 ) } };
+  struct Case
+  {
+    const char       *strWhat;
+    std::vector<Step> steps;
+    int               iOrigin;  // GOALS_BY_..., or -1: no goal
+    int               iShotCatches;
+  };
+  const std::vector<Case> cases = {
+    { "after an interception", { passed, arrived, taken, shot, goal }, GOALS_BY_INTERCEPTION, 0 },
+    { "after a lost dribble", { dribbled, taken, shot, goal }, GOALS_BY_DRIBBLE_LOST, 0 },
+    { "after the own team's kick out of play", { passed, kickIn, thrown, carried, shot, goal },
+      GOALS_BY_OTHER, 0 },
+    { "saved", { passed, arrived, taken, shot, caught }, -1, 1 },
+  };
+  for( const Case &tc : cases )
+  {
+    SCOPED_TRACE( tc.strWhat );
+    MatchFigures figures = figuresOf( tc.steps );
+    for( int iBy = GOALS_BY_INTERCEPTION; iBy <= GOALS_BY_OTHER; iBy++ )
+      EXPECT_EQ( iBy == tc.iOrigin ? 1 : 0, figures.teams[0].aiGoalsConceded[iBy] )
+        << "origin " << iBy;
+    EXPECT_EQ( 0, figures.teams[1].aiGoalsConceded[GOALS_BY_OTHER] );
+    EXPECT_EQ( 1, figures.teams[0].iShotsAgainst );
+    EXPECT_EQ( tc.iShotCatches, figures.teams[0].iShotCatches );
+    EXPECT_DOUBLE_EQ( tc.iShotCatches, leftValue( figures, "catches_vs_shots_frac" ) );
+  }
+}
+
+TEST( MatchFigures, KicksAtABallOutOfReachUseThePlayersTypes )
+{
+  // type 1 reaches 0.3 + 0.1 + 0.9 = 1.3 m with this log's ball size; the
+  // default type 0 reaches 1.085 m
+  const std::string strHeader =
+    "(server_param (ball_size 0.1)(kickable_margin 0.7))\n"
+    "(player_type (id 0)(player_size 0.3)(kickable_margin 0.7))\n"
+    "(player_type (id 1)(player_speed_max 1.05)(player_size 0.3)(kickable_margin 0.9))\n";
+  // "((l 2) TYPE STATE X Y VX VY BODY NECK)": all 1.2 m from the ball at (0, 0)
+  std::vector<Step> steps = {
+    { "play_on", 0, 0, 0, 0,
+      { "((l 2) 0 0x1 1.2 0 0 0 0 0)", "((l 3) 1 0x1 0 1.2 0 0 0 0)",
+        "((l 4) 0 0x1 -1.2 0 0 0 0 0)", "((r 5) 0 0x1 0 -1.05 0 0 0 0)" } },
+    { "play_on", 0, 0, 0, 0, { "((l 2) 0 0x1 0.5 0 0 0 0 0)" } } };
+  const std::string strRcl =
+    "1,0\tRecv my_team_2: (kick 50 0)\n"             // type 0 at 1.2 m: far
+    "1,0\tRecv my_team_3: (kick 50 0)(turn_neck 5)\n"  // type 1: in reach
+    "1,0\tRecv my_team_4: (say (kick 50 0))\n"        // no kick command
+    "1,0\tRecv Them_5: (kick 20 0)\n"                 // in reach
+    "2,0\tRecv my_team_2: (kick 50 0)\n"             // now in reach
+    "2,0\tRecv my_team_3: (kick 50 0)\n"             // not on the field
+    "9,0\tRecv my_team_2: (kick 50 0)\n";            // a cycle not recorded
+  MatchFigures figures = figuresOf( steps, strRcl, strHeader );
+  EXPECT_EQ( 3, figures.teams[0].iKickCommands );
+  EXPECT_EQ( 1, figures.teams[0].iKicksFar );
+  EXPECT_EQ( 1, figures.teams[1].iKickCommands );
+  EXPECT_EQ( 0, figures.teams[1].iKicksFar );
+  EXPECT_DOUBLE_EQ( 1.0 / 3, leftValue( figures, "kicks_far_frac" ) );
+
+  // without the types every player reaches 1.085 m: the type 1 player's kick
+  // is far too
+  EXPECT_EQ( 2, figuresOf( steps, strRcl ).teams[0].iKicksFar );
+}
+
+TEST( MatchFigures, PossessionShareLengthsAndMetresRunFollowThePlayOnCycles )
+{
+  // cycle 1 has no touch yet; the left team touches at 2, the right at 5;
+  // the left field player 2 runs 1 m a cycle and is moved 20 m at 6
+  std::vector<Step> steps;
+  const double adX[] = { 0, 1, 2, 3, 4, 24, 25 };
+  for( int i = 0; i < 7; i++ )
+    steps.push_back( { "play_on", 0, 0, 0, 0,
+                       { player( "l", 1, GOALIE, -50 + 3 * i ),
+                         player( "l", 2, i == 1 ? KICK : STAND, adX[i] ),
+                         player( "r", 5, i == 4 ? KICK : STAND ) } } );
+  MatchFigures figures = figuresOf( steps );
+  EXPECT_EQ( 7, figures.iPlayOn );
+  EXPECT_DOUBLE_EQ( 3.0 / 6, leftValue( figures, "possession_frac" ) );
+  EXPECT_DOUBLE_EQ( 3, figures.teams[0].dPossessionMedian );
+  EXPECT_DOUBLE_EQ( 3, figures.teams[1].dPossessionMean );
+  // the goalie's 3 m steps do not count: only player 2's 5 m
+  EXPECT_DOUBLE_EQ( 5, figures.teams[0].dRunMetres );
+  EXPECT_DOUBLE_EQ( 5 * 100.0 / 7, figures.teams[0].dRunPer100 );
+  EXPECT_DOUBLE_EQ( 0, figures.teams[1].dRunMetres );
+}
+
+// A short match of the real server (both teams ours): whatever the figures
+// are, they have to add up.
+TEST( MatchFigures, OnARealGameLogTheFiguresAddUp )
+{
+  GameRecord  record;
+  std::string strError;
+  ASSERT_TRUE( record.read( std::string( TEST_DATA_DIR ) + "/match/match.rcg", &strError ) )
+    << strError;
+  ASSERT_EQ( 18u, record.playerTypes( ).size( ) );
+  MatchFigures figures = computeFigures( record, CommandLog( ) );
+  EXPECT_NEAR( 1.0, leftValue( figures, "possession_frac" ) +
+                        figures.teams[1].iLastTouchCycles /
+                            (double)( figures.teams[0].iLastTouchCycles +
+                                      figures.teams[1].iLastTouchCycles ),
+               1e-9 );
+  int iGoals[2] = { figures.iScoreRight, figures.iScoreLeft };  // conceded
+  for( int iSide = 0; iSide < 2; iSide++ )
+  {
+    SCOPED_TRACE( iSide );
+    const TeamFigures &team = figures.teams[iSide];
+    int iEnds = 0, iConceded = 0;
+    for( int iEnd = 0; iEnd < END_COUNT; iEnd++ )
+      iEnds += team.aiPossessionEnds[iEnd];
+    for( int iConcededBy : team.aiGoalsConceded )
+      iConceded += iConcededBy;
+    EXPECT_GT( team.iPossessions, 0 );
+    EXPECT_EQ( team.iPossessions, iEnds );
+    EXPECT_EQ( iGoals[iSide], iConceded );
+    EXPECT_LE( team.iPassesCompleted, team.iPassAttempts );
+    EXPECT_LE( team.iForwardPasses, team.iPassesCompleted );
+    EXPECT_LE( team.iThirdEntryShots, team.iThirdEntries );
+    EXPECT_LE( team.iPossessionsAttackingThird, team.iPossessions );
+    EXPECT_GT( team.dRunPer100, 10.0 );  // field players do run
+    EXPECT_LT( team.dRunPer100, 120.0 );
+  }
+}
+
+}  // namespace

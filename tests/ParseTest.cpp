@@ -229,3 +229,65 @@ TEST( Parse, nullCursorReadsAsNothing )
 }
 
 } // namespace
+
+// What the server prints for a real number (C++ stream or printf output) is
+// read whole; what it could only print when something went wrong is
+// refused, and a refused number leaves the cursor where it was.
+TEST( ParseNumber, readsWhatTheServerPrintsAndRefusesTheRest )
+{
+  struct Case
+  {
+    const char *strText;
+    bool        bRead;
+    double      dValue;
+    const char *strRest;  // after a read number
+  };
+  const std::string strLong( Parse::MAX_NUMBER_LENGTH, '1' );
+  const std::string strTooLong = "0." + strLong;
+  const std::vector<Case> cases = {
+    { "47.2359)", true, 47.2359, ")" },
+    { "3 4", true, 3, " 4" },
+    { "-0)", true, 0, ")" },
+    { "-0.25 ", true, -0.25, " " },
+    { ".5)", true, 0.5, ")" },
+    { "1.99356e-10)", true, 1.99356e-10, ")" },
+    { "-2.69313e-52)", true, -2.69313e-52, ")" },
+    { "1e+06)", true, 1e6, ")" },
+    { "1.5E-05 ", true, 1.5e-5, " " },
+    { "1e-320)", true, 1e-320, ")" },  // denormal, still finite
+    { "2e)", false, 0, nullptr },      // an exponent without digits
+    { "nan)", false, 0, nullptr },
+    { "NaN)", false, 0, nullptr },
+    { "-nan)", false, 0, nullptr },
+    { "inf)", false, 0, nullptr },
+    { "-inf)", false, 0, nullptr },
+    { "1e999)", false, 0, nullptr },  // beyond the double range
+    { "-)", false, 0, nullptr },
+    { ".)", false, 0, nullptr },
+    { "", false, 0, nullptr },
+    { "1.5x)", false, 0, nullptr },
+    { "1.2.3)", false, 0, nullptr },
+    { strTooLong.c_str( ), false, 0, nullptr },
+  };
+  for( const Case &c : cases )
+  {
+    SCOPED_TRACE( c.strText );
+    Cursor cur( c.strText );
+    double d = 12345;
+    EXPECT_EQ( c.bRead, Parse::parseNumber( &cur.str, &d ) );
+    if( c.bRead )
+    {
+      EXPECT_DOUBLE_EQ( c.dValue, d );
+      EXPECT_EQ( c.strRest, cur.rest( ) );
+    }
+    else
+    {
+      EXPECT_EQ( 12345, d );
+      EXPECT_EQ( c.strText, cur.rest( ) );
+    }
+  }
+  Cursor cur( strLong );  // the longest number taken
+  double d = 0;
+  EXPECT_TRUE( Parse::parseNumber( &cur.str, &d ) );
+  EXPECT_EQ( nullptr, Parse::parseNumber( nullptr, &d ) ? "read" : nullptr );
+}

@@ -124,6 +124,15 @@ TEST( SenseHandler, RefereeMessagesSetPlayModeAndScore )
       PM_FREE_KICK_FAULT_LEFT, 0 },
     { "(init l 1 play_on)", "(hear 3 referee penalty_score_l)", PM_FROZEN,
       0 },
+    // the faults of today's server and the cards, which set no play mode
+    { "(init l 1 play_on)", "(hear 410 referee foul_charge_r)",
+      PM_FOUL_CHARGE_RIGHT, 0 },
+    { "(init r 1 play_on)", "(hear 410 referee catch_fault_l)",
+      PM_CATCH_FAULT_LEFT, 0 },
+    { "(init r 1 play_on)", "(hear 410 referee illegal_defense_r)",
+      PM_ILLEGAL_DEFENSE_RIGHT, 0 },
+    { "(init r 1 play_on)", "(hear 410 referee yellow_card_l_5)", PM_PLAY_ON,
+      0 },
   };
   for( const Case &test : cases )
   {
@@ -486,6 +495,85 @@ TEST( SenseHandler, SeeGlobalStoresEveryObject )
   EXPECT_DOUBLE_EQ( 90, s.wm.getGlobalBodyAngle( OBJECT_TEAMMATE_2 ) );
   EXPECT_EQ( VecPosition( -50, 0 ), s.wm.getGlobalPosition( OBJECT_OPPONENT_1 ) );
   EXPECT_EQ( 5, s.wm.getTimeLastSeeGlobalMessage( ).getTime( ) );
+}
+
+// The coach's view as today's server writes it: numbers in exponent form
+// and as -0, the pointing direction of a pointing player and the mark of a
+// tackling one. None of it may cost the message.
+TEST( SenseHandler, SeeGlobalReadsWhatTheServerWrites )
+{
+  Sensing s;
+  s.wm.setTeamName( "Quellor" );
+  CaptureStream capture( std::cerr );
+  ASSERT_TRUE( s.feed( "(see_global 812 ((g r) 52.5 0) "
+                       "((b) -3.5 1e+01 2.5e-01 -2.69313e-52) "
+                       "((p \"Quellor\" 1 goalie) -40 1.99356e-10 0 0 0 0) "
+                       "((p \"Quellor\" 2) 3 -0 0 0 90 10 45) "
+                       "((p \"Quellor\" 3) 7 8 0.1 0 -90 0 t) "
+                       "((p \"Other\" 4 goalie) -50 0 -0 0 0 0 k))" ) );
+  EXPECT_EQ( "", capture.text( ) );
+  EXPECT_EQ( VecPosition( -3.5, 10 ), s.wm.getBallPos( ) );
+  EXPECT_DOUBLE_EQ( 0.25, s.wm.getGlobalVelocity( OBJECT_BALL ).getX( ) );
+  EXPECT_NEAR( -40, s.wm.getGlobalPosition( OBJECT_TEAMMATE_1 ).getX( ), 1e-9 );
+  EXPECT_EQ( VecPosition( 3, 0 ), s.wm.getGlobalPosition( OBJECT_TEAMMATE_2 ) );
+  EXPECT_EQ( VecPosition( 7, 8 ), s.wm.getGlobalPosition( OBJECT_TEAMMATE_3 ) );
+  EXPECT_DOUBLE_EQ( -90, s.wm.getGlobalBodyAngle( OBJECT_TEAMMATE_3 ) );
+  EXPECT_EQ( VecPosition( -50, 0 ), s.wm.getGlobalPosition( OBJECT_OPPONENT_4 ) );
+}
+
+// A value the server could only write when something went wrong is not
+// taken for a place: the message is dropped with a line that says why.
+TEST( SenseHandler, SeeGlobalRefusesValuesThatAreNoNumbers )
+{
+  for( const char *strBall : { "((b) nan 0 0 0)", "((b) 1 2 inf 0)",
+                               "((b) 1 2 -inf 0)", "((b) 1x 2 0 0)" } )
+  {
+    SCOPED_TRACE( strBall );
+    Sensing s;
+    s.wm.setTeamName( "Quellor" );
+    CaptureStream capture( std::cerr );
+    EXPECT_FALSE( s.feed( std::string( "(see_global 5 " ) + strBall + ")" ) );
+    bool bNaN = strstr( strBall, "n" ) != nullptr;
+    EXPECT_NE( std::string::npos,
+               capture.text( ).find( bNaN ? "not a finite number"
+                                          : "bad object values" ) )
+        << capture.text( );
+  }
+}
+
+// A red card takes the player off the field: a teammate is no longer
+// counted, an opponent no longer tracked, and the agent itself, when it is
+// the one sent off, knows it. A yellow card is only counted.
+TEST( SenseHandler, CardsAreCountedAndARedOneSendsOff )
+{
+  Sensing s;
+  ASSERT_TRUE( s.feed( "(init r 4 play_on)" ) );
+  EXPECT_TRUE( s.feed( "(hear 300 referee yellow_card_r_7)" ) );
+  EXPECT_EQ( 1, s.wm.getNrYellowCards( OBJECT_TEAMMATE_7 ) );
+  EXPECT_FALSE( s.wm.isSentOff( OBJECT_TEAMMATE_7 ) );
+  EXPECT_EQ( 11, s.wm.getNrPlayersOnField( OBJECT_SET_TEAMMATES ) );
+
+  // a second yellow card: the server sends both texts
+  EXPECT_TRUE( s.feed( "(hear 500 referee yellow_card_r_7)" ) );
+  EXPECT_TRUE( s.feed( "(hear 500 referee red_card_r_7)" ) );
+  EXPECT_TRUE( s.wm.isSentOff( OBJECT_TEAMMATE_7 ) );
+  EXPECT_EQ( 10, s.wm.getNrPlayersOnField( OBJECT_SET_TEAMMATES ) );
+  EXPECT_FALSE( s.wm.isAgentSentOff( ) );
+
+  EXPECT_TRUE( s.feed( "(hear 600 referee red_card_l_11)" ) );
+  EXPECT_TRUE( s.wm.isSentOff( OBJECT_OPPONENT_11 ) );
+  EXPECT_EQ( 10, s.wm.getNrPlayersOnField( OBJECT_SET_OPPONENTS ) );
+
+  EXPECT_TRUE( s.feed( "(hear 700 referee red_card_r_4)" ) );
+  EXPECT_TRUE( s.wm.isAgentSentOff( ) );
+  EXPECT_EQ( 9, s.wm.getNrPlayersOnField( OBJECT_SET_TEAMMATES ) );
+
+  // a card for no player is reported and changes nothing
+  CaptureStream capture( std::cerr );
+  EXPECT_TRUE( s.feed( "(hear 800 referee red_card_l_12)" ) );
+  EXPECT_TRUE( s.feed( "(hear 800 referee red_card_l)" ) );
+  EXPECT_NE( std::string::npos, capture.text( ).find( "card for no player" ) );
+  EXPECT_EQ( 10, s.wm.getNrPlayersOnField( OBJECT_SET_OPPONENTS ) );
 }
 
 TEST( SenseHandler, CheckBallAnswer )

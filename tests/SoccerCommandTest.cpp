@@ -40,7 +40,7 @@ struct CommandCase {
 // With the server's default limits: power -100..100, moments -180..180.
 const std::vector<CommandCase> COMMAND_CASES = {
     {"illegal", SoccerCommand(), true, "", ""},
-    {"dash", SoccerCommand(CMD_DASH, 50.7), true, "(dash 50)", ""},
+    {"dash", SoccerCommand(CMD_DASH, 50.7), true, "(dash 51)", ""},
     // Today's server clamps a negative power to 0: a backward dash goes out
     // towards 180 with the power that pushes as hard (back_dash_rate 0.7).
     {"dash backward", SoccerCommand(CMD_DASH, -35), true, "(dash 50 180)", ""},
@@ -50,7 +50,7 @@ const std::vector<CommandCase> COMMAND_CASES = {
      ""},
     {"dash backward at an angle", SoccerCommand(CMD_DASH, -40, 90), true,
      "(dash 40 -90)", ""},
-    {"dash direction 0", SoccerCommand(CMD_DASH, 40, 0.5), true, "(dash 40)",
+    {"dash direction 0", SoccerCommand(CMD_DASH, 40, 0.4), true, "(dash 40)",
      ""},
     {"dash direction 181", SoccerCommand(CMD_DASH, 40, 181), false, "",
      "(SoccerCommand::makeDashCommand) direction 181 out of bounds "
@@ -61,7 +61,16 @@ const std::vector<CommandCase> COMMAND_CASES = {
      "(SoccerCommand::makeDashCommand) power 100 out of bounds (-100,100)\n"},
     {"dash NaN", SoccerCommand(CMD_DASH, NaN), false, "",
      "(SoccerCommand::makeDashCommand) power 0 out of bounds (-100,100)\n"},
-    {"turn", SoccerCommand(CMD_TURN, -179.9), true, "(turn -179)", ""},
+    {"turn", SoccerCommand(CMD_TURN, -179.9), true, "(turn -180)", ""},
+    // numbers go out rounded, not truncated: a computed 60 or -45 that
+    // came out a hair below stays what it was meant to be
+    {"turn a hair below 60", SoccerCommand(CMD_TURN, 59.99999), true, "(turn 60)", ""},
+    {"catch a hair above -45", SoccerCommand(CMD_CATCH, -44.99999), true,
+     "(catch -45)", ""},
+    {"kick rounded", SoccerCommand(CMD_KICK, 99.6, 10.4), true, "(kick 100 10)", ""},
+    {"dash rounded", SoccerCommand(CMD_DASH, 54.5), true, "(dash 55)", ""},
+    {"turn_neck rounded", SoccerCommand(CMD_TURNNECK, -30.7), true,
+     "(turn_neck -31)", ""},
     {"turn too far", SoccerCommand(CMD_TURN, 180.5), false, "",
      "(SoccerCommand::makeTurnCommand) argument 180 incorrect (-180, 180)\n"},
     {"turn_neck truncated", SoccerCommand(CMD_TURNNECK, 180.7), true,
@@ -76,15 +85,15 @@ const std::vector<CommandCase> COMMAND_CASES = {
      "(SoccerCommand::makeChangeViewCommand) wrong arguments  \n"},
     {"change_view bad angle", SoccerCommand(CMD_CHANGEVIEW, 7, VQ_HIGH), false,
      "", "(SoccerCommand::makeChangeViewCommand) wrong arguments  high\n"},
-    {"catch", SoccerCommand(CMD_CATCH, 45.5), true, "(catch 45)", ""},
+    {"catch", SoccerCommand(CMD_CATCH, 45.4), true, "(catch 45)", ""},
     {"catch too far", SoccerCommand(CMD_CATCH, 190), false, "",
      "(SoccerCommand::makeCatchCommand) angle 190.000000 out of bounds\n"},
-    {"kick", SoccerCommand(CMD_KICK, 100, -30.9), true, "(kick 100 -30)", ""},
+    {"kick", SoccerCommand(CMD_KICK, 100, -30.9), true, "(kick 100 -31)", ""},
     {"kick too hard", SoccerCommand(CMD_KICK, 120, 0), false, "",
      "(SoccerCommand::makeKickCommand) one argument 120 or 0 is wrong\n"},
     {"kick bad angle", SoccerCommand(CMD_KICK, 50, -181), false, "",
      "(SoccerCommand::makeKickCommand) one argument 50 or -181 is wrong\n"},
-    {"move corner", SoccerCommand(CMD_MOVE, -57.5, 39), true, "(move -57 39)", ""},
+    {"move corner", SoccerCommand(CMD_MOVE, -57.4, 39), true, "(move -57 39)", ""},
     {"move outside", SoccerCommand(CMD_MOVE, -57.6, 0), false, "",
      "(SoccerCommand::makeMoveCommand) one argument -57 or 0 is wrong\n"},
     {"move y outside", SoccerCommand(CMD_MOVE, 0, 39.5), false, "",
@@ -101,7 +110,7 @@ const std::vector<CommandCase> COMMAND_CASES = {
      "(SoccerCommand::makeChangePlayerCommand) argument 12 or 0 is wrong\n"},
     {"change_player type 18", SoccerCommand(CMD_CHANGEPLAYER, 1, 18), false, "",
      "(SoccerCommand::makeChangePlayerCommand) argument 1 or 18 is wrong\n"},
-    {"attentionto opp", SoccerCommand(CMD_ATTENTIONTO, -1, 5.9), true,
+    {"attentionto opp", SoccerCommand(CMD_ATTENTIONTO, -1, 5.1), true,
      "(attentionto opp 5)", ""},
     {"attentionto our", SoccerCommand(CMD_ATTENTIONTO, 1, 11), true,
      "(attentionto our 11)", ""},

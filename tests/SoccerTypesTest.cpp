@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -451,8 +452,21 @@ const std::vector<RefereeCase> REFEREE_CASES = {
     {"penalty_draw", REFC_PENALTY_DRAW, PM_ILLEGAL},
     // Unknown, cut-off or run-on texts: illegal, and nothing is read past
     // their end.
-    {"yellow_card_l_5", REFC_ILLEGAL, PM_ILLEGAL},
-    {"foul_charge_l", REFC_ILLEGAL, PM_ILLEGAL},
+    // today's server's faults and cards: the faults are play modes of
+    // their own, the cards carry the player's number
+    {"foul_charge_l", REFC_FOUL_CHARGE_LEFT, PM_FOUL_CHARGE_LEFT},
+    {"foul_charge_r)", REFC_FOUL_CHARGE_RIGHT, PM_FOUL_CHARGE_RIGHT},
+    {"foul_push_r", REFC_FOUL_PUSH_RIGHT, PM_FOUL_PUSH_RIGHT},
+    {"catch_fault_l", REFC_CATCH_FAULT_LEFT, PM_CATCH_FAULT_LEFT},
+    {"catch_fault_r", REFC_CATCH_FAULT_RIGHT, PM_CATCH_FAULT_RIGHT},
+    {"illegal_defense_l", REFC_ILLEGAL_DEFENSE_LEFT, PM_ILLEGAL_DEFENSE_LEFT},
+    {"illegal_defense_r", REFC_ILLEGAL_DEFENSE_RIGHT, PM_ILLEGAL_DEFENSE_RIGHT},
+    {"yellow_card_l_5", REFC_YELLOW_CARD_LEFT, PM_ILLEGAL},
+    {"yellow_card_r_11)", REFC_YELLOW_CARD_RIGHT, PM_ILLEGAL},
+    {"red_card_r_2", REFC_RED_CARD_RIGHT, PM_ILLEGAL},
+    {"red_card_l", REFC_RED_CARD_LEFT, PM_ILLEGAL},
+    {"foul_charge", REFC_ILLEGAL, PM_ILLEGAL},
+    {"yellow_card_x_5", REFC_ILLEGAL, PM_ILLEGAL},
     {"", REFC_ILLEGAL, PM_ILLEGAL},
     {"f", REFC_ILLEGAL, PM_ILLEGAL},
     {"p", REFC_ILLEGAL, PM_ILLEGAL},
@@ -469,28 +483,43 @@ TEST(SoccerTypesReferee, ReadsTheTextsOfTheTable) {
   for (const RefereeCase &c : REFEREE_CASES) {
     SCOPED_TRACE(std::string("text: ") + c.strText);
     std::vector<char> text = exactText(c.strText);
-    CaptureStream capture(std::cout);
+    CaptureStream captureOut(std::cout);
+    CaptureStream captureErr(std::cerr);
     EXPECT_EQ(c.rm, SoccerTypes::getRefereeMessageFromStr(text.data()));
     EXPECT_EQ(c.pm, SoccerTypes::getPlayModeFromStr(text.data()));
-    std::string strErr = capture.text();
-    if (c.rm == REFC_ILLEGAL) {
-      EXPECT_EQ(std::string("(SoccerTypes::getRefereeMessageFromStr) ?? ref msg ") +
-                    c.strText + "\n" +
-                    "(SoccerTypes::getRefereeMessageFromStr) ?? ref msg " +
-                    c.strText + "\n",
-                strErr);
-    } else {
-      EXPECT_EQ("", strErr);
+    EXPECT_EQ("", captureOut.text());
+    if (c.rm != REFC_ILLEGAL) {
+      EXPECT_EQ("", captureErr.text());
     }
   }
   CaptureStream capture(std::cerr);
   EXPECT_EQ(REFC_ILLEGAL, SoccerTypes::getRefereeMessageFromStr(nullptr));
 }
 
+// An unknown word comes again and again in a match: it goes to the error
+// stream at most once in a while, never to standard output.
+TEST(SoccerTypesReferee, UnknownWordsAreReportedRateLimited) {
+  CaptureStream captureOut(std::cout);
+  CaptureStream captureErr(std::cerr);
+  for (int i = 0; i < 100; i++) {
+    std::vector<char> text = exactText("foul_unheard_of_l");
+    EXPECT_EQ(REFC_ILLEGAL, SoccerTypes::getRefereeMessageFromStr(text.data()));
+  }
+  EXPECT_EQ("", captureOut.text());
+  std::string strErr = captureErr.text();
+  size_t iNrLines = std::count(strErr.begin(), strErr.end(), '\n');
+  EXPECT_LE(iNrLines, 1u) << strErr;
+  if (iNrLines == 1) {
+    EXPECT_EQ(0u, strErr.find("(SoccerTypes::getRefereeMessageFromStr) unknown "
+                              "referee word: foul_unheard_of_l"))
+        << strErr;
+  }
+}
+
 // The table that writes the referee texts also reads them: each reads back
 // as its own message.
 TEST(SoccerTypesReferee, EveryTextReadsBackAsItsMessage) {
-  for (int i = REFC_BEFORE_KICK_OFF; i <= REFC_PENALTY_DRAW; i++) {
+  for (int i = REFC_BEFORE_KICK_OFF; i < REFC_MAX_MESSAGES; i++) {
     RefereeMessageT rm = static_cast<RefereeMessageT>(i);
     const char *strText = SoccerTypes::getRefereeMessageStr(rm);
     ASSERT_NE(nullptr, strText) << i;
@@ -583,14 +612,10 @@ TEST(SoccerTypesSmallTexts, ViewQualitySideAndBallStatus) {
                                                  {"x", BS_ILLEGAL},
                                                  {"", BS_ILLEGAL}}) {
     std::vector<char> text = exactText(c.strText);
-    CaptureStream capture(std::cout);
+    CaptureStream captureOut(std::cout);
+    CaptureStream captureErr(std::cerr);
     EXPECT_EQ(c.bs, SoccerTypes::getBallStatusFromStr(text.data())) << c.strText;
-    std::string strErr = capture.text();
-    if (c.bs == BS_ILLEGAL) {
-      EXPECT_EQ(std::string("(SoccerTypes::getBallStatusFromStr) illegal status ") +
-                    c.strText + "\n",
-                strErr);
-    }
+    EXPECT_EQ("", captureOut.text());
   }
 }
 

@@ -369,7 +369,85 @@ void playShortMatch( const std::vector<std::string> &serverArgs )
                                Clock::now( ) - start ).count( ) );
 }
 
+// Most teams leave as soon as the referee says time over, ours too. A match
+// against such a team ends normally: no warning, our players' statistics in
+// their logs (they left by themselves, with the default settings) and the
+// CPU time of both teams side by side.
+void playAgainstTeamThatLeaves( const std::vector<std::string> &serverArgs,
+                                const std::string &strOpponent )
+{
+  std::string strDir = tempDir( "leaving" );
+  std::vector<std::string> args = {
+    "--half", "100", "--halves", "1", "--logs", strDir,
+    "\"$QUELLOR/start-team\" -h $HOST -p $PORT -c $COACH_PORT -o \"$LOGDIR\" -b " +
+      BUILD_DIR + " -t Quellor",
+    strOpponent };
+  args.insert( args.begin( ), serverArgs.begin( ), serverArgs.end( ) );
+  RunResult result = Program( RUN_MATCH_BIN, args, 120000 ).finish( );
+  EXPECT_EQ( 0, result.iStatus ) << result.strOut << result.strErr
+                                 << readFile( strDir + "/right.out" );
+  EXPECT_EQ( std::string::npos, result.strErr.find( "run-match:" ) ) << result.strErr;
+  EXPECT_NE( std::string::npos, result.strOut.find( "after 100 cycles, time_over" ) )
+    << result.strOut;
+  for( int iNr = 1; iNr <= 11; iNr++ )
+  {
+    std::string strLog = readFile( strDir + "/left/player-" + std::to_string( iNr ) + ".log" );
+    EXPECT_NE( std::string::npos, strLog.find( "Time over: leaving the match\n"
+                                               "Shutting down player " +
+                                               std::to_string( iNr ) + "\n" ) )
+      << iNr << ": " << strLog;
+    EXPECT_NE( std::string::npos, strLog.find( "   CPU time: " ) ) << iNr << ": " << strLog;
+  }
+  // "CPU per player-cycle: Quellor 0.21 ms (11 players), HELIOS 0.60 ms (11 players)"
+  size_t iLine = result.strOut.find( "run-match: CPU per player-cycle: " );
+  ASSERT_NE( std::string::npos, iLine ) << result.strOut;
+  double adMs[2] = { 0, 0 };
+  int    aiPlayers[2] = { 0, 0 };
+  char   strOther[64];
+  ASSERT_EQ( 5, std::sscanf( result.strOut.c_str( ) + iLine,
+                             "run-match: CPU per player-cycle: %*s %lf ms (%d players), "
+                             "%63s %lf ms (%d players)",
+                             &adMs[0], &aiPlayers[0], strOther, &adMs[1], &aiPlayers[1] ) )
+    << result.strOut.substr( iLine, 200 );
+  for( int i = 0; i < 2; i++ )
+  {
+    EXPECT_GT( adMs[i], 0.0 ) << result.strOut;
+    EXPECT_EQ( 11, aiPlayers[i] ) << result.strOut;
+  }
+}
+
+// The built helios-base team beside the project, where there is one.
+std::string heliosCommand( )
+{
+  std::string strStart = std::string( SOURCE_DIR ) + "/../shared/opponents/helios-base/start";
+  if( access( strStart.c_str( ), X_OK ) != 0 )
+    return "";
+  return "'" + strStart + "' -h $HOST -p $PORT -P $COACH_PORT -t HELIOS";
+}
+
+const std::string OUR_RIVALS = "\"$QUELLOR/start-team\" -h $HOST -p $PORT -c $COACH_PORT "
+                               "-o \"$LOGDIR\" -b " + BUILD_DIR + " -t Rivals";
+
 } // namespace
+
+TEST( MatchOnTheStandIn, AgainstATeamThatLeavesAtTimeOver )
+{
+  playAgainstTeamThatLeaves( { "--minisim" }, OUR_RIVALS );
+}
+
+TEST( RealServerMatch, AgainstATeamThatLeavesAtTimeOver )
+{
+  std::string strServer = findRealServer( );
+  if( strServer.empty( ) )
+    GTEST_SKIP( ) << REAL_SERVER_HINT;
+  std::string strOpponent = heliosCommand( );
+  if( strOpponent.empty( ) )
+  {
+    std::cout << "no helios-base beside the project: our own team leaves at time over too\n";
+    strOpponent = OUR_RIVALS;
+  }
+  playAgainstTeamThatLeaves( { "--server", strServer }, strOpponent );
+}
 
 TEST( MatchOnTheStandIn, ShortHalfOfOurTeamAgainstItself )
 {

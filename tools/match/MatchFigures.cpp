@@ -1,5 +1,6 @@
 #include "MatchFigures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -8,132 +9,183 @@
 namespace
 {
 
-// The field and the ball as the server has them by default.
-const double GOAL_LINE_X = 52.5;
-const double GOAL_HALF_WIDTH = 7.01;
-const double BALL_DECAY = 0.94;
 // The ball changes half only once it is this far past the line, so that a
 // ball rolling along it is not counted again and again.
 const double CROSSING_MARGIN = 1.0;
+// A completed pass is a forward pass when the ball gained this much towards
+// the opponents' goal from the kick to the receiver's touch.
+const double FORWARD_PASS_GAIN = 5.0;
+// The game log writes positions to four decimals.
+const double KICKABLE_TOLERANCE = 0.001;
+// A player's step longer than this is a move or a restart's teleport; the
+// fastest player runs about 1.2 m per cycle.
+const double MAX_RUN_STEP = 3.0;
 
-struct Touch
+SideT sideOf( int iSide )
 {
-  size_t iStep;  // index into the record's steps
-  int    iSide;  // 0 left, 1 right
-  int    iNumber;
-  bool   bKick;
-};
-
-int sideIndex( SideT side )
-{
-  return side == SIDE_LEFT ? 0 : 1;
+  return iSide == 0 ? SIDE_LEFT : SIDE_RIGHT;
 }
 
-bool isPlayOn( const RecordedCycle &c )
+double xInFrame( VecPosition pos, int iSide )
 {
-  return c.strPlayMode == "play_on";
+  return toTeamFrame( pos, sideOf( iSide ) ).getX( );
 }
 
-// Every kick and successful catch, in order. A kick is a step in which the
-// server's kick flag appears without its fault flag: the real server may
-// keep the flag up for more than one step after a kick.
-std::vector<Touch> findTouches( const GameRecord &record )
+// Kicks, catches and passes as they were counted from the start: a pass is
+// any kick whose next touch, with the ball in play in between, is a
+// teammate's (restart kicks included).
+void countTouches( const GameRecord &record, const std::vector<Touch> &touches,
+                   MatchFigures *figures )
 {
-  std::vector<Touch>                touches;
-  const std::vector<RecordedCycle> &steps = record.cycles( );
-  for( size_t i = 0; i < steps.size( ); i++ )
-    for( const RecordedPlayer &p : steps[i].players )
-    {
-      const RecordedPlayer *before = i > 0 ? steps[i - 1].player( p.side,
-                                                                  p.iNumber )
-                                           : nullptr;
-      bool                  bKick = ( p.uState & STATE_KICK ) &&
-                   ! ( p.uState & STATE_KICK_FAULT );
-      bool bKickBefore = before != nullptr && ( before->uState & STATE_KICK ) &&
-                         ! ( before->uState & STATE_KICK_FAULT );
-      bool bCatch = ( p.uState & STATE_CATCH ) &&
-                    ! ( p.uState & STATE_CATCH_FAULT );
-      if( ( bKick && ! bKickBefore ) || bCatch )
-        touches.push_back( { i, sideIndex( p.side ), p.iNumber, ! bCatch } );
-    }
-  return touches;
-}
-
-// Whether the ball, from its position and velocity, rolls over the goal line
-// at x = dLineX between the posts before it stops.
-bool rollsIntoGoal( VecPosition pos, VecPosition vel, double dLineX )
-{
-  double dToLine = dLineX - pos.getX( );
-  if( vel.getX( ) == 0 || ( dToLine > 0 ) != ( vel.getX( ) > 0 ) )
-    return std::fabs( dToLine ) < 1e-9 &&
-           std::fabs( pos.getY( ) ) < GOAL_HALF_WIDTH;
-  double dReach = vel.getX( ) /
-                  ( 1 - BALL_DECAY );  // x distance until it stops
-  if( std::fabs( dReach ) < std::fabs( dToLine ) )
-    return false;
-  double dY = pos.getY( ) + vel.getY( ) * dToLine / vel.getX( );
-  return std::fabs( dY ) < GOAL_HALF_WIDTH;
-}
-
-// Whether the ball passed the goal line between the posts from one step to
-// the next.
-bool crossedIntoGoal( VecPosition from, VecPosition to, double dLineX )
-{
-  double dFrom = dLineX - from.getX( ), dTo = dLineX - to.getX( );
-  if( dFrom == 0 || ( dFrom > 0 ) == ( dTo > 0 ) )
-    return false;
-  double dY = from.getY( ) +
-              ( to.getY( ) - from.getY( ) ) * dFrom / ( dFrom - dTo );
-  return std::fabs( dY ) < GOAL_HALF_WIDTH;
-}
-
-// A kick at step iKick is a shot when the ball's path after it reaches the
-// opponents' goal line between the posts: as seen until it is touched again
-// or play stops, and from there on as it would roll.
-bool isShot( const GameRecord &record, size_t iKick, size_t iNextTouch,
-             int iSide )
-{
-  const std::vector<RecordedCycle> &steps = record.cycles( );
-  double dLineX = iSide == 0 ? GOAL_LINE_X : -GOAL_LINE_X;
-  size_t iLast = iKick;
-  for( size_t i = iKick + 1; i < steps.size( ) && i < iNextTouch; i++ )
-  {
-    if( crossedIntoGoal( steps[i - 1].posBall, steps[i].posBall, dLineX ) )
-      return true;
-    if( ! isPlayOn( steps[i] ) )
-      return false;  // out, or a call: where it lies now says nothing
-    iLast = i;
-  }
-  return rollsIntoGoal( steps[iLast].posBall, steps[iLast].velBall, dLineX );
-}
-
-void countTouches( const GameRecord &record, MatchFigures *figures )
-{
-  const std::vector<RecordedCycle> &steps = record.cycles( );
-  std::vector<Touch>                touches = findTouches( record );
   for( size_t t = 0; t < touches.size( ); t++ )
   {
     const Touch &touch = touches[t];
     TeamFigures &team = figures->teams[touch.iSide];
-    if( ! touch.bKick )
-    {
+    if( touch.kind == TOUCH_CATCH )
       team.iCatches++;
+    if( touch.kind != TOUCH_KICK )
       continue;
-    }
     team.iKicks++;
-    size_t iNext = t + 1 < touches.size( ) ? touches[t + 1].iStep
-                                           : steps.size( );
-    if( isShot( record, touch.iStep, iNext, touch.iSide ) )
+    if( touch.bShot )
       team.iShots++;
     if( t + 1 >= touches.size( ) )
       continue;
     const Touch &next = touches[t + 1];
-    bool         bInPlay = true;  // the ball stayed in play up to the touch
-    for( size_t i = touch.iStep + 1; i < next.iStep && bInPlay; i++ )
-      bInPlay = isPlayOn( steps[i] );
-    if( bInPlay && next.iSide == touch.iSide && next.iNumber != touch.iNumber &&
-        next.iStep > touch.iStep )
+    if( stayedInPlay( record, touch, next ) && next.iSide == touch.iSide &&
+        next.iNumber != touch.iNumber )
       team.iPasses++;
+  }
+}
+
+// Passes in play, restarts kept and lost, where the shots came from and the
+// goalies' catches of them.
+void countPassesAndRestarts( const GameRecord         &record,
+                             const std::vector<Touch> &touches,
+                             MatchFigures             *figures )
+{
+  double adShotDistance[2] = { 0, 0 };
+  for( size_t t = 0; t < touches.size( ); t++ )
+  {
+    const Touch &touch = touches[t];
+    TeamFigures &team = figures->teams[touch.iSide];
+    if( touch.kind != TOUCH_KICK )
+      continue;
+    if( touch.bShot )  // the distance from the goal centre it aimed at
+      adShotDistance[touch.iSide] += ( toTeamFrame( touch.posBall,
+                                                    sideOf( touch.iSide ) ) -
+                                       VecPosition( 52.5, 0 ) )
+                                         .getMagnitude( );
+    if( t + 1 >= touches.size( ) ||
+        ! stayedInPlay( record, touch, touches[t + 1] ) )
+      continue;  // no touch before a stop: a shot, a ball out, a call
+    const Touch &next = touches[t + 1];
+    bool         bTeammate = next.iSide == touch.iSide;
+    if( touch.bShot )
+    {
+      if( ! bTeammate && next.kind == TOUCH_CATCH )
+        figures->teams[next.iSide].iShotCatches++;
+    }
+    else if( touch.bRestart )
+      ( bTeammate ? team.iRestartsKept : team.iRestartsLost )++;
+    else if( ! touch.bInPlay || ( next.iNumber == touch.iNumber && bTeammate ) )
+      continue;  // a dribble, or a kick in a stopped mode the server refused
+    else if( bTeammate )
+    {
+      team.iPassAttempts++;
+      team.iPassesCompleted++;
+      if( xInFrame( next.posBall, touch.iSide ) -
+              xInFrame( touch.posBall, touch.iSide ) >=
+          FORWARD_PASS_GAIN )
+        team.iForwardPasses++;
+    }
+    else if( ! takenFromCarrier( record, touch, next ) )
+      team.iPassAttempts++;
+  }
+  for( int iSide = 0; iSide < 2; iSide++ )
+  {
+    TeamFigures &team = figures->teams[iSide];
+    team.iShotsAgainst = figures->teams[1 - iSide].iShots;
+    if( team.iShots > 0 )
+      team.dShotDistance = adShotDistance[iSide] / team.iShots;
+  }
+  for( int iSide = 0; iSide < 2; iSide++ )
+    figures->teams[iSide].dShotDistanceAgainst =
+        figures->teams[1 - iSide].dShotDistance;
+}
+
+double median( std::vector<int> values )
+{
+  if( values.empty( ) )
+    return 0;
+  std::sort( values.begin( ), values.end( ) );
+  size_t iMid = values.size( ) / 2;
+  return values.size( ) % 2 == 1 ? values[iMid]
+                                 : ( values[iMid - 1] + values[iMid] ) / 2.0;
+}
+
+// How the scorers won the ball: the way the conceding side's possession
+// before the scoring one ended.
+GoalsByT goalOrigin( const PossessionLog &log, size_t iStep, int iScorer )
+{
+  const std::vector<Possession> &runs = log.possessions;
+  for( size_t k = 0; k < runs.size( ); k++ )
+  {
+    if( runs[k].iEnd != iStep || runs[k].strStopMode.compare( 0, 5, "goal_" ) )
+      continue;
+    if( runs[k].iSide != iScorer || k == 0 || runs[k - 1].iSide == iScorer )
+      return GOALS_BY_OTHER;
+    switch( runs[k - 1].end )
+    {
+      case END_PASS_INTERCEPTED: return GOALS_BY_INTERCEPTION;
+      case END_DRIBBLE_LOST: return GOALS_BY_DRIBBLE_LOST;
+      case END_RESTART_LOST: return GOALS_BY_RESTART_LOST;
+      default: return GOALS_BY_OTHER;
+    }
+  }
+  return GOALS_BY_OTHER;
+}
+
+void countPossessions( const GameRecord &record, const PossessionLog &log,
+                       MatchFigures *figures )
+{
+  std::vector<int> lengths[2];
+  for( const Possession &p : log.possessions )
+  {
+    TeamFigures &team = figures->teams[p.iSide];
+    team.iPossessions++;
+    team.aiPossessionEnds[p.end]++;
+    if( p.bAttackingThird )
+      team.iPossessionsAttackingThird++;
+    lengths[p.iSide].push_back( p.iPlayOnCycles );
+  }
+  for( int iSide = 0; iSide < 2; iSide++ )
+  {
+    TeamFigures &team = figures->teams[iSide];
+    team.iLastTouchCycles = log.aiLastTouchCycles[iSide];
+    team.dPossessionMedian = median( lengths[iSide] );
+    double dSum = 0;
+    for( int iLength : lengths[iSide] )
+      dSum += iLength;
+    team.dPossessionMean = lengths[iSide].empty( )
+                               ? 0
+                               : dSum / lengths[iSide].size( );
+  }
+  for( const ThirdEntry &entry : log.entries )
+  {
+    figures->teams[entry.iSide].iThirdEntries++;
+    if( entry.bShot )
+      figures->teams[entry.iSide].iThirdEntryShots++;
+  }
+  const std::vector<RecordedCycle> &steps = record.cycles( );
+  for( size_t i = 0; i < steps.size( ); i++ )
+  {
+    const std::string &strMode = steps[i].strPlayMode;
+    if( ( strMode != "goal_l" && strMode != "goal_r" ) ||
+        ( i > 0 && steps[i - 1].strPlayMode == strMode ) )
+      continue;
+    int iScorer = strMode == "goal_l" ? 0 : 1;
+    figures->teams[1 - iScorer]
+        .aiGoalsConceded[goalOrigin( log, i, iScorer )]++;
   }
 }
 
@@ -197,6 +249,136 @@ void computeCoverage( const GameRecord &record, const CommandLog &commands,
         playOn.empty( ) ? 0.0 : (double)counts[player] / playOn.size( );
 }
 
+// Kick commands sent while the server's record of that cycle shows the ball
+// beyond the player's kickable distance: the server refuses them. Commands
+// of cycles or players the record lacks are not judged.
+void countFarKicks( const GameRecord &record, const CommandLog &commands,
+                    MatchFigures *figures )
+{
+  for( const SentDatagram &s : commands.sent( ) )
+  {
+    if( ! hasCommand( s.strText, "kick" ) )
+      continue;
+    const RecordedCycle  *step = record.at( s.iCycle, s.iStopped );
+    const RecordedPlayer *p = step ? step->player( s.side, s.iNumber )
+                                   : nullptr;
+    if( p == nullptr )
+      continue;
+    TeamFigures &team = figures->teams[sideIndex( s.side )];
+    team.iKickCommands++;
+    if( ( p->pos - step->posBall ).getMagnitude( ) >
+        record.kickableDistance( p->iType ) + KICKABLE_TOLERANCE )
+      team.iKicksFar++;
+  }
+}
+
+// Metres run in play_on: the sum of each field player's steps between
+// consecutive live cycles, moves and teleports left out.
+void countRunning( const GameRecord &record, MatchFigures *figures )
+{
+  const std::vector<RecordedCycle>     &steps = record.cycles( );
+  std::map<std::pair<int, int>, double> metres;  // (side, number) of fielders
+  std::set<std::pair<int, int>>         goalies;
+  for( size_t i = 0; i < steps.size( ); i++ )
+    for( const RecordedPlayer &p : steps[i].players )
+    {
+      std::pair<int, int> who{ sideIndex( p.side ), p.iNumber };
+      if( p.uState & STATE_GOALIE )
+        goalies.insert( who );
+      double &dMetres = metres[who];
+      if( i == 0 || ! isLive( steps[i] ) || ! isLive( steps[i - 1] ) ||
+          steps[i].iCycle != steps[i - 1].iCycle + 1 )
+        continue;
+      const RecordedPlayer *before = steps[i - 1].player( p.side, p.iNumber );
+      double dStep = before ? ( p.pos - before->pos ).getMagnitude( ) : 0;
+      if( dStep <= MAX_RUN_STEP )
+        dMetres += dStep;
+    }
+  double adSum[2] = { 0, 0 };
+  int    aiPlayers[2] = { 0, 0 };
+  for( const auto &entry : metres )
+    if( ! goalies.count( entry.first ) )
+    {
+      adSum[entry.first.first] += entry.second;
+      aiPlayers[entry.first.first]++;
+    }
+  for( int iSide = 0; iSide < 2; iSide++ )
+  {
+    TeamFigures &team = figures->teams[iSide];
+    team.dRunMetres = aiPlayers[iSide] ? adSum[iSide] / aiPlayers[iSide] : 0;
+    team.dRunPer100 = figures->iPlayOn > 0
+                          ? team.dRunMetres * 100 / figures->iPlayOn
+                          : 0;
+  }
+}
+
+// One figure of a team: its key without the side, its value, and whether it
+// is a count.
+struct TeamValue
+{
+  const char *strKey;
+  double      dValue;
+  bool        bCount;
+};
+
+double share( int iPart, int iWhole )
+{
+  return iWhole > 0 ? (double)iPart / iWhole : 0;
+}
+
+// The figures a coach looks at, in the order they are printed; see
+// printFigures in the header for their definitions.
+std::vector<TeamValue> coachValues( const MatchFigures &figures, int iSide )
+{
+  const TeamFigures &team = figures.teams[iSide];
+  const int         *aiEnd = team.aiPossessionEnds;
+  const int         *aiGoals = team.aiGoalsConceded;
+  int                iKnown = figures.teams[0].iLastTouchCycles +
+               figures.teams[1].iLastTouchCycles;
+  return {
+    { "possession_frac", share( team.iLastTouchCycles, iKnown ), false },
+    { "pass_attempts", (double)team.iPassAttempts, true },
+    { "passes_completed", (double)team.iPassesCompleted, true },
+    { "pass_completion_frac",
+      share( team.iPassesCompleted, team.iPassAttempts ), false },
+    { "forward_passes", (double)team.iForwardPasses, true },
+    { "possessions", (double)team.iPossessions, true },
+    { "possession_len_median", team.dPossessionMedian, false },
+    { "possession_len_mean", team.dPossessionMean, false },
+    { "possessions_att_third", (double)team.iPossessionsAttackingThird, true },
+    { "poss_end_shot", (double)aiEnd[END_SHOT], true },
+    { "poss_end_restart_lost", (double)aiEnd[END_RESTART_LOST], true },
+    { "poss_end_dribble_lost", (double)aiEnd[END_DRIBBLE_LOST], true },
+    { "poss_end_intercepted", (double)aiEnd[END_PASS_INTERCEPTED], true },
+    { "poss_end_ball_out", (double)aiEnd[END_BALL_OUT], true },
+    { "poss_end_other", (double)aiEnd[END_OTHER], true },
+    { "third_entries", (double)team.iThirdEntries, true },
+    { "third_entries_shot", (double)team.iThirdEntryShots, true },
+    { "third_entries_shot_frac",
+      share( team.iThirdEntryShots, team.iThirdEntries ), false },
+    { "shots_against", (double)team.iShotsAgainst, true },
+    { "shot_dist", team.dShotDistance, false },
+    { "shot_dist_against", team.dShotDistanceAgainst, false },
+    { "goals_against_intercepted", (double)aiGoals[GOALS_BY_INTERCEPTION],
+      true },
+    { "goals_against_dribble_lost", (double)aiGoals[GOALS_BY_DRIBBLE_LOST],
+      true },
+    { "goals_against_restart_lost", (double)aiGoals[GOALS_BY_RESTART_LOST],
+      true },
+    { "goals_against_other", (double)aiGoals[GOALS_BY_OTHER], true },
+    { "shot_catches", (double)team.iShotCatches, true },
+    { "catches_vs_shots_frac", share( team.iShotCatches, team.iShotsAgainst ),
+      false },
+    { "restarts_kept", (double)team.iRestartsKept, true },
+    { "restarts_lost", (double)team.iRestartsLost, true },
+    { "kick_cmds", (double)team.iKickCommands, true },
+    { "kicks_far", (double)team.iKicksFar, true },
+    { "kicks_far_frac", share( team.iKicksFar, team.iKickCommands ), false },
+    { "run_m", team.dRunMetres, false },
+    { "run_m_per100", team.dRunPer100, false }
+  };
+}
+
 }  // namespace
 
 MatchFigures computeFigures( const GameRecord &record,
@@ -210,21 +392,27 @@ MatchFigures computeFigures( const GameRecord &record,
   figures.iScoreRight = last.iScoreRight;
   figures.iCycles = last.iCycle;
   countModesAndCrossings( record, &figures );
-  countTouches( record, &figures );
+  std::vector<Touch> touches = findTouches( record );
+  countTouches( record, touches, &figures );
+  countPassesAndRestarts( record, touches, &figures );
+  countPossessions( record, followPossessions( record, touches ), &figures );
+  countFarKicks( record, commands, &figures );
+  countRunning( record, &figures );
   computeCoverage( record, commands, &figures );
   return figures;
 }
 
-std::vector<std::pair<std::string, double>> figureValues(
-    const MatchFigures &figures )
+std::vector<std::pair<std::string, double>>
+figureValues( const MatchFigures &figures )
 {
   std::vector<std::pair<std::string, double>> values = {
-      { "score_l", figures.iScoreLeft },
-      { "score_r", figures.iScoreRight },
-      { "cycles", figures.iCycles },
-      { "play_on", figures.iPlayOn },
-      { "crossings_lr", figures.iCrossingsLR },
-      { "crossings_rl", figures.iCrossingsRL } };
+    { "score_l", figures.iScoreLeft },
+    { "score_r", figures.iScoreRight },
+    { "cycles", figures.iCycles },
+    { "play_on", figures.iPlayOn },
+    { "crossings_lr", figures.iCrossingsLR },
+    { "crossings_rl", figures.iCrossingsRL }
+  };
   const char *const astrSide[2] = { "l", "r" };
   for( int iSide = 0; iSide < 2; iSide++ )
   {
@@ -236,6 +424,10 @@ std::vector<std::pair<std::string, double>> figureValues(
     values.push_back( { "catches" + strEnd, team.iCatches } );
     values.push_back( { "offsides" + strEnd, team.iOffsides } );
   }
+  for( int iSide = 0; iSide < 2; iSide++ )
+    for( const TeamValue &value : coachValues( figures, iSide ) )
+      values.push_back( { value.strKey + std::string( "_" ) + astrSide[iSide],
+                          value.dValue } );
   return values;
 }
 
@@ -280,4 +472,12 @@ void printFigures( const MatchFigures &figures, std::ostream &os )
          << "body_cov_min" << strEnd << "_who=" << iLowest << "\n";
     }
   }
+  for( int iSide = 0; iSide < 2; iSide++ )
+    for( const TeamValue &value : coachValues( figures, iSide ) )
+    {
+      char strValue[32];
+      std::snprintf( strValue, sizeof( strValue ),
+                     value.bCount ? "%.0f" : "%.4f", value.dValue );
+      os << value.strKey << "_" << astrSide[iSide] << "=" << strValue << "\n";
+    }
 }

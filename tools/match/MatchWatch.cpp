@@ -17,6 +17,9 @@ namespace
 const size_t MAX_LINE = 64 * 1024;
 // At most this much is read in one poll, so that a poll stays short.
 const size_t POLL_BYTES = 1 << 20;
+// A process the samples saw for at least this long is one of the team's
+// programs, not a tool its start script called.
+const int LONG_LIVED_MS = 2000;
 
 bool endsWith( const std::string &str, const char *strEnding )
 {
@@ -62,6 +65,26 @@ int playerNumber( const std::string &strCmdline )
     iStart = iEnd + 1;
   }
   return -1;
+}
+
+// A shell running a team's start script, or a helper such a script calls:
+// not one of the team's programs.
+bool isHelper( const std::string &strProc )
+{
+  char    strExe[4096];
+  ssize_t n = readlink( ( strProc + "/exe" ).c_str( ), strExe,
+                        sizeof( strExe ) - 1 );
+  if( n <= 0 )
+    return true;  // gone, or a kernel thread
+  strExe[n] = '\0';
+  const char *strBase = std::strrchr( strExe, '/' );
+  strBase = strBase ? strBase + 1 : strExe;
+  for( const char *strHelper :
+       { "sh", "bash", "dash", "zsh", "ksh", "busybox", "sleep", "timeout",
+         "env", "nohup", "setsid", "stdbuf" } )
+    if( std::strcmp( strBase, strHelper ) == 0 )
+      return true;
+  return false;
 }
 
 }  // namespace
@@ -137,12 +160,46 @@ bool RecordFollower::poll( )
          iScoreRight != iRightBefore || strPlayMode != strModeBefore;
 }
 
+bool ProcessCpu::isLongLived( ) const
+{
+  return lastSeen - firstSeen >= std::chrono::milliseconds( LONG_LIVED_MS );
+}
+
+bool TeamCpu::hasOurPlayers( ) const
+{
+  for( const double dSeconds : adSeconds )
+    if( dSeconds >= 0 )
+      return true;
+  return false;
+}
+
+std::vector<ProcessCpu> TeamCpu::players( ) const
+{
+  std::vector<ProcessCpu> result;
+  for( const auto &entry : processes )
+    if( ! entry.second.isCoach( ) && entry.second.isLongLived( ) )
+      result.push_back( entry.second );
+  return result;
+}
+
+double TeamCpu::secondsPerPlayerCycle( int iCycles ) const
+{
+  std::vector<ProcessCpu> playing = players( );
+  if( playing.empty( ) || iCycles <= 0 )
+    return -1;
+  double dSum = 0;
+  for( const ProcessCpu &process : playing )
+    dSum += process.dSeconds;
+  return dSum / (double)playing.size( ) / iCycles;
+}
+
 void sampleTeamCpu( pid_t pidGroup, TeamCpu *cpu )
 {
   DIR *dir = opendir( "/proc" );
   if( dir == nullptr )
     return;
   const double dTicks = (double)sysconf( _SC_CLK_TCK );
+  const auto   now = std::chrono::steady_clock::now( );
   while( dirent *entry = readdir( dir ) )
   {
     char *pEnd = nullptr;
@@ -154,8 +211,7 @@ void sampleTeamCpu( pid_t pidGroup, TeamCpu *cpu )
     // "pid (comm) state ppid pgrp ..."; the name may hold blanks and brackets
     size_t iOpen = strStat.find( '(' ), iClose = strStat.rfind( ')' );
     if( iOpen == std::string::npos || iClose == std::string::npos ||
-        iClose < iOpen ||
-        strStat.compare( iOpen + 1, iClose - iOpen - 1, "player" ) != 0 )
+        iClose < iOpen )
       continue;
     std::istringstream is( strStat.substr( iClose + 1 ) );
     std::string        strField;
@@ -171,11 +227,21 @@ void sampleTeamCpu( pid_t pidGroup, TeamCpu *cpu )
       else if( iField == 15 )
         dSystem = std::strtod( strField.c_str( ), nullptr );
     }
-    if( ! is || lGroup != (long)pidGroup )
+    if( ! is || lGroup != (long)pidGroup || isHelper( strProc ) )
       continue;
-    int iNumber = playerNumber( readProcFile( strProc + "/cmdline" ) );
-    if( iNumber > 0 )
-      cpu->adSeconds[iNumber] = ( dUser + dSystem ) / dTicks;
+    ProcessCpu &process = cpu->processes[(pid_t)lPid];
+    if( process.pid == 0 )
+      process.firstSeen = now;
+    process.lastSeen = now;
+    process.pid = (pid_t)lPid;
+    process.strName = strStat.substr( iOpen + 1, iClose - iOpen - 1 );
+    process.dSeconds = ( dUser + dSystem ) / dTicks;
+    if( process.strName == "player" )
+    {
+      process.iNumber = playerNumber( readProcFile( strProc + "/cmdline" ) );
+      if( process.iNumber > 0 )
+        cpu->adSeconds[process.iNumber] = process.dSeconds;
+    }
   }
   closedir( dir );
 }

@@ -3,7 +3,10 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <map>
 #include <string>
+#include <vector>
 
 // What run-match watches while a match runs and reports after it.
 
@@ -32,18 +35,43 @@ public:
   bool poll( );
 };
 
-// CPU time (user + system) of the players of a team's process group, from
-// /proc, by player number (1 to 11; -1 where none was seen). Sampled while
-// they run: a player's last sample stands for its whole run, so it must be
-// taken after its last cycle (the players wait for the silent server).
+// One program of a team (shells and their helpers left out) and the CPU
+// time (user + system) it used, last sampled.
+struct ProcessCpu
+{
+  pid_t       pid = 0;
+  std::string strName;       // the program's name as /proc gives it
+  int         iNumber = -1;  // a player of ours: its number, else -1
+  double      dSeconds = 0;
+  // when the samples saw it first and last
+  std::chrono::steady_clock::time_point firstSeen, lastSeen;
+  bool isCoach( ) const { return strName.find( "coach" ) != std::string::npos; }
+  // A team's programs run through the match; the short-lived ones are the
+  // tools its scripts call.
+  bool isLongLived( ) const;
+};
+
+// CPU time of the processes of a team's process group, from /proc, sampled
+// while they run: a process's last sample stands for its whole run, so the
+// samples must go on until it ends. Our players are also kept by their
+// number (1 to 11; -1 where none was seen); another team's programs are
+// known by their process only.
 struct TeamCpu
 {
-  double adSeconds[12];
+  double                      adSeconds[12];
+  std::map<pid_t, ProcessCpu> processes;  // by pid: the order they started in
   TeamCpu( )
   {
     for( double &d : adSeconds )
       d = -1;
   }
+  // The team is ours when its players are our player program.
+  bool hasOurPlayers( ) const;
+  // The processes that play (every long-lived one but the coach), in
+  // start order.
+  std::vector<ProcessCpu> players( ) const;
+  // Mean CPU seconds per player and cycle over its players; -1 for none.
+  double secondsPerPlayerCycle( int iCycles ) const;
 };
 void sampleTeamCpu( pid_t pidGroup, TeamCpu *cpu );
 

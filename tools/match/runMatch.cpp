@@ -18,6 +18,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "MatchPage.h"
 #include "MatchServer.h"
@@ -26,9 +27,15 @@
 namespace
 {
 
-// A team's players end once the server has been silent for their time-out
-// (9 s by default); this much more is given to them.
+// Teams end by themselves after time over (ours at once; the fallback is
+// the server's silence, 9 s by default): this long is given to them.
 const int TEAM_END_WAIT_MS = 15000;
+// A team that ends while the match runs must see the referee's time over in
+// the game log within this time (the server writes it through a buffer),
+// else it ended before the match did.
+const int LATE_END_WAIT_MS = 10000;
+// Once the teams have gone, the server gets this long to end by itself.
+const int SERVER_END_WAIT_MS = 10000;
 const int STOP_WAIT_MS = 5000;
 const int FULL_HALF = 3000;
 // Progress lines when the output is no terminal: one per this many cycles
@@ -37,6 +44,10 @@ const int PROGRESS_CYCLES = 500;
 // How often the record is read for progress and the players' CPU time sampled.
 const int PROGRESS_POLL_MS = 500;
 const int CPU_SAMPLE_MS = 1000;
+// Near the end the samples come faster: a process's last sample stands for
+// its whole run, and teams leave at time over.
+const int CPU_SAMPLE_END_MS = 100;
+const int END_CYCLES = 50;
 // The server gives the left side to the team whose first player comes
 // first; the right team starts this much later so that it comes second.
 const int RIGHT_TEAM_DELAY_MS = 1000;
@@ -75,8 +86,12 @@ struct Team
   std::string strCommand;
   pid_t       pid = -1;
   bool        bEnded = false;
-  int         iStatus = -1;      // exit status, 128 + signal when killed
-  TeamCpu     cpu = TeamCpu( );  // its players' CPU time, last sampled
+  int         iStatus = -1;  // exit status, 128 + signal when killed
+  // ended with status 0 while the server ran: fine once the game log shows
+  // time over, a failure otherwise
+  bool                                  bEndPending = false;
+  std::chrono::steady_clock::time_point endTime = { };
+  TeamCpu cpu = TeamCpu( );  // its players' CPU time, last sampled
 };
 
 bool readInt( const char *str, int iMin, int iMax, int *pi )
@@ -232,55 +247,91 @@ public:
   }
 };
 
-// The players' holes and CPU time per cycle, a column per player number.
+// One row of the players' table: the label and a cell per column.
+void printRow( const std::string &strTeam, const char *strWhat,
+               const std::vector<std::string> &cells )
+{
+  char strCell[48];
+  std::snprintf( strCell, sizeof( strCell ), "%-15.15s %-8s", strTeam.c_str( ),
+                 strWhat );
+  std::cout << "run-match: " << strCell;
+  for( const std::string &strValue : cells )
+    std::cout << ( std::snprintf( strCell, sizeof( strCell ), "%6s",
+                                  strValue.c_str( ) ),
+                   strCell );
+  std::cout << "\n";
+}
+
+std::string formatMs( double dSeconds, int iCycles )
+{
+  if( dSeconds < 0 )
+    return "-";
+  char str[32];
+  std::snprintf( str, sizeof( str ), "%.2f", dSeconds * 1000.0 / iCycles );
+  return str;
+}
+
+// A team's CPU time per cycle: our players by number; another team's
+// playing processes in the order they started (the goalkeeper usually
+// first), as many as there are columns.
+std::vector<std::string> cpuCells( const TeamCpu &cpu, int iCycles )
+{
+  std::vector<std::string> cells;
+  if( cpu.hasOurPlayers( ) )
+    for( int iNr = 1; iNr <= 11; iNr++ )
+      cells.push_back( formatMs( cpu.adSeconds[iNr], iCycles ) );
+  else
+    for( const ProcessCpu &process : cpu.players( ) )
+      if( cells.size( ) < 11 )
+        cells.push_back( formatMs( process.dSeconds, iCycles ) );
+  cells.resize( 11, "-" );
+  return cells;
+}
+
+// The players' holes (ours only: other teams do not count them) and every
+// player's CPU time per cycle, a column per player, then both teams' mean
+// per player and cycle side by side.
 void printPlayers( const Team teams[2], const std::string &strDir,
                    const GameRecord &record )
 {
-  int  iCycles = std::max( 1, record.lastCycle( ) );
-  char strCell[48];
-  std::snprintf( strCell, sizeof( strCell ), "%-24s", "player" );
-  std::cout << "run-match: " << strCell;
+  int                      iCycles = std::max( 1, record.lastCycle( ) );
+  std::vector<std::string> numbers;
   for( int iNr = 1; iNr <= 11; iNr++ )
-    std::cout << ( std::snprintf( strCell, sizeof( strCell ), "%6d", iNr ),
-                   strCell );
-  std::cout << "\n";
+    numbers.push_back( std::to_string( iNr ) );
+  printRow( "player", "", numbers );
+  std::string astrTeam[2];
   for( int iSide = 0; iSide < 2; iSide++ )
   {
+    const Team        &team = teams[iSide];
     const std::string &strName = iSide == 0 ? record.teamLeft( )
                                             : record.teamRight( );
-    const char        *strTeam = strName.empty( ) ? teams[iSide].strSide
-                                                  : strName.c_str( );
-    std::snprintf( strCell, sizeof( strCell ), "%-15.15s %-8s", strTeam,
-                   "holes" );
-    std::cout << "run-match: " << strCell;
-    for( int iNr = 1; iNr <= 11; iNr++ )
+    astrTeam[iSide] = strName.empty( ) ? team.strSide : strName;
+    if( team.cpu.hasOurPlayers( ) )
     {
-      int iHoles = readHoles( strDir + "/" + teams[iSide].strSide, iNr );
-      if( iHoles < 0 )
-        std::snprintf( strCell, sizeof( strCell ), "%6s", "-" );
-      else
-        std::snprintf( strCell, sizeof( strCell ), "%6d", iHoles );
-      std::cout << strCell;
+      std::vector<std::string> holes;
+      for( int iNr = 1; iNr <= 11; iNr++ )
+      {
+        int iHoles = readHoles( strDir + "/" + team.strSide, iNr );
+        holes.push_back( iHoles < 0 ? "-" : std::to_string( iHoles ) );
+      }
+      printRow( astrTeam[iSide], "holes", holes );
     }
-    std::snprintf( strCell, sizeof( strCell ), "\nrun-match: %-15.15s %-8s",
-                   strTeam, "ms/cycle" );
-    std::cout << strCell;
-    for( int iNr = 1; iNr <= 11; iNr++ )
-    {
-      double dSeconds = teams[iSide].cpu.adSeconds[iNr];
-      if( dSeconds < 0 )
-        std::snprintf( strCell, sizeof( strCell ), "%6s", "-" );
-      else
-        std::snprintf( strCell, sizeof( strCell ), "%6.2f",
-                       dSeconds * 1000.0 / iCycles );
-      std::cout << strCell;
-    }
-    std::cout << "\n";
+    printRow( astrTeam[iSide], "ms/cycle", cpuCells( team.cpu, iCycles ) );
   }
-  std::cout
-      << "run-match: (ms/cycle: CPU time, user + system, of each player process "
-         "over its whole run, read from /proc in steps of "
-      << 1000 / sysconf( _SC_CLK_TCK ) << " ms, per match cycle)\n";
+  std::cout << "run-match: CPU per player-cycle";
+  for( int iSide = 0; iSide < 2; iSide++ )
+  {
+    double dSeconds = teams[iSide].cpu.secondsPerPlayerCycle( iCycles );
+    std::cout << ( iSide == 0 ? ": " : ", " ) << astrTeam[iSide] << " "
+              << formatMs( dSeconds, 1 ) << " ms ("
+              << teams[iSide].cpu.players( ).size( ) << " players)";
+  }
+  std::cout << "\n"
+            << "run-match: (ms/cycle: CPU time, user + system, of each player "
+               "process over its whole run, read from /proc in steps of "
+            << 1000 / sysconf( _SC_CLK_TCK )
+            << " ms, per match cycle; another team's players in the order "
+               "they started)\n";
 }
 
 // What the command line asks for.
@@ -408,77 +459,148 @@ struct MatchEnd
   bool bTimedOut = false;
 };
 
-// Polls the teams; true when one of them failed.
-bool checkTeams( Team teams[2], const MatchServer &server, bool bServerEnded )
+// What the watch knows of the match's end so far.
+struct EndState
+{
+  bool bServerEnded = false;
+  bool bTimeOver = false;  // the game log shows the referee's time over
+  bool bNearEnd = false;   // ... or a cycle close to the match's last
+  std::chrono::steady_clock::time_point endSeen;  // of either, the first
+};
+
+void reportEarlyEnd( const Team &team, const MatchServer &server,
+                     const char *strWhat )
+{
+  std::cerr << "run-match: the " << team.strSide << " team ended " << strWhat
+            << team.iStatus << "; see " << server.logDir( ) << "/"
+            << team.strSide << ".out\n";
+}
+
+// Polls the teams; true when one of them failed. A team may leave once the
+// referee has said time over (most teams do). The game log lags the server
+// a little: a team that ends cleanly in the match's last cycles waits for
+// the log to show time over; one that ends earlier has failed.
+bool checkTeams( Team teams[2], const MatchServer &server,
+                 const EndState &state )
 {
   bool bFailed = false;
+  auto now = std::chrono::steady_clock::now( );
+  bool bOver = state.bServerEnded || state.bTimeOver;
   for( int i = 0; i < 2; i++ )
   {
     Team &team = teams[i];
     bool  bWasRunning = ! team.bEnded;
     pollTeam( &team );
-    if( bWasRunning && team.bEnded && ( ! bServerEnded || team.iStatus != 0 ) )
+    if( bWasRunning && team.bEnded )
     {
-      std::cerr << "run-match: the " << team.strSide << " team ended "
-                << ( bServerEnded ? "with status "
-                                  : "before the match did, status " )
-                << team.iStatus << "; see " << server.logDir( ) << "/"
-                << team.strSide << ".out\n";
+      if( team.iStatus != 0 )
+      {
+        reportEarlyEnd( team, server,
+                        bOver ? "with status "
+                              : "before the match did, status " );
+        bFailed = true;
+      }
+      else if( ! bOver && ! state.bNearEnd )
+      {
+        reportEarlyEnd( team, server, "before the match did, status " );
+        bFailed = true;
+      }
+      else if( ! bOver )
+      {
+        team.bEndPending = true;
+        team.endTime = now;
+      }
+    }
+    if( ! team.bEndPending )
+      continue;
+    if( state.bTimeOver )
+      team.bEndPending = false;
+    else if( state.bServerEnded ||
+             now >
+                 team.endTime + std::chrono::milliseconds( LATE_END_WAIT_MS ) )
+    {
+      team.bEndPending = false;
+      reportEarlyEnd( team, server, "before the match did, status " );
       bFailed = true;
     }
   }
   return bFailed;
 }
 
-// The match runs until the server ends it; a team that ends before that has
-// failed. After the server, the teams get their time to end by themselves.
-// Shows the progress and samples the players' CPU time meanwhile; a signal
-// ends the watch.
-MatchEnd watchMatch( Team teams[2], const MatchServer &server, int iTimeout,
-                     bool                                  bRealServer,
+// The CPU time of the teams' processes: once a second, faster near the end.
+void sampleCpu( Team teams[2], const EndState &state,
+                std::chrono::steady_clock::time_point *pNext )
+{
+  auto now = std::chrono::steady_clock::now( );
+  if( now < *pNext )
+    return;
+  for( int i = 0; i < 2; i++ )
+    if( ! teams[i].bEnded )
+      sampleTeamCpu( teams[i].pid, &teams[i].cpu );
+  *pNext = now + std::chrono::milliseconds( state.bNearEnd ? CPU_SAMPLE_END_MS
+                                                           : CPU_SAMPLE_MS );
+}
+
+// The match runs until the referee says time over; a team that ends before
+// that has failed. Then the teams get their time to end by themselves, and
+// the server its time to write its logs and end. Shows the progress and
+// samples the teams' CPU time meanwhile; a signal ends the watch.
+MatchEnd watchMatch( Team teams[2], MatchServer &server, int iTimeout,
+                     const MatchServerOptions             &options,
                      std::chrono::steady_clock::time_point start )
 {
-  MatchEnd end;
-  auto     deadline = start + std::chrono::seconds( iTimeout );
-  std::chrono::steady_clock::time_point serverEnd;
-  bool                                  bServerEnded = false;
+  MatchEnd          end;
+  auto              deadline = start + std::chrono::seconds( iTimeout );
+  EndState          state;
   const std::string strRecord = server.logDir( ) + "/match" +
-                                ( bRealServer ? ".rcg" : ".truth" );
+                                ( options.bRealServer ? ".rcg" : ".truth" );
+  const int      iMatchCycles = options.iHalfCycles * options.iHalves;
   RecordFollower follower( strRecord );
   Progress       progress;
   auto           nextProgress = start, nextCpu = start;
   while( s_iSignal == 0 )
   {
     auto now = std::chrono::steady_clock::now( );
+    // read at every step, so that the end of the match is known in time;
+    // shown now and then
+    follower.poll( );
     if( now >= nextProgress )
     {
-      if( follower.poll( ) )
-        progress.show( follower );
+      progress.show( follower );
       nextProgress = now + std::chrono::milliseconds( PROGRESS_POLL_MS );
     }
-    if( now >= nextCpu )
+    sampleCpu( teams, state, &nextCpu );
+    bool bWasOver = state.bServerEnded || state.bTimeOver;
+    if( ! state.bServerEnded && ! server.isRunning( ) )
     {
-      for( int i = 0; i < 2; i++ )
-        if( ! teams[i].bEnded )
-          sampleTeamCpu( teams[i].pid, &teams[i].cpu );
-      nextCpu = now + std::chrono::milliseconds( CPU_SAMPLE_MS );
+      state.bServerEnded = true;
+      follower.poll( );  // what the server wrote out as it ended
     }
-    if( checkTeams( teams, server, bServerEnded ) )
+    state.bTimeOver = state.bTimeOver || follower.strPlayMode == "time_over";
+    state.bNearEnd = state.bTimeOver ||
+                     follower.iCycle >= iMatchCycles - END_CYCLES;
+    if( ! bWasOver && ( state.bServerEnded || state.bTimeOver ) )
+      state.endSeen = now;
+    if( checkTeams( teams, server, state ) )
       end.bFailed = true;
-    if( ! bServerEnded && ! server.isRunning( ) )
-    {
-      bServerEnded = true;
-      serverEnd = std::chrono::steady_clock::now( );
-    }
-    if( end.bFailed || ( teams[0].bEnded && teams[1].bEnded && bServerEnded ) )
+    bool bTeamsEnded = teams[0].bEnded && teams[1].bEnded;
+    if( end.bFailed || ( bTeamsEnded && state.bServerEnded ) )
       break;
+    if( bTeamsEnded && state.bTimeOver )
+    {
+      // the match is over and both teams have gone; the server ends after
+      // its game-over wait, or is stopped, which writes out its logs too
+      server.waitForEnd( SERVER_END_WAIT_MS );
+      break;
+    }
+    bool bOver = state.bServerEnded || state.bTimeOver;
     if( now > deadline ||
-        ( bServerEnded &&
-          now > serverEnd + std::chrono::milliseconds( TEAM_END_WAIT_MS ) ) )
+        ( bOver && now > state.endSeen +
+                             std::chrono::milliseconds( TEAM_END_WAIT_MS ) ) )
     {
       std::cerr << "run-match: "
-                << ( bServerEnded ? "a team did not end after the match"
-                                  : "the match did not end in time" )
+                << ( bOver ? "a team did not end after the match"
+                           : "the match did not end in time" )
                 << "\n";
       end.bTimedOut = true;
       break;
@@ -567,8 +689,7 @@ int main( int argc, char *argv[] )
     return 1;
 
   auto     start = std::chrono::steady_clock::now( );
-  MatchEnd end = watchMatch( run.teams, server, run.iTimeout,
-                             options.bRealServer, start );
+  MatchEnd end = watchMatch( run.teams, server, run.iTimeout, options, start );
   for( Team &team : run.teams )
     stopTeam( &team );
   server.stop( );
