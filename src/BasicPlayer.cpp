@@ -1089,19 +1089,6 @@ const double SHOOT_ANGLE_POST_Y = 5.9;
 const int    NR_SHOOT_TARGETS = 30;
 const double SHOOT_TARGET_Y = 6.0;
 
-// A pass race that is still open after this many cycles is taken as lost:
-// only a receiver out of the ball's rolling range gets there.
-const int MAX_PASS_RACE_CYCLES = 100;
-
-// A player the world model has a position for: seen at some time, and
-// somewhere on or near the pitch (not the unknown marker).
-bool isKnownOnPitch( const WorldModel *WM, ObjectT o, VecPosition *pos )
-{
-  *pos = WM->getGlobalPosition( o );
-  return WM->getConfidence( o ) > 0 && fabs( pos->getX( ) ) < 60.0 &&
-         fabs( pos->getY( ) ) < 45.0;
-}
-
 }  // namespace
 
 SoccerCommand BasicPlayer::AdvancedDribble( )
@@ -1288,7 +1275,7 @@ VecPosition BasicPlayer::getBestPass( bool &found, bool BackPass, int minArea,
     ObjectT     o = SoccerTypes::getTeammateObjectFromIndex( i );
     VecPosition Tmmpos = WM->getGlobalPosition( o );
     objs[i] = o;
-    rate[i] = 0;
+    rate[i] = PASS_VALUE_NONE;
     // the goalie would catch a back pass; the agent cannot pass to itself
     if( o == WM->getAgentObjectType( ) || o == objOwnGoalie ||
         o == OBJECT_TEAMMATE_GOALIE || ! WM->isConfidenceVeryGood( o ) )
@@ -1305,27 +1292,13 @@ VecPosition BasicPlayer::getBestPass( bool &found, bool BackPass, int minArea,
         ( posBall.getX( ) < -26 && Tmmpos.getX( ) < posBall.getX( ) + 10 ) )
       continue;
 
-    int    circle = WM->getNrInSetInCircle( OBJECT_SET_OPPONENTS,
-                                            Circle( Tmmpos, 5 ) );
-    double r = 0;
-    if( getShootAngle( o ) > 0.5 && area > 4 )
-      r += 10;
-    r -= circle;
-    if( circle == 0 )
-      r += ( posBall.getX( ) < -26 ) ? 10 : 5;
-    if( circle == 1 && posBall.getX( ) < -26 )
-      r += 5;
-    if( circle == 1 && area > 2 )
-      r += 4;
-    if( cross && area == 6 )
-      r += 3;
-    rate[i] = r;
+    rate[i] = getPassValue( o, area, cross );
   }
 
   WM->sort( objs, rate, MAX_TEAMMATES );
   for( int i = 0; i < MAX_TEAMMATES; i++ )
   {
-    if( rate[i] <= 4.99 )
+    if( rate[i] <= PASS_VALUE_NONE )
       break;
     VecPosition pos = WM->getGlobalPosition( objs[i] );
     if( ! CanOppIntercept( posBall, pos ) )
@@ -1358,76 +1331,11 @@ double BasicPlayer::getShootAngle( ObjectT agent ) const
 
 bool BasicPlayer::CanOppIntercept( VecPosition start, VecPosition end ) const
 {
-  VecPosition posBall = start;
-  VecPosition velBall = VecPosition::getVecPositionFromPolar(
-      2.5, ( end - start ).getDirection( ) );
-  double      disMeToEnd = start.getDistanceTo( end );
-  VecPosition mid = ( start + end ) / 2;
-  double      dis3 = disMeToEnd / 2 + 5;
-  Line        linePass = Line::makeLineFromTwoPoints( start, end );
-
-  // Who can reach the pass line: opponents first, so that a tie is theirs.
-  const double speedmax = 0.65;
-  VecPosition  posCand[MAX_OPPONENTS + MAX_TEAMMATES];
-  bool         bOpp[MAX_OPPONENTS + MAX_TEAMMATES];
-  int          iNrCand = 0, iNrOpp = 0;
-  for( int i = 0; i < MAX_OPPONENTS; i++ )
-  {
-    VecPosition pos;
-    if( isKnownOnPitch( WM, SoccerTypes::getOpponentObjectFromIndex( i ),
-                        &pos ) &&
-        pos.getDistanceTo( mid ) < dis3 )
-    {
-      posCand[iNrCand] = pos;
-      bOpp[iNrCand++] = true;
-      iNrOpp++;
-    }
-  }
-  if( iNrOpp == 0 )
-    return false;
-  for( int i = 0; i < MAX_TEAMMATES; i++ )
-  {
-    VecPosition pos;
-    if( isKnownOnPitch( WM, SoccerTypes::getTeammateObjectFromIndex( i ),
-                        &pos ) &&
-        pos.getDistanceTo( mid ) < dis3 )
-    {
-      posCand[iNrCand] = pos;
-      bOpp[iNrCand++] = false;
-    }
-  }
-
-  double dRadiusOpp = 1.6, dRadiusTmm = 1.6;
-  for( int cycle = 1; cycle <= MAX_PASS_RACE_CYCLES; cycle++ )
-  {
-    posBall += velBall;
-    velBall *= SS->getBallDecay( );
-    double disMeToBall = start.getDistanceTo( posBall );
-    if( disMeToBall > disMeToEnd )
-      return false;
-    if( posBall.getX( ) > GOAL_LINE_X ||
-        fabs( posBall.getY( ) ) > PITCH_HALF_WIDTH )
-      return true;
-    if( cycle == 1 )
-      continue;
-    dRadiusOpp += speedmax - 0.15;
-    dRadiusTmm += speedmax;
-    for( int i = 0; i < iNrCand; i++ )
-    {
-      VecPosition p1, p2;
-      Circle      c( posCand[i], bOpp[i] ? dRadiusOpp : dRadiusTmm );
-      int         iNr = linePass.getCircleIntersectionPoints( c, &p1, &p2 );
-      bool        bFirst = false;
-      for( int s = 0; s < iNr && ! bFirst; s++ )
-      {
-        double d = start.getDistanceTo( s == 0 ? p1 : p2 );
-        bFirst = d > disMeToBall && d < disMeToEnd;
-      }
-      if( bFirst )
-        return bOpp[i];
-    }
-  }
-  return true;
+  // Off the pitch the pass is lost whoever gets there.
+  if( end.getX( ) > GOAL_LINE_X || fabs( end.getY( ) ) > PITCH_HALF_WIDTH )
+    return true;
+  return getPassMargin( start, end, PS->getPassEndSpeed( ), nullptr ) <
+         PASS_SAFE_MARGIN;
 }
 
 bool BasicPlayer::PassCanShoot( VecPosition *PosTo ) const
@@ -1522,6 +1430,29 @@ VecPosition BasicPlayer::getNeckAngle( ) const
 /********************* positioning and defence analysis **********************/
 /*****************************************************************************/
 
+namespace
+{
+
+// A defender marks opponents from this far behind its place (towards the
+// own goal) and this far to either side.
+const double MARK_BOX_BEHIND = 8.0;
+const double MARK_BOX_HALF_WIDTH = 8.0;
+
+// With the ball this deep in the own half a marker stands goal-side of its
+// opponent rather than in the passing lane.
+const double MARK_GOAL_SIDE_X = -25.0;
+
+// The point a marker keeps its opponent from: the ball, or near the own
+// goal the middle between ball and goal.
+VecPosition getMarkSide( VecPosition posBall )
+{
+  if( posBall.getX( ) > MARK_GOAL_SIDE_X )
+    return posBall;
+  return ( posBall + VecPosition( -PITCH_HALF_LENGTH, 0 ) ) / 2;
+}
+
+}  // namespace
+
 // The spot next to the nearest opponent in the box around the formation
 // place: between it and the ball when defending, on its far side from the
 // ball when getting free in attack. The formation place when there is none.
@@ -1543,7 +1474,8 @@ VecPosition BasicPlayer::getMarkSpot( double dConfThr, bool bDefend ) const
     double      dx = Home.getX( ) - pos.getX( );
     bool        bInBox;
     if( bDefend )
-      bInBox = dx > -1 && dx < 5 && fabs( Home.getY( ) - pos.getY( ) ) < 6;
+      bInBox = dx > -1 && dx < MARK_BOX_BEHIND &&
+               fabs( Home.getY( ) - pos.getY( ) ) < MARK_BOX_HALF_WIDTH;
     else
       bInBox = pos.getX( ) > 25 && o != objGoalie && dx < 1 &&
                fabs( Home.getY( ) - pos.getY( ) ) < 6;
@@ -1552,8 +1484,9 @@ VecPosition BasicPlayer::getMarkSpot( double dConfThr, bool bDefend ) const
       continue;
     minDist = dDist;
     VecPosition posToBall = posBall - pos;
-    posSpot = bDefend ? pos + posToBall.setMagnitude( 1.5 )
-                      : pos - posToBall.setMagnitude( 0.75 );
+    posSpot = bDefend
+                  ? pos + ( getMarkSide( posBall ) - pos ).setMagnitude( 1.5 )
+                  : pos - posToBall.setMagnitude( 0.75 );
   }
   WM->iterateObjectDone( iIndex );
   return posSpot;

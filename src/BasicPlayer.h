@@ -128,6 +128,45 @@ public:
   float         PlayOnShootAngle( ) const;
   VecPosition   getNeckAngle( ) const;
 
+  // ---- Evaluation functions of the decisions ------------------------------
+  // No opponent near a pass: the margin getPassMargin reports then.
+  static constexpr int PASS_MARGIN_NONE = 100;
+  // A pass is safe when every opponent arrives at least this many cycles
+  // after the ball.
+  static constexpr int PASS_SAFE_MARGIN = 1;
+  // How many cycles the first opponent reaches a pass from posFrom to posTo
+  // (ending at dEndSpeed) after the ball passes there: negative when it is
+  // there first; that opponent in *objFirst.
+  int getPassMargin( VecPosition posFrom, VecPosition posTo, double dEndSpeed,
+                     ObjectT *objFirst ) const;
+  // The value of a pass to teammate o standing in area iArea (getSit):
+  // the ground it gains, how free it stands, a shot it then has, a cross
+  // to the middle (bCross). PASS_VALUE_NONE is below every value.
+  static constexpr double PASS_VALUE_NONE = -1000;
+  double getPassValue( ObjectT o, int iArea, bool bCross ) const;
+  // The end speed for a pass over dDist: dWanted, or less where one kick
+  // from the ball's place cannot give the ball the speed dWanted needs (a
+  // kick that asks for more only moves the ball about).
+  double getPassEndSpeed( double dDist, double dWanted ) const;
+  // Where the goalkeeper stands: on the line from its goal to the ball, the
+  // further out the further the ball.
+  static VecPosition getGoalieGuardPoint( VecPosition posBall );
+  // The ball rolls over the own goal line between the posts.
+  bool isBallHeadingIntoOwnGoal( ) const;
+  // Where a second player covers the ball: on its way to the own goal.
+  static VecPosition getCoverSpot( VecPosition posBall );
+  // Of the field players other than the one going for the ball, the agent
+  // is the nearest to the cover spot.
+  bool isCoverPlayer( ) const;
+  // Where a ball is cleared to: the direction upfield the opponents reach
+  // last.
+  VecPosition getClearanceTarget( ) const;
+  // Closer than this to a point the goalkeeper only turns to the ball.
+  static constexpr double GUARD_ARRIVED_DIST = 0.6;
+  // To posTo: turning and running when further than dDistTurn, else
+  // dashing sideways or backwards with the body on the ball.
+  SoccerCommand moveFacingBall( VecPosition posTo, double dDistTurn );
+
   // ---- Positioning and defence analysis ----------------------------------
   VecPosition AdvancedDefense( );
   VecPosition AdvancedAttack( );

@@ -55,9 +55,17 @@ class Player : public BasicPlayer
   SoccerCommand goToPlace( VecPosition pos );
   bool          isMoveAllowed( ) const;
   SoccerCommand goalieOpenPlay( );
-  SoccerCommand goalieOnBisector( );
+  SoccerCommand goalieKickOut( );
   SoccerCommand goalieRestart( );
   SoccerCommand queueWithNeckToBall( SoccerCommand soc );
+  bool          shouldCoverBall( ) const;
+  bool          isGoalSideOfBall( ) const;
+  bool          isUnderPressure( ) const;
+  bool          shouldClear( ) const;
+  SoccerCommand restartKick( );
+  SoccerCommand passTo( VecPosition posTo, double dEndSpeed );
+  SoccerCommand kickOffPass( );
+  SoccerCommand goalieGuard( );
 
 public:
   Player( ActHandler *act, WorldModel *wm, ServerSettings *ss,

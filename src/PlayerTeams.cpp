@@ -12,14 +12,26 @@
 namespace
 {
 
+// The own third: where a ball under pressure is cleared (a dribble there
+// mostly ends with the opponent's ball near the own goal); and the
+// pressure: an opponent this close to the ball.
+const double CLEAR_ZONE_X = -17.5;
+const double PRESSURE_DIST = 4.0;
+// This close to the ball a defender challenges for it from any side.
+const double CHALLENGE_DIST = 3.0;
+// Speed a clearance or a restart kick still has where it lands.
+const double CLEAR_END_SPEED = 1.5;
+// A restart this close to their goal without a pass goes into the box.
+const double      CROSS_ZONE_X = 30.0;
+const VecPosition POS_CROSS( 42.0, 0.0 );
+
 // Before kick-off the players of our side stand in for the kick-off here
 // while the goalie is not there yet.
 const VecPosition POS_EARLY_START( -25, 0 );
 
-// The goalie's lines: where it catches shots and where it stands.
-const double GOALIE_CATCH_LINE_X = -50.0;
-const double GOALIE_STAND_LINE_X = -50.5;
-const double OWN_POST_Y = 7.0;
+// Further than this from its place the goalkeeper turns and runs; closer
+// it steps there with its body on the ball.
+const double GOALIE_TURN_DIST = 10.0;
 
 // The goalie's restart after a catch, by the time since the catch.
 const int CATCH_WALK_CYCLES = 60;
@@ -110,7 +122,7 @@ SoccerCommand Player::fieldRole( FieldRoleT role )
       ! WM->isDeadBallThem( ) )
   {
     if( role != ROLE_ATTACKER && WM->getBallPos( ).getX( ) < 25 &&
-        ! WM->isBallInOurPossesion( ) )
+        ! WM->isBallInOurPossesion( ) && ! isGoalSideOfBall( ) )
       soc = moveToPos( Block( ), 5, 0, false, 1 );
     else
       soc = intercept( false );
@@ -124,7 +136,31 @@ SoccerCommand Player::fieldRole( FieldRoleT role )
     return queueWithNeckToBall( soc );
   }
 
+  if( role != ROLE_ATTACKER && shouldCoverBall( ) )
+    return queueWithNeckToBall( moveToPos( getCoverSpot( WM->getBallPos( ) ),
+                                           PS->getPlayerWhenToTurnAngle( ), 0,
+                                           false, 1 ) );
+
   return fieldPositioning( role );
+}
+
+// Between the ball and the own goal, or right at the ball: close enough to
+// go for the ball itself rather than run to where the carrier can be
+// blocked.
+bool Player::isGoalSideOfBall( ) const
+{
+  VecPosition posAgent = WM->getAgentGlobalPosition( );
+  VecPosition posBall = WM->getBallPos( );
+  return posAgent.getX( ) < posBall.getX( ) ||
+         posAgent.getDistanceTo( posBall ) < CHALLENGE_DIST;
+}
+
+// Behind the teammate that goes for a ball of the opponents in the own
+// half, the one nearest the way to the goal closes it.
+bool Player::shouldCoverBall( ) const
+{
+  return WM->getBallPos( ).getX( ) < 0 && ! WM->isBallInOurPossesion( ) &&
+         ! WM->isDeadBallThem( ) && ! WM->isDeadBallUs( ) && isCoverPlayer( );
 }
 
 SoccerCommand Player::fieldBeforeKickOff( FieldRoleT role )
@@ -192,7 +228,7 @@ SoccerCommand Player::fieldBeforeKickOff( FieldRoleT role )
     goal = false;
     m = 0;
     if( WM->isBallKickable( ) )
-      soc = SoccerCommand( CMD_KICK, 100, 180 );
+      soc = kickOffPass( );
     else
       soc = intercept( false );
     return queueWithNeckToBall( soc );
@@ -210,7 +246,7 @@ SoccerCommand Player::fieldWithBall( FieldRoleT role )
   VecPosition posBall = WM->getBallPos( );
 
   SoccerCommand DS = AdvancedDribble( );
-  bool          PassBack = posBall.getX( ) > 36;
+  bool          PassBack = posBall.getX( ) > 36 || isUnderPressure( );
   int           minArea = PassBack ? 4 : 1;
   bool          CanPass = false;
   VecPosition   posPass = getBestPass( CanPass, PassBack, minArea, 6 );
@@ -240,9 +276,11 @@ SoccerCommand Player::fieldWithBall( FieldRoleT role )
     soc = moveToPos( WM->getStrategicPosition( -1, FT_ILLEGAL ), 20, 0, false,
                      1 );
   else if( isPlayOn( ) )
-    soc = SoccerCommand( CMD_KICK, 100, PlayOnShootAngle( ) );
+    soc = restartKick( );
   else if( CanPass )
-    soc = directPass( posPass, PASS_NORMAL );
+    soc = passTo( posPass, PS->getPassEndSpeed( ) );
+  else if( shouldClear( ) )
+    soc = passTo( getClearanceTarget( ), CLEAR_END_SPEED );
   else if( role == ROLE_ATTACKER && NoAttackers( ) )
     soc = holdBall( );
   else if( ! DS.isIllegal( ) )
@@ -250,12 +288,56 @@ SoccerCommand Player::fieldWithBall( FieldRoleT role )
   else
     soc = turnBodyToObject( OBJECT_BALL );
 
-  if( WM->isFreeKickUs( ) )
-    soc = SoccerCommand( CMD_KICK, 100, PlayOnShootAngle( ) );
-
   ACT->putCommandInQueue( soc );
   ACT->putCommandInQueue( turnNeckToPoint( getNeckAngle( ), soc ) );
   return soc;
+}
+
+// An opponent close enough to the ball to take it next cycle or the one
+// after.
+bool Player::isUnderPressure( ) const
+{
+  double dDist = 1000;
+  WM->getClosestInSetTo( OBJECT_SET_OPPONENTS, OBJECT_BALL, &dDist );
+  return dDist < PRESSURE_DIST;
+}
+
+// In the own third with an opponent at hand and nobody to pass to: away
+// with the ball rather than a dribble that loses it near the own goal.
+bool Player::shouldClear( ) const
+{
+  return WM->getBallPos( ).getX( ) < CLEAR_ZONE_X && isUnderPressure( );
+}
+
+// An own restart: a pass to a free teammate; without one a cross into
+// the box near their goal, a clearance into space anywhere else.
+SoccerCommand Player::restartKick( )
+{
+  bool        bFound = false;
+  VecPosition posPass = getBestPass( bFound, true, 1, 6 );
+  if( bFound )
+    return passTo( posPass, PS->getFastPassEndSpeed( ) );
+  if( WM->getBallPos( ).getX( ) > CROSS_ZONE_X )
+    return passTo( POS_CROSS, CLEAR_END_SPEED );
+  return passTo( getClearanceTarget( ), CLEAR_END_SPEED );
+}
+
+// A kick to posTo that one kick can give: the end speed lowered where
+// dEndSpeed would need more.
+SoccerCommand Player::passTo( VecPosition posTo, double dEndSpeed )
+{
+  double dDist = WM->getBallPos( ).getDistanceTo( posTo );
+  return kickTo( posTo, getPassEndSpeed( dDist, dEndSpeed ) );
+}
+
+// The kick-off goes to a free teammate, who keeps the ball for us.
+SoccerCommand Player::kickOffPass( )
+{
+  bool        bFound = false;
+  VecPosition posPass = getBestPass( bFound, true, 1, 6 );
+  if( bFound )
+    return passTo( posPass, PS->getPassEndSpeed( ) );
+  return SoccerCommand( CMD_KICK, 100, 180 );
 }
 
 SoccerCommand Player::fieldPositioning( FieldRoleT role )
@@ -365,103 +447,44 @@ SoccerCommand Player::Quellor_goalie( bool )
   if( WM->isFreeKickUs( ) || WM->isGoalKickUs( ) )
     return goalieRestart( );
   // Other restarts: keep the goal, facing the ball.
-  return goalieOnBisector( );
+  return goalieGuard( );
 }
 
 SoccerCommand Player::goalieOpenPlay( )
 {
-  VecPosition posAgent = WM->getAgentGlobalPosition( );
   if( WM->isBallCatchable( ) )
     return queueWithNeckToBall( catchBall( ) );
-  // clear towards the halfway line, away from the middle
   if( WM->isBallKickable( ) )
-    return queueWithNeckToBall(
-        kickTo( VecPosition( 0, 2 * posAgent.getY( ) ), 2.0 ) );
+    return queueWithNeckToBall( goalieKickOut( ) );
+  // Any shot it can reach, and a loose ball in its area it is first to.
+  if( isBallHeadingIntoOwnGoal( ) )
+    return queueWithNeckToBall( intercept( true ) );
 
   int         i;
   VecPosition posIntercept = getInterceptionPointBall( &i, true );
   if( WM->isInOwnPenaltyArea( posIntercept ) &&
       WM->getFastestInSetTo( OBJECT_SET_PLAYERS, OBJECT_BALL, &i ) ==
           WM->getAgentObjectType( ) )
-  {
-    // Where the ball comes to rest.
-    VecPosition ballVel = VecPosition::getVecPositionFromPolar(
-        WM->getBallSpeed( ), WM->getBallDirection( ) );
-    VecPosition ballPos = WM->getBallPos( );
-    while( ballVel.getMagnitude( ) > 1 )
-    {
-      ballPos += ballVel;
-      ballVel *= 0.94;
-    }
-    if( ballPos.getX( ) >= GOALIE_STAND_LINE_X )
-      return queueWithNeckToBall( intercept( true ) );
-
-    // A shot: go to where it crosses the catching line.
-    Line ballLine = Line::makeLineFromTwoPoints( ballPos,
-                                                 WM->getBallPos( ) + ballVel );
-    Line goalieLine = Line::makeLineFromTwoPoints(
-        VecPosition( GOALIE_CATCH_LINE_X, 10 ),
-        VecPosition( GOALIE_CATCH_LINE_X, 0 ) );
-    VecPosition CatchPoint = ballLine.getIntersection( goalieLine );
-    if( fabs( CatchPoint.getX( ) - posAgent.getX( ) ) < 1.5 )
-      CatchPoint.setX( posAgent.getX( ) );
-    if( posAgent.getDistanceTo( CatchPoint ) <= 0.5 )
-      return SoccerCommand( CMD_ILLEGAL );
-    float delAngle = (float)VecPosition::normalizeAngle(
-        ( CatchPoint - posAgent ).getDirection( ) -
-        WM->getAgentGlobalBodyAngle( ) );
-    SoccerCommand soc = ( fabs( delAngle ) < 140 )
-                            ? moveToPos( CatchPoint, 25, 0, false, 1 )
-                            : moveToPos( CatchPoint, 25, 5, true, 1 );
-    return queueWithNeckToBall( soc );
-  }
-  return goalieOnBisector( );
+    return queueWithNeckToBall( intercept( true ) );
+  return goalieGuard( );
 }
 
-// Stands where the bisector of the angle the ball sees the goal under meets
-// the goalie's line.
-SoccerCommand Player::goalieOnBisector( )
+// The ball out of the goalkeeper's hands or feet: to a free teammate, else
+// into the space the opponents reach last.
+SoccerCommand Player::goalieKickOut( )
 {
-  VecPosition posAgent = WM->getAgentGlobalPosition( );
-  VecPosition posBall = WM->getBallPos( );
-  float       uBar = (float)posBall.getDistanceTo(
-            VecPosition( -PITCH_HALF_LENGTH, OWN_POST_Y ) );
-  float dBar = (float)posBall.getDistanceTo(
-      VecPosition( -PITCH_HALF_LENGTH, -OWN_POST_Y ) );
-  float       fSum = uBar + dBar;
-  VecPosition posFoot( -PITCH_HALF_LENGTH,
-                       OWN_POST_Y -
-                           2 * OWN_POST_Y * ( fSum > 0 ? uBar / fSum : 0.5f ) );
+  bool        bFound = false;
+  VecPosition posPass = getBestPass( bFound, true, 1, 6 );
+  if( bFound )
+    return passTo( posPass, PS->getFastPassEndSpeed( ) );
+  return passTo( getClearanceTarget( ), CLEAR_END_SPEED );
+}
 
-  Line lineBis = Line::makeLineFromTwoPoints( posFoot, posBall );
-  Line lineGoal = Line::makeLineFromTwoPoints(
-      VecPosition( GOALIE_STAND_LINE_X, 10 ),
-      VecPosition( GOALIE_STAND_LINE_X, -10 ) );
-  VecPosition ShootPos = lineGoal.getIntersection( lineBis );
-  // a ball on the goal line itself gives no crossing: stand at its height
-  if( ! std::isfinite( ShootPos.getX( ) ) ||
-      ! std::isfinite( ShootPos.getY( ) ) )
-    ShootPos.setVecPosition( GOALIE_STAND_LINE_X, posBall.getY( ) );
-  ShootPos.setX( GOALIE_STAND_LINE_X );
-  ShootPos.setY( std::max( -6.0, std::min( 6.0, ShootPos.getY( ) ) ) );
-  if( fabs( ShootPos.getX( ) - posAgent.getX( ) ) < 1 )
-    ShootPos.setX( posAgent.getX( ) );
-
-  SoccerCommand soc( CMD_ILLEGAL );
-  if( posAgent.getDistanceTo( ShootPos ) > 0.5 )
-  {
-    float delAngle = (float)VecPosition::normalizeAngle(
-        ( ShootPos - posAgent ).getDirection( ) -
-        WM->getAgentGlobalBodyAngle( ) );
-    if( delAngle > 140 )
-      soc = moveToPos( ShootPos, PS->getPlayerWhenToTurnAngle( ), 15, true, 1 );
-    else
-      soc = moveToPos( ShootPos, PS->getPlayerWhenToTurnAngle( ), 0, false, 1 );
-  }
-  else
-    soc = turnBodyToPoint(
-        VecPosition( posAgent.getX( ), posBall.getY( ) > 0 ? 100 : -100 ), 1 );
-  return queueWithNeckToBall( soc );
+// Stands off its line between the ball and the goal, facing the ball.
+SoccerCommand Player::goalieGuard( )
+{
+  VecPosition posGuard = getGoalieGuardPoint( WM->getBallPos( ) );
+  return queueWithNeckToBall( moveFacingBall( posGuard, GOALIE_TURN_DIST ) );
 }
 
 // Holding the ball after a catch: walk to the nearer corner spot, move to
@@ -509,7 +532,7 @@ SoccerCommand Player::goalieRestart( )
   }
   if( time > CATCH_TELEPORT_CYCLES )
   {
-    soc = kickTo( VecPosition( 0, 1.5 * posAgent.getY( ) ), 2.0 );
+    soc = goalieKickOut( );
     v1.setVecPosition( 0, 0 );
     ACT->putCommandInQueue( soc );
     return soc;

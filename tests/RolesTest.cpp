@@ -1,6 +1,7 @@
 // The team's decisions on small hand-made pictures: shots, passes, marking,
 // tackles, the opponent memory and the celebration of the field players,
-// and the goalie's place on the bisector and its restart after a catch.
+// and the goalkeeper's place off its line, its going for shots and its
+// restart after a catch.
 
 #include <cmath>
 #include <memory>
@@ -310,19 +311,7 @@ struct GoalieScene : public ::testing::Test
   }
 };
 
-// Where the bisector of the angle from the ball to the posts meets the
-// goalie's line, the height kept within the goal.
-VecPosition bisectorPoint( VecPosition posBall )
-{
-  double u = posBall.getDistanceTo( VecPosition( -52.5, 7 ) );
-  double d = posBall.getDistanceTo( VecPosition( -52.5, -7 ) );
-  VecPosition posFoot( -52.5, 7 - 14 * u / ( u + d ) );
-  Line l = Line::makeLineFromTwoPoints( posFoot, posBall );
-  double y = l.getYGivenX( -50.5 );
-  return VecPosition( -50.5, std::max( -6.0, std::min( 6.0, y ) ) );
-}
-
-TEST_F( GoalieScene, StandsOnTheBisectorFacingAlongItsLine )
+TEST_F( GoalieScene, GuardsItsGoalOffTheLineFacingTheBall )
 {
   struct Case
   {
@@ -336,27 +325,42 @@ TEST_F( GoalieScene, StandsOnTheBisectorFacingAlongItsLine )
   };
   for( const Case &k : cases )
   {
-    VecPosition posStand = bisectorPoint( k.posBall );
-    // already there: only turns
-    s.setAgent( posStand, 90 );
+    VecPosition posStand = BasicPlayer::getGoalieGuardPoint( k.posBall );
+    AngDeg      angBall = ( k.posBall - posStand ).getDirection( );
+    // already there, looking away: turns to the ball
+    s.setAgent( posStand, angBall + 90 );
     s.setBall( k.posBall );
     SoccerCommand soc = decide( );
     EXPECT_EQ( soc.commandType, CMD_TURN ) << k.strName;
-    AngDeg angWanted = k.posBall.getY( ) > 0 ? 90 : -90;
-    EXPECT_LT( fabs( VecPosition::normalizeAngle( s.bodyAfter( soc ) - angWanted ) ),
+    EXPECT_LT( fabs( VecPosition::normalizeAngle( s.bodyAfter( soc ) - angBall ) ),
                5 )
         << k.strName;
 
-    // away from it: heads there
-    VecPosition posAway = posStand + VecPosition( 2, 3 );
-    s.setAgent( posAway, ( posStand - posAway ).getDirection( ) );
+    // a few metres away: heads there
+    VecPosition posAway = posStand + VecPosition( 2, 2.5 );
+    s.setAgent( posAway, ( k.posBall - posAway ).getDirection( ) );
     s.setBall( k.posBall );
     soc = decide( );
     ASSERT_EQ( soc.commandType, CMD_DASH ) << k.strName;
+    // the first step of a side or back dash from rest is short
     EXPECT_LT( s.agentAfter( soc ).getDistanceTo( posStand ),
-               posAway.getDistanceTo( posStand ) - 0.3 )
-        << k.strName;
+               posAway.getDistanceTo( posStand ) - 0.2 )
+        << k.strName << " " << s.text( soc );
   }
+}
+
+TEST_F( GoalieScene, GoesForAShotOnTargetEvenWithADefenderNearer )
+{
+  VecPosition posGuard = BasicPlayer::getGoalieGuardPoint( VecPosition( -35, 8 ) );
+  s.setAgent( posGuard, 0 );
+  s.setBall( VecPosition( -35, 8 ), VecPosition( -2.6, -1.0 ) );
+  // a defender closer to the ball's path than the goalkeeper
+  s.scene.setPlayer( OBJECT_TEAMMATE_3, VecPosition( -40, 5.5 ),
+                     s.wm.getCurrentCycle( ) );
+  // the interception of the shot, not the step back to its place
+  std::string strDecided = s.text( decide( ) );
+  EXPECT_EQ( strDecided, s.text( s.player.intercept( true ) ) );
+  EXPECT_NE( strDecided, s.text( s.player.moveFacingBall( posGuard, 4.0 ) ) );
 }
 
 TEST_F( GoalieScene, RestartAfterACatchWalksMovesWithinTheAreaAndKicksOut )

@@ -1,0 +1,291 @@
+// The small evaluation functions the role decisions are built from: how
+// safe a pass is, where the goalkeeper guards its goal, which teammate
+// backs up the one going for the ball and where, and where a ball is cleared
+// to. Each reads the world model only.
+
+#include "BasicPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "FieldGeometry.h"
+#include "LogLevels.h"
+#include "Logger.h"
+
+namespace
+{
+
+// A pass is followed until it has covered its length or this many cycles.
+const int MAX_PASS_CYCLES = 40;
+
+// An opponent further from the pass line than this, plus what it can run
+// while the ball rolls, never gets there: not worth predicting.
+const double PASS_LANE_SLACK = 3.0;
+
+// A pass's value: a point for every few metres gained (a few lost ones
+// count against it, up to a limit), one for every two metres between the
+// receiver and its nearest opponent (up to ten), and bonuses for a
+// receiver that can shoot and for a cross into the middle.
+const double PASS_GAIN_PER_POINT = 5.0;
+const double PASS_GAIN_MIN = -3.0;
+const double PASS_GAIN_MAX = 6.0;
+const double PASS_FREE_MAX = 10.0;
+const double PASS_FREE_PER_POINT = 2.0;
+const double PASS_SHOT_BONUS = 10.0;
+const double PASS_CROSS_BONUS = 3.0;
+
+// A pass asks for at most this share of the speed one kick can give, and
+// arrives with at least this speed (slower is a ball anybody runs down).
+const double KICK_SPEED_SHARE = 0.95;
+const double PASS_END_SPEED_MIN = 0.5;
+
+// The goalkeeper's depth in front of its goal: a little more for every
+// metre between the ball and the goal, from three metres out (a close shot
+// arrives in three or four cycles: only a goalkeeper that has narrowed the
+// angle reaches it) to six; never closer to the ball than a couple of
+// metres.
+const double GUARD_DEPTH_BASE = 2.0;
+const double GUARD_DEPTH_MIN = 3.0;
+const double GUARD_DEPTH_MAX = 6.0;
+const double GUARD_DEPTH_PER_METRE = 0.12;
+const double GUARD_BALL_GAP = 2.0;
+const double GUARD_DEPTH_CLOSE = 1.0;
+const double GUARD_MAX_Y = 6.0;
+const double GUARD_MIN_X = -PITCH_HALF_LENGTH + 1.0;
+
+// The covering player stands this far from the ball, towards the goal.
+const double COVER_DIST = 3.0;
+
+// A clearance: how far and how wide it may go.
+const double CLEAR_DIST = 30.0;
+const AngDeg CLEAR_ANG_MAX = 75.0;
+const AngDeg CLEAR_ANG_STEP = 15.0;
+
+VecPosition ownGoal( )
+{
+  return VecPosition( -PITCH_HALF_LENGTH, 0 );
+}
+
+bool isPlaceOnPitch( const WorldModel *WM, ObjectT o, VecPosition *pos )
+{
+  *pos = WM->getGlobalPosition( o );
+  return WM->getConfidence( o ) > 0 && fabs( pos->getX( ) ) < 60.0 &&
+         fabs( pos->getY( ) ) < 45.0;
+}
+
+}  // namespace
+
+int BasicPlayer::getPassMargin( VecPosition posFrom, VecPosition posTo,
+                                double dEndSpeed, ObjectT *objFirst ) const
+{
+  double      dDist = posFrom.getDistanceTo( posTo );
+  double      dSpeed = std::min( WM->getKickSpeedToTravel( dDist, dEndSpeed ),
+                                 SS->getBallSpeedMax( ) );
+  VecPosition velBall = VecPosition::getVecPositionFromPolar(
+      dSpeed, ( posTo - posFrom ).getDirection( ) );
+  double dPlayerSpeed = SS->getPlayerSpeedMax( );
+  Line   linePass = Line::makeLineFromTwoPoints( posFrom, posTo );
+
+  int iMargin = PASS_MARGIN_NONE;
+  if( objFirst != nullptr )
+    *objFirst = OBJECT_ILLEGAL;
+  for( int i = 0; i < MAX_OPPONENTS; i++ )
+  {
+    ObjectT     o = SoccerTypes::getOpponentObjectFromIndex( i );
+    VecPosition posOpp;
+    if( ! isPlaceOnPitch( WM, o, &posOpp ) )
+      continue;
+    VecPosition posOnLine = linePass.getPointOnLineClosestTo( posOpp );
+    if( ! posOnLine.isBetweenX( posFrom, posTo ) &&
+        ! posOnLine.isBetweenY( posFrom, posTo ) )
+      posOnLine = posOpp.getDistanceTo( posFrom ) <
+                          posOpp.getDistanceTo( posTo )
+                      ? posFrom
+                      : posTo;
+    if( posOpp.getDistanceTo( posOnLine ) >
+        MAX_PASS_CYCLES * dPlayerSpeed + PASS_LANE_SLACK )
+      continue;
+
+    VecPosition posBall = posFrom, vel = velBall;
+    double      dCovered = 0;
+    for( int iCycle = 1; iCycle <= MAX_PASS_CYCLES && dCovered < dDist;
+         iCycle++ )
+    {
+      posBall += vel;
+      dCovered += vel.getMagnitude( );
+      vel *= SS->getBallDecay( );
+      // far from this point: cannot be there in time, no prediction needed
+      if( posOpp.getDistanceTo( posBall ) >
+          iCycle * dPlayerSpeed + PASS_LANE_SLACK )
+        continue;
+      int iLead = WM->predictNrCyclesToPoint( o, posBall ) - iCycle;
+      if( iLead < iMargin )
+      {
+        iMargin = iLead;
+        if( objFirst != nullptr )
+          *objFirst = o;
+      }
+    }
+  }
+  return iMargin;
+}
+
+double BasicPlayer::getPassValue( ObjectT o, int iArea, bool bCross ) const
+{
+  VecPosition posTo = WM->getGlobalPosition( o );
+  double      dGain = posTo.getX( ) - WM->getBallPos( ).getX( );
+  double      dFree = PASS_FREE_MAX;
+  WM->getClosestInSetTo( OBJECT_SET_OPPONENTS, posTo, &dFree );
+  double dValue = std::clamp( dGain / PASS_GAIN_PER_POINT, PASS_GAIN_MIN,
+                              PASS_GAIN_MAX ) +
+                  std::min( dFree, PASS_FREE_MAX ) / PASS_FREE_PER_POINT;
+  if( iArea > 4 && getShootAngle( o ) > 0.5 )
+    dValue += PASS_SHOT_BONUS;
+  if( bCross && iArea == 6 )
+    dValue += PASS_CROSS_BONUS;
+  return dValue;
+}
+
+double BasicPlayer::getPassEndSpeed( double dDist, double dWanted ) const
+{
+  // A rolling ball loses the share (1 - decay) of its speed every cycle,
+  // so over dDist it loses about (1 - decay) * dDist.
+  double dFirst = std::min( SS->getBallSpeedMax( ),
+                            WM->getActualKickPowerRate( ) * SS->getMaxPower( ) *
+                                KICK_SPEED_SHARE );
+  double dEnd = dFirst - ( 1 - SS->getBallDecay( ) ) * dDist;
+  return std::clamp( dEnd, PASS_END_SPEED_MIN, dWanted );
+}
+
+VecPosition BasicPlayer::getGoalieGuardPoint( VecPosition posBall )
+{
+  // The foot of the bisector of the angle the ball sees the goal under:
+  // for a ball at an angle it lies towards the near post, which then is
+  // covered first.
+  VecPosition posPostL( -PITCH_HALF_LENGTH, -GOAL_POST_FLAG_Y );
+  VecPosition posPostR( -PITCH_HALF_LENGTH, GOAL_POST_FLAG_Y );
+  double      dToL = posBall.getDistanceTo( posPostL );
+  double      dToR = posBall.getDistanceTo( posPostR );
+  VecPosition posFoot = ownGoal( );
+  if( dToL + dToR > EPSILON )
+    posFoot.setY( -GOAL_POST_FLAG_Y +
+                  2 * GOAL_POST_FLAG_Y * dToL / ( dToL + dToR ) );
+
+  double dBall = posBall.getDistanceTo( ownGoal( ) );
+  double dDepth = std::clamp( GUARD_DEPTH_BASE + GUARD_DEPTH_PER_METRE * dBall,
+                              GUARD_DEPTH_MIN, GUARD_DEPTH_MAX );
+  dDepth = std::min( dDepth,
+                     std::max( GUARD_DEPTH_CLOSE, dBall - GUARD_BALL_GAP ) );
+  VecPosition posGuard = posFoot;
+  if( posBall.getDistanceTo( posFoot ) > EPSILON )
+    posGuard += ( posBall - posFoot ).setMagnitude( dDepth );
+  posGuard.setX( std::max( GUARD_MIN_X, posGuard.getX( ) ) );
+  posGuard.setY( std::clamp( posGuard.getY( ), -GUARD_MAX_Y, GUARD_MAX_Y ) );
+  return posGuard;
+}
+
+bool BasicPlayer::isBallHeadingIntoOwnGoal( ) const
+{
+  VecPosition posBall = WM->getBallPos( );
+  VecPosition velBall = WM->getGlobalVelocity( OBJECT_BALL );
+  if( velBall.getX( ) >= -EPSILON )
+    return false;
+  // where it rolls to, and where its line crosses the goal line
+  double dDecay = SS->getBallDecay( );
+  double dReach = velBall.getMagnitude( ) / ( 1 - dDecay );
+  double dToLine = posBall.getX( ) + PITCH_HALF_LENGTH;
+  double dAlong = dToLine * velBall.getMagnitude( ) / -velBall.getX( );
+  if( dReach < dAlong )
+    return false;
+  double dY = posBall.getY( ) + velBall.getY( ) * dToLine / -velBall.getX( );
+  return fabs( dY ) < GOAL_POST_FLAG_Y + 1.0;
+}
+
+VecPosition BasicPlayer::getCoverSpot( VecPosition posBall )
+{
+  VecPosition posGoal = ownGoal( );
+  double      dDist = posBall.getDistanceTo( posGoal );
+  if( dDist < EPSILON )
+    return posBall;
+  return posBall + ( posGoal - posBall )
+                       .setMagnitude( std::min( COVER_DIST, dDist / 2 ) );
+}
+
+bool BasicPlayer::isCoverPlayer( ) const
+{
+  // the one going for the ball does not cover, nor the goalkeeper (number
+  // 1 in our formations), who keeps its goal
+  ObjectT objChaser = WM->getFastestInSetTo( OBJECT_SET_TEAMMATES,
+                                             OBJECT_BALL );
+  ObjectT objAgent = WM->getAgentObjectType( );
+  if( objChaser == objAgent )
+    return false;
+  VecPosition posCover = getCoverSpot( WM->getBallPos( ) );
+  double      dMine = WM->getAgentGlobalPosition( ).getDistanceTo( posCover );
+  int         iIndex;
+  bool        bNearest = true;
+  for( ObjectT o = WM->iterateObjectStart(
+           iIndex, OBJECT_SET_TEAMMATES_NO_GOALIE, PS->getPlayerConfThr( ) );
+       o != OBJECT_ILLEGAL && bNearest;
+       o = WM->iterateObjectNext( iIndex, OBJECT_SET_TEAMMATES_NO_GOALIE,
+                                  PS->getPlayerConfThr( ) ) )
+  {
+    bool bGoalie = o == OBJECT_TEAMMATE_1 || o == WM->getOwnGoalieType( );
+    if( o != objAgent && o != objChaser && ! bGoalie &&
+        WM->getGlobalPosition( o ).getDistanceTo( posCover ) < dMine )
+      bNearest = false;
+  }
+  WM->iterateObjectDone( iIndex );
+  return bNearest;
+}
+
+VecPosition BasicPlayer::getClearanceTarget( ) const
+{
+  VecPosition posBall = WM->getBallPos( );
+  // Towards the touch line of the ball's side first: a clearance through
+  // the middle of the own half is the one that comes straight back.
+  double      dSide = posBall.getY( ) >= 0 ? 1.0 : -1.0;
+  VecPosition posBest = posBall + VecPosition( CLEAR_DIST, 0 );
+  int         iBest = -PASS_MARGIN_NONE;
+  for( AngDeg ang = CLEAR_ANG_MAX; ang >= -CLEAR_ANG_MAX;
+       ang -= CLEAR_ANG_STEP )
+  {
+    VecPosition posTo = posBall +
+                        VecPosition::getVecPositionFromPolar( CLEAR_DIST,
+                                                              dSide * ang );
+    if( fabs( posTo.getY( ) ) > PITCH_HALF_WIDTH - 2 ||
+        posTo.getX( ) > PITCH_HALF_LENGTH - 2 )
+      continue;
+    int iMargin = getPassMargin( posBall, posTo, SS->getBallSpeedMax( ) / 2,
+                                 nullptr );
+    Log.log( LOG_KICKING, "clearance at %f: margin %d", ang, iMargin );
+    if( iMargin > iBest )
+    {
+      iBest = iMargin;
+      posBest = posTo;
+    }
+  }
+  Log.log( LOG_KICKING, "clear to (%f,%f), margin %d", posBest.getX( ),
+           posBest.getY( ), iBest );
+  return posBest;
+}
+
+SoccerCommand BasicPlayer::moveFacingBall( VecPosition posTo, double dDistTurn )
+{
+  VecPosition posAgent = WM->getAgentGlobalPosition( );
+  double      dDist = posAgent.getDistanceTo( posTo );
+  if( dDist < GUARD_ARRIVED_DIST )
+    return turnBodyToObject( OBJECT_BALL );
+  if( dDist > dDistTurn )
+    return moveToPos( posTo, PS->getPlayerWhenToTurnAngle( ), 0, false, 1 );
+  // Close by: dash in the direction of the point, keeping the body (and
+  // the view) on the ball.
+  VecPosition posPred = WM->predictFinalAgentPos( );
+  AngDeg      angDir = VecPosition::normalizeAngle(
+           ( posTo - posPred ).getDirection( ) - WM->getAgentGlobalBodyAngle( ) );
+  double dPower = SS->getMaxPower( ) *
+                  std::min( 1.0, posPred.getDistanceTo( posTo ) );
+  if( posPred.getDistanceTo( posTo ) < GUARD_ARRIVED_DIST )
+    return turnBodyToObject( OBJECT_BALL );
+  return SoccerCommand( CMD_DASH, dPower, angDir );
+}

@@ -1,0 +1,353 @@
+// The evaluation functions the decisions are built from, on small hand-made
+// pictures: how safe a pass is, where the goalkeeper stands, who covers the
+// ball and where, whether a ball goes into the own goal, and where a ball is
+// cleared to.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "SkillScene.h"
+
+namespace
+{
+
+const VecPosition OWN_GOAL( -52.5, 0 );
+
+struct Evaluation : public ::testing::Test
+{
+  SkillScene s{ 6 };
+
+  void setTeammate( int iNumber, VecPosition pos )
+  {
+    s.scene.setPlayer( SoccerTypes::getTeammateObjectFromIndex( iNumber - 1 ),
+                       pos, s.wm.getCurrentCycle( ) );
+  }
+};
+
+/*****************************************************************************/
+/*********************************** passes **********************************/
+/*****************************************************************************/
+
+TEST_F( Evaluation, PassMarginSaysWhoGetsThereFirst )
+{
+  struct Case
+  {
+    const char *strName;
+    VecPosition posOpp;
+    AngDeg      angOpp;
+    bool        bSafe;
+  };
+  // A 20 m pass along the x axis from (0, 0).
+  const std::vector<Case> cases = {
+    { "nobody near the lane", { 10, 15 }, 0, true },
+    { "behind the passer", { -6, 1 }, 0, true },
+    { "on the line half way", { 10, 0.5 }, 0, false },
+    { "two metres beside the lane, facing it", { 12, 2 }, -90, false },
+    // the fixed-speed estimate missed these: a real opponent covers about
+    // a metre a cycle
+    { "five metres beside the end, facing it", { 18, 5 }, -90, false },
+    { "beside the receiver", { 21, 1.5 }, 180, false },
+    { "far beside the lane", { 10, 14 }, 0, true },
+  };
+  for( const Case &c : cases )
+  {
+    SkillScene k{ 6 };
+    k.setAgent( VecPosition( -0.5, 0 ), 0 );
+    k.setBall( VecPosition( 0, 0 ) );
+    k.setOpponent( 2, c.posOpp, c.angOpp );
+    ObjectT objFirst = OBJECT_ILLEGAL;
+    int     iMargin = k.player.getPassMargin( VecPosition( 0, 0 ),
+                                              VecPosition( 20, 0 ),
+                                              k.scene.PS.getPassEndSpeed( ),
+                                              &objFirst );
+    EXPECT_EQ( iMargin >= BasicPlayer::PASS_SAFE_MARGIN, c.bSafe )
+        << c.strName << ": margin " << iMargin;
+    EXPECT_EQ( k.player.CanOppIntercept( VecPosition( 0, 0 ),
+                                         VecPosition( 20, 0 ) ),
+               ! c.bSafe )
+        << c.strName;
+    if( ! c.bSafe )
+    {
+      EXPECT_EQ( objFirst, OBJECT_OPPONENT_2 ) << c.strName;
+    }
+  }
+}
+
+TEST_F( Evaluation, PassMarginWithNobodyAroundIsTheNoneValue )
+{
+  s.setAgent( VecPosition( -0.5, 0 ), 0 );
+  s.setBall( VecPosition( 0, 0 ) );
+  EXPECT_EQ( s.player.getPassMargin( VecPosition( 0, 0 ), VecPosition( 20, 0 ),
+                                     1.2, nullptr ),
+             BasicPlayer::PASS_MARGIN_NONE );
+}
+
+TEST_F( Evaluation, APassOverTheTouchLineIsNeverSafe )
+{
+  s.setAgent( VecPosition( -0.5, 30 ), 0 );
+  s.setBall( VecPosition( 0, 30 ) );
+  EXPECT_TRUE( s.player.CanOppIntercept( VecPosition( 0, 30 ),
+                                         VecPosition( 10, 36 ) ) );
+}
+
+TEST_F( Evaluation, PassValueRanksGainFreedomAndAShotAtGoal )
+{
+  struct Receiver
+  {
+    const char *strName;
+    VecPosition pos;
+    VecPosition posOpp;  // its nearest opponent
+  };
+  // From the ball at (0, 0), best first.
+  const std::vector<Receiver> ranking = {
+    { "free before their goal", { 40, 3 }, { 48, 20 } },
+    { "free far ahead", { 20, -15 }, { 30, -20 } },
+    { "free a little ahead", { 8, 10 }, { 15, 18 } },
+    { "marked a little ahead", { 8, -10 }, { 9, -11 } },
+    { "marked behind", { -10, 5 }, { -11, 6 } },
+  };
+  double dPrev = 1e9;
+  for( size_t i = 0; i < ranking.size( ); i++ )
+  {
+    SkillScene k{ 6 };
+    k.setAgent( VecPosition( -0.5, 0 ), 0 );
+    k.setBall( VecPosition( 0, 0 ) );
+    k.scene.setPlayer( OBJECT_TEAMMATE_9, ranking[i].pos,
+                       k.wm.getCurrentCycle( ) );
+    k.setOpponent( 4, ranking[i].posOpp );
+    double dValue = k.player.getPassValue(
+        OBJECT_TEAMMATE_9, k.wm.getSit( ranking[i].pos ), false );
+    EXPECT_LT( dValue, dPrev ) << ranking[i].strName;
+    EXPECT_GT( dValue, BasicPlayer::PASS_VALUE_NONE ) << ranking[i].strName;
+    dPrev = dValue;
+  }
+}
+
+TEST_F( Evaluation, PassEndSpeedIsWhatOneKickCanGiveSoTheBallLeaves )
+{
+  struct Case
+  {
+    double dDist, dWanted;
+    bool   bLowered;
+  };
+  const std::vector<Case> cases = {
+    { 8, 1.8, false }, { 18, 1.8, true }, { 30, 1.2, true }, { 45, 1.2, true },
+  };
+  for( const Case &c : cases )
+  {
+    SkillScene k{ 6 };
+    k.setAgent( VecPosition( 0, 0 ), 0 );
+    k.setBall( VecPosition( 0.5, 0 ) );
+    double dEnd = k.player.getPassEndSpeed( c.dDist, c.dWanted );
+    EXPECT_EQ( dEnd < c.dWanted, c.bLowered ) << c.dDist;
+    EXPECT_GE( dEnd, 0.5 ) << c.dDist;
+    // the kick for it sends the ball on its way at once (asking for more
+    // than one kick gives only nudges the ball about)
+    VecPosition posTo = VecPosition::getVecPositionFromPolar( c.dDist, 40 );
+    VecPosition vel;
+    k.ballAfter( k.player.kickTo( posTo, dEnd ), &vel );
+    EXPECT_GT( vel.getMagnitude( ), 1.5 ) << c.dDist;
+    EXPECT_LT( fabs( VecPosition::normalizeAngle( vel.getDirection( ) - 40 ) ),
+               5 )
+        << c.dDist;
+  }
+}
+
+/*****************************************************************************/
+/********************************* goalkeeper ********************************/
+/*****************************************************************************/
+
+// Inside the triangle of the ball and the two posts: on the way of a shot.
+bool isInShotTriangle( VecPosition posBall, VecPosition pos )
+{
+  const VecPosition c[3] = { posBall, VecPosition( -52.5, -7.01 ),
+                             VecPosition( -52.5, 7.01 ) };
+  int iSigns = 0;
+  for( int i = 0; i < 3; i++ )
+  {
+    VecPosition e = c[( i + 1 ) % 3] - c[i], p = pos - c[i];
+    iSigns += ( e.getX( ) * p.getY( ) - e.getY( ) * p.getX( ) ) >= -1e-9 ? 1
+                                                                         : -1;
+  }
+  return abs( iSigns ) == 3;
+}
+
+TEST( GoalieGuardPoint, InTheWayOfTheShotFurtherOutTheFurtherTheBall )
+{
+  struct Case
+  {
+    const char *strName;
+    VecPosition posBall;
+    double      dDepthMin, dDepthMax;  // distance from the goal line
+  };
+  const std::vector<Case> cases = {
+    { "ball at the halfway line", { 0, 0 }, 5.9, 6.0 },
+    { "ball at the edge of the area", { -36, 0 }, 3.8, 4.1 },
+    { "ball at the penalty spot", { -41.5, 0 }, 3.2, 3.4 },
+    { "ball ahead on the left", { -30, 15 }, 3.5, 5.5 },
+    { "ball at an angle close in", { -49, -12 }, 1.0, 2.0 },
+    { "ball just in front of the goal", { -48, 0 }, 2.4, 2.6 },
+  };
+  for( const Case &c : cases )
+  {
+    VecPosition posGuard = BasicPlayer::getGoalieGuardPoint( c.posBall );
+    double      dDepth = posGuard.getX( ) + 52.5;
+    EXPECT_GE( dDepth, c.dDepthMin ) << c.strName;
+    EXPECT_LE( dDepth, c.dDepthMax ) << c.strName;
+    EXPECT_TRUE( isInShotTriangle( c.posBall, posGuard ) ) << c.strName;
+    // a centred ball is guarded from the middle, an angled one from the
+    // near half of the goal
+    if( fabs( c.posBall.getY( ) ) < EPSILON )
+    {
+      EXPECT_NEAR( posGuard.getY( ), 0, 1e-6 ) << c.strName;
+    }
+    else
+    {
+      EXPECT_GT( posGuard.getY( ) * c.posBall.getY( ), 0 ) << c.strName;
+    }
+  }
+}
+
+TEST( GoalieGuardPoint, StaysInFrontOfTheGoalForABallBesideIt )
+{
+  for( VecPosition posBall : { VecPosition( -52, 25 ), VecPosition( -50, -30 ),
+                               VecPosition( -52.5, 0 ) } )
+  {
+    VecPosition posGuard = BasicPlayer::getGoalieGuardPoint( posBall );
+    EXPECT_GE( posGuard.getX( ), -51.5 ) << posBall;
+    EXPECT_LE( fabs( posGuard.getY( ) ), 6.0 ) << posBall;
+    EXPECT_TRUE( std::isfinite( posGuard.getX( ) ) ) << posBall;
+  }
+}
+
+TEST_F( Evaluation, ABallIntoTheGoalIsToldFromOneThatMissesOrStops )
+{
+  struct Case
+  {
+    const char *strName;
+    VecPosition posBall, velBall;
+    bool        bIn;
+  };
+  const std::vector<Case> cases = {
+    { "hard shot at the centre", { -30, 0 }, { -2.8, 0 }, true },
+    { "shot at the far post", { -35, 10 }, { -2.5, -1.9 }, true },
+    { "shot wide of the post", { -35, 10 }, { -2.5, 0.2 }, false },
+    { "slow ball that stops short", { -30, 0 }, { -0.8, 0 }, false },
+    { "ball going upfield", { -45, 0 }, { 2.0, 0 }, false },
+    { "ball across the area", { -45, -15 }, { 0, 2.5 }, false },
+  };
+  for( const Case &c : cases )
+  {
+    SkillScene k{ 1 };
+    k.setAgent( VecPosition( -50, 0 ), 0 );
+    k.setBall( c.posBall, c.velBall );
+    EXPECT_EQ( k.player.isBallHeadingIntoOwnGoal( ), c.bIn ) << c.strName;
+  }
+}
+
+TEST( GoalieMove, StepsSidewaysFacingTheBallAndTurnsToItWhenThere )
+{
+  SkillScene s{ 1 };
+  VecPosition posBall( -30, 10 );
+  // two metres to the side of its place, facing the ball
+  VecPosition posGuard = BasicPlayer::getGoalieGuardPoint( posBall );
+  VecPosition posAgent = posGuard + VecPosition( 0, -2 );
+  AngDeg      angBall = ( posBall - posAgent ).getDirection( );
+  s.setAgent( posAgent, angBall );
+  s.setBall( posBall );
+  SoccerCommand soc = s.player.moveFacingBall( posGuard, 4.0 );
+  ASSERT_EQ( soc.commandType, CMD_DASH );
+  EXPECT_NEAR( s.bodyAfter( soc ), angBall, 1e-6 );
+  EXPECT_LT( s.agentAfter( soc ).getDistanceTo( posGuard ), 2.0 - 0.2 );
+
+  // there: turns to face the ball
+  angBall = ( posBall - posGuard ).getDirection( );
+  s.setAgent( posGuard, angBall + 60 );
+  s.setBall( posBall );
+  soc = s.player.moveFacingBall( posGuard, 4.0 );
+  ASSERT_EQ( soc.commandType, CMD_TURN );
+  EXPECT_LT( fabs( VecPosition::normalizeAngle( s.bodyAfter( soc ) -
+                                                angBall ) ),
+             5 );
+}
+
+/*****************************************************************************/
+/*********************************** defence *********************************/
+/*****************************************************************************/
+
+TEST( CoverSpot, BetweenTheBallAndTheGoalAtMostThreeMetresOut )
+{
+  struct Case
+  {
+    VecPosition posBall;
+    double      dFromBall;
+  };
+  const std::vector<Case> cases = {
+    { { -20, 10 }, 3.0 }, { { -40, -5 }, 3.0 }, { { -50.5, 0 }, 1.0 } };
+  for( const Case &c : cases )
+  {
+    VecPosition posCover = BasicPlayer::getCoverSpot( c.posBall );
+    EXPECT_NEAR( posCover.getDistanceTo( c.posBall ), c.dFromBall, 1e-6 )
+        << c.posBall;
+    EXPECT_NEAR( posCover.getDistanceTo( c.posBall ) +
+                     posCover.getDistanceTo( OWN_GOAL ),
+                 c.posBall.getDistanceTo( OWN_GOAL ), 1e-6 )
+        << c.posBall;
+  }
+}
+
+TEST_F( Evaluation, TheFieldPlayerNearestTheWayToGoalCovers )
+{
+  struct Case
+  {
+    const char              *strName;
+    VecPosition              posAgent;
+    std::vector<VecPosition> teammates;  // numbers 2, 3, ...
+    VecPosition              posGoalie;
+    bool                     bCover;
+  };
+  // The ball at (-20, 0): the cover spot is (-23, 0).
+  const std::vector<Case> cases = {
+    { "first at the ball itself", { -19, 0 }, { { -35, 0 } }, { -50, 0 },
+      false },
+    { "nearest the spot after the one at the ball", { -27, 0 },
+      { { -20.5, 1 }, { -10, 5 } }, { -50, 0 }, true },
+    { "another one nearer the spot", { -27, 0 },
+      { { -20.5, 1 }, { -24, 0 } }, { -50, 0 }, false },
+    { "the goalkeeper nearer the spot does not count", { -27, 0 },
+      { { -20.5, 1 }, { -10, 5 } }, { -24, 0 }, true },
+  };
+  for( const Case &c : cases )
+  {
+    SkillScene k{ 6 };
+    k.setAgent( c.posAgent, 0 );
+    k.setBall( VecPosition( -20, 0 ) );
+    for( size_t i = 0; i < c.teammates.size( ); i++ )
+      k.scene.setPlayer( SoccerTypes::getTeammateObjectFromIndex( (int)i + 1 ),
+                         c.teammates[i], k.wm.getCurrentCycle( ), 180 );
+    k.scene.setPlayer( OBJECT_TEAMMATE_1, c.posGoalie, k.wm.getCurrentCycle( ) );
+    EXPECT_EQ( k.player.isCoverPlayer( ), c.bCover ) << c.strName;
+  }
+}
+
+TEST_F( Evaluation, AClearanceGoesWhereTheOpponentsAreNot )
+{
+  s.setAgent( VecPosition( -40.5, 10 ), 0 );
+  s.setBall( VecPosition( -40, 10 ) );
+  // opponents ahead and to the middle
+  s.setOpponent( 9, VecPosition( -30, 10 ) );
+  s.setOpponent( 10, VecPosition( -28, 2 ) );
+  s.setOpponent( 11, VecPosition( -25, -6 ) );
+  s.setOpponent( 8, VecPosition( -15, 14 ) );
+  VecPosition posTo = s.player.getClearanceTarget( );
+  EXPECT_GT( posTo.getX( ), -40 );               // upfield
+  EXPECT_GT( posTo.getY( ), 14 );                // out to the wing
+  EXPECT_LT( fabs( posTo.getY( ) ), 34 - 2 + 1e-6 );  // on the pitch
+  EXPECT_GE( s.player.getPassMargin( s.wm.getBallPos( ), posTo, 1.5, nullptr ),
+             BasicPlayer::PASS_SAFE_MARGIN );
+}
+
+}  // namespace

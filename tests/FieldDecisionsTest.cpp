@@ -1,0 +1,136 @@
+// The field players' choices with the ball on small hand-made pictures: a
+// clearance under pressure in the own third, a restart and the kick-off
+// played as passes to a free teammate.
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ActHandler.h"
+#include "Connection.h"
+#include "Player.h"
+#include "SkillScene.h"
+#include "UdpPeer.h"
+
+namespace
+{
+
+struct FieldPlayerScene
+{
+  SkillScene              s;
+  UdpPeer                 server;
+  Connection              c{ "127.0.0.1", server.port( ), 4096 };
+  ActHandler              act{ &c, &s.wm, &s.scene.SS };
+  std::unique_ptr<Player> player;
+
+  explicit FieldPlayerScene( int iNumber ) : s( iNumber )
+  {
+    // joined as the first place (the others wait for their turn to join),
+    // then given its own
+    s.scene.formations.setPlayerInFormation( 0 );
+    s.scene.SS.setSimulatorStep( 1 );
+    player = std::make_unique<Player>( &act, &s.wm, &s.scene.SS, &s.scene.PS,
+                                       &s.scene.formations, "Us", 9, -1 );
+    s.scene.formations.setPlayerInFormation( iNumber - 1 );
+  }
+
+  void setTeammate( int iNumber, VecPosition pos )
+  {
+    s.scene.setPlayer( SoccerTypes::getTeammateObjectFromIndex( iNumber - 1 ),
+                       pos, s.wm.getCurrentCycle( ) );
+  }
+
+  // The body command a midfielder queues in this picture.
+  SoccerCommand decide( )
+  {
+    act.emptyQueue( );
+    player->Quellor_midfielder( );
+    return act.getPrimaryCommand( );
+  }
+
+  // Where the ball heads after the command.
+  VecPosition ballVelAfter( SoccerCommand soc ) const
+  {
+    VecPosition vel;
+    s.ballAfter( soc, &vel );
+    return vel;
+  }
+};
+
+TEST( WithTheBall, UnderPressureInTheOwnThirdWithoutAPassItIsCleared )
+{
+  struct Case
+  {
+    const char *strName;
+    VecPosition posAgent;
+    VecPosition posOpp;
+    bool        bCleared;
+  };
+  const std::vector<Case> cases = {
+    { "pressed in the own third", { -35, 10 }, { -33, 11 }, true },
+    { "pressed before the own third", { -10, -5 }, { -7, -4 }, false },
+    { "free in the own half", { -10, -5 }, { 5, -4 }, false },
+    { "pressed in their half", { 20, -5 }, { 22, -4 }, false },
+  };
+  for( const Case &c : cases )
+  {
+    FieldPlayerScene k( 6 );
+    k.s.setAgent( c.posAgent, 0 );
+    k.s.setBall( c.posAgent + VecPosition( 0.5, 0 ) );
+    k.s.setOpponent( 7, c.posOpp, 180 );
+    k.s.setOpponent( 1, VecPosition( 50, 0 ) );
+    SoccerCommand soc = k.decide( );
+    // a clearance sends the ball off fast and upfield; a dribble keeps it
+    // close
+    VecPosition vel = k.ballVelAfter( soc );
+    bool bCleared = soc.commandType == CMD_KICK && vel.getMagnitude( ) > 1.5 &&
+                    vel.getX( ) > 0;
+    EXPECT_EQ( bCleared, c.bCleared ) << c.strName << ": " << k.s.text( soc );
+  }
+}
+
+TEST( WithTheBall, AnOwnFreeKickIsAPassToTheFreeTeammate )
+{
+  FieldPlayerScene k( 6 );
+  k.s.wm.setPlayMode( PM_FREE_KICK_LEFT );
+  k.s.setAgent( VecPosition( 0, 0 ), 0 );
+  k.s.setBall( VecPosition( 0.5, 0 ) );
+  k.setTeammate( 10, VecPosition( 12, 14 ) );  // free
+  k.s.setOpponent( 5, VecPosition( 25, -10 ) );  // keeps the offside line
+  k.s.setOpponent( 1, VecPosition( 50, 0 ) );
+  SoccerCommand soc = k.decide( );
+  ASSERT_EQ( soc.commandType, CMD_KICK ) << k.s.text( soc );
+  AngDeg angPass = ( VecPosition( 12, 14 ) - VecPosition( 0.5, 0 ) ).getDirection( );
+  EXPECT_LT( fabs( VecPosition::normalizeAngle(
+                 k.ballVelAfter( soc ).getDirection( ) - angPass ) ),
+             10 )
+      << k.s.text( soc ) << " " << k.ballVelAfter( soc );
+}
+
+TEST( WithTheBall, TheKickOffGoesToAFreeTeammate )
+{
+  FieldPlayerScene k( 10 );
+  k.s.setNow( 100 );
+  k.s.wm.setPlayMode( PM_KICK_OFF_LEFT );
+  k.s.setAgent( VecPosition( -0.5, 0 ), 0 );
+  k.s.setBall( VecPosition( 0, 0 ) );
+  k.setTeammate( 7, VecPosition( -12, 8 ) );
+  k.setTeammate( 1, VecPosition( -50, 0 ) );
+  k.s.setOpponent( 9, VecPosition( 9.5, 0 ) );
+  k.act.emptyQueue( );
+  k.player->Quellor_attacker( );
+  SoccerCommand soc = k.act.getPrimaryCommand( );
+  ASSERT_EQ( soc.commandType, CMD_KICK ) << k.s.text( soc );
+  AngDeg angPass = ( VecPosition( -12, 8 ) - VecPosition( 0, 0 ) ).getDirection( );
+  VecPosition vel = k.ballVelAfter( soc );
+  EXPECT_LT( fabs( VecPosition::normalizeAngle( vel.getDirection( ) - angPass ) ),
+             10 )
+      << k.s.text( soc ) << " " << vel;
+  // a pass, not the old full-power kick backwards
+  EXPECT_LT( vel.getMagnitude( ), 2.5 ) << k.s.text( soc );
+}
+
+}  // namespace
