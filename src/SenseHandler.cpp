@@ -276,6 +276,8 @@ const ParamKey SERVER_PARAM_KEYS[] = {
 const char *const OPTIONAL_SERVER_PARAM_KEYS[] = {
   "back_dash_rate",
   "side_dash_rate",
+  "extra_stamina",
+  "stamina_capacity",
 };
 
 const ParamKey PLAYER_PARAM_KEYS[] = {

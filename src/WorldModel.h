@@ -417,6 +417,13 @@ public:
   double        getPlayerSize         ( ObjectT o = OBJECT_ILLEGAL         ) const;
   double        getInertiaMoment      ( ObjectT o = OBJECT_ILLEGAL         ) const;
   double        getEffortMax          ( ObjectT o = OBJECT_ILLEGAL         ) const;
+  double        getEffortMin          ( ObjectT o = OBJECT_ILLEGAL         ) const;
+  double        getExtraStamina       ( ObjectT o = OBJECT_ILLEGAL         ) const;
+  // A player of o's type fully rested, as at a kick-off of a half.
+  Stamina       getRestedStamina      ( ObjectT o = OBJECT_ILLEGAL         ) const;
+  // The agent's stamina capacity as the body message of a newer protocol
+  // tells it.
+  void          setAgentStaminaCapacity( double dCapacity                 );
   // Refuses anything that is not an opponent of known number.
   bool          setSubstitutedOpp     ( ObjectT obj                        );
   const std::set<ObjectT> &getSubstitutedOpp(                              ) const;
@@ -597,7 +604,8 @@ public:
   VecPosition   predictAgentPos       ( int iCycles, int iDashPower = 0    ) const;
   VecPosition   predictFinalAgentPos  ( const VecPosition *pos = nullptr,
                                         const VecPosition *vel = nullptr   ) const;
-  bool          predictStaminaAfterDash( double dPower, Stamina *stamina   ) const;
+  bool          predictStaminaAfterDash( double dPower, Stamina *stamina,
+                                        ObjectT obj = OBJECT_ILLEGAL       ) const;
   bool          isCollisionAfterCommand( SoccerCommand soc                 ) const;
   AngDeg        getActualTurnAngle    ( AngDeg angTurn, double dSpeed,
                                         ObjectT obj = OBJECT_ILLEGAL       ) const;
@@ -711,6 +719,9 @@ public:
 
 private:
   const HeteroPlayerSettings &heteroInfoOf( ObjectT o                  ) const;
+  // Every type as the server's default player until the player_type
+  // messages tell the types apart.
+  void          setTypesToDefaultPlayer(                                   );
   // ---- steps of the interception search (WorldModelPredict.cpp) ---------
   SoccerCommand getCachedInterception ( int *iCycles,
                                         VecPosition *posIntercept          ) const;

@@ -341,8 +341,10 @@ TEST( SenseHandler, BadPlayerTypesAreDropped )
     CaptureStream err( std::cerr );
     EXPECT_FALSE( s.feed( strMsg ) );
     EXPECT_NE( "", err.text( ) );
+    // every type stays the default player it was
     for( int i = 0; i < MAX_HETERO_PLAYERS; i++ )
-      EXPECT_EQ( 0.0, s.wm.getInfoHeteroPlayer( i ).dPlayerDecay );
+      EXPECT_EQ( s.ss.getPlayerDecay( ),
+                 s.wm.getInfoHeteroPlayer( i ).dPlayerDecay );
   }
 }
 
