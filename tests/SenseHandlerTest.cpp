@@ -86,6 +86,12 @@ TEST( SenseHandler, InitSetsSideNumberAndPlayMode )
       OBJECT_ILLEGAL, PM_BEFORE_KICK_OFF },
     { "(init r 99999999999 play_on)", false, SIDE_ILLEGAL, UnknownIntValue,
       OBJECT_ILLEGAL, PM_BEFORE_KICK_OFF },
+    { "(init l 0 play_on)", false, SIDE_ILLEGAL, UnknownIntValue,
+      OBJECT_ILLEGAL, PM_BEFORE_KICK_OFF },
+    { "(init l -3 play_on)", false, SIDE_ILLEGAL, UnknownIntValue,
+      OBJECT_ILLEGAL, PM_BEFORE_KICK_OFF },
+    // the coach's answer names no player
+    { "(init l ok)", true, SIDE_LEFT, 0, OBJECT_ILLEGAL, PM_BEFORE_KICK_OFF },
   };
   for( const Case &test : cases )
   {
