@@ -85,6 +85,8 @@ WorldModel::WorldModel( ServerSettings *ss, PlayerSettings *ps, Formations *fs )
   iNrHoles = 0;
   iNrOpponentsSeen = 0;
   iNrTeammatesSeen = 0;
+  for( int i = 0; i < MAX_TEAMMATES; i++ )
+    m_timeTeammateAssumed[i] = TIME_NEVER;
   bsCheckBall = BS_ILLEGAL;
   m_bRecvThink = false;
 

@@ -165,6 +165,9 @@ class WorldModel
   Time          m_timeLastHoleRecorded;
   Time          m_timeBeginInterval;
   Time          m_timePlayersCounted;
+  // When a teammate was last put on its formation place without being seen
+  // (the sighting time given to it then): such a record is an assumption.
+  Time          m_timeTeammateAssumed[MAX_TEAMMATES];
   int           m_iNrHolesLastTime;
   mutable ObjectT m_objOppGoalie;
 
@@ -193,6 +196,9 @@ class WorldModel
   bool          applyPendingMessages  ( bool *bSeeDone, bool *bSenseDone   );
   void          recordHole            (                                    );
   void          adaptSendTime         (                                    );
+  // Confident records of set that come from sightings or messages: not the
+  // agent, nor a teammate only assumed on its formation place.
+  int           getNrPlayersSeen      ( ObjectSetT set                     ) const;
   void          countConfidentPlayers ( bool bSenseDone                    );
   void          logUpdate             ( bool bSeeDone, bool bSenseDone     );
   void          drawUpdate            (                                    );
