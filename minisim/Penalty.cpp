@@ -17,7 +17,7 @@ namespace minisim {
 
 namespace {
 
-const double CENTRE_CIRCLE = 9.15;
+const double CENTRE_CIRCLE = CENTRE_CIRCLE_RADIUS;
 const double TAKER_RADIUS = 2.0;         // the taker's place around the ball
 const double GOALIE_WAIT_X = PITCH_HALF_LENGTH + 2.0;
 const double GOALIE_WAIT_Y = 25.0;

@@ -8,6 +8,10 @@ namespace minisim {
 
 namespace {
 
+// The server's landmark table, written out as the server has it rather than
+// made from the team's FieldGeometry.h: the flags are what the players
+// localise from, so a slip in the team's geometry must show up as a wrong
+// position in the tests, not be copied into the stand-in's world as well.
 const Landmark s_aLandmarks[] = {
   {"(f c)", Vec(0, 0)},          {"(f c t)", Vec(0, -34)},       {"(f c b)", Vec(0, 34)},
   {"(f r t)", Vec(52.5, -34)},   {"(f r b)", Vec(52.5, 34)},     {"(f l t)", Vec(-52.5, -34)},
@@ -77,7 +81,7 @@ Sighting sight(const PlayerState &obs, const WorldState &world, const Vec &pos, 
   const double dHead = obs.angBody + obs.angNeck;
   const double dHalfCone =
       viewConeRad(obs.viewWidth, world.params.dVisibleAngle, obs.bSynchSee) * 0.5;
-  const double dMaxDist = std::sqrt(105.0 * 105.0 + 68.0 * 68.0);
+  const double dMaxDist = std::sqrt(PITCH_LENGTH * PITCH_LENGTH + PITCH_WIDTH * PITCH_WIDTH);
   Vec rel = pos - obs.posPlayer;
   s.dDist = rel.length();
   double dDirRad = normalizeKeep(rel.angle() - dHead);
@@ -322,7 +326,8 @@ std::string buildSenseBody(const WorldState &world, int iPlayer)
 
 std::string buildSeeGlobal(const WorldState &world)
 {
-  std::string str = "(see_global " + num(world.iTime) + " ((g r) 52.5 0) ((g l) -52.5 0)";
+  std::string str = "(see_global " + num(world.iTime) + " ((g r) " + num(PITCH_HALF_LENGTH) +
+                    " 0) ((g l) " + num(-PITCH_HALF_LENGTH) + " 0)";
   const BallState &ball = world.ball;
   str += " ((b) " + num(ball.posBall.dX) + " " + num(ball.posBall.dY) + " " +
          num(ball.velBall.dX) + " " + num(ball.velBall.dY) + ")";

@@ -517,12 +517,25 @@ void Server::sendSee(Client &client)
   sendToClient(client, buildSee(world, client.iPlayer, draw));
 }
 
+void Server::recordStep()
+{
+  const WorldState &world = m_sim.world();
+  // a space cannot be part of a team name
+  std::string strTeams = world.strTeamL + " " + world.strTeamR;
+  if (strTeams != m_strTeamsRecorded && strTeams != " ")
+  {
+    writeTruthTeams(m_record, world);
+    m_strTeamsRecorded = strTeams;
+  }
+  writeTruthStep(m_record, world);
+}
+
 void Server::doStep()
 {
   m_sim.step();
   ++m_lSteps;
   if (m_record.is_open())
-    writeTruthStep(m_record, m_sim.world());
+    recordStep();
   flushOutbox();   // referee messages of the step come before the sense_body
   const WorldState &world = m_sim.world();
   for (auto &client : m_clients)

@@ -83,6 +83,7 @@ private:
   std::vector<std::unique_ptr<Client>> m_clients;
   std::atomic<bool> m_bStop{false};
   std::ofstream m_record;
+  std::string   m_strTeamsRecorded;  // the names the record last carries
   std::ofstream m_msgs;
   std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
   long m_lSteps = 0;
@@ -112,6 +113,7 @@ private:
   void dropClient(Client &client);
 
   void doStep();
+  void recordStep();   // the step into the record, the team names when they changed
   void visualTick();
   void sendSee(Client &client);
   void synchThink();

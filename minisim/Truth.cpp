@@ -48,6 +48,13 @@ void writeTruthStep(std::ostream &os, const WorldState &world)
   }
 }
 
+void writeTruthTeams(std::ostream &os, const WorldState &world)
+{
+  auto name = [](const std::string &str) { return str.empty() ? std::string("-") : str; };
+  os << world.iTime << " " << world.iStopped << " t " << name(world.strTeamL) << " "
+     << name(world.strTeamR) << " - - - - - - -\n";
+}
+
 void applyTruthStep(const RecordedCycle &step, WorldState &world)
 {
   world.iTime = step.iCycle;

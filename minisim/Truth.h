@@ -26,6 +26,10 @@ const unsigned TRUTH_TACKLE = 0x1000;
 
 void writeTruthStep(std::ostream &os, const WorldState &world);
 
+// The team names at the world's step, "-" for a side nobody has joined. The
+// record carries them once and again whenever they change.
+void writeTruthTeams(std::ostream &os, const WorldState &world);
+
 // Puts a recorded step into a world state (positions, velocities, angles, stamina, types).
 // Players not in the step are switched off. The record is read by GameRecord (records/).
 void applyTruthStep(const RecordedCycle &step, WorldState &world);

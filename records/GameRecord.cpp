@@ -272,7 +272,8 @@ bool parseRcgShow( const std::string &strLine, RecordedCycle *cycle )
 
 // "<cycle> <stopped> <obj> <x> <y> <vx> <vy> <body> <neck> <stamina> <type>
 // <state>", plus the stand-in's "<cycle> <stopped> m <mode> <left> <right>"
-// with six dashes.
+// with six dashes and "<cycle> <stopped> t <team left> <team right>" with
+// seven, a team not there yet written "-".
 bool parseTruthLine( const std::string &strLine, TruthLine *row )
 {
   const int          FIELDS = 12;
@@ -294,6 +295,13 @@ bool parseTruthLine( const std::string &strLine, TruthLine *row )
     row->strPlayMode = aField[3];
     return fieldToInt( aField[4], &row->iScoreLeft ) &&
            fieldToInt( aField[5], &row->iScoreRight );
+  }
+  if( strObject == "t" )
+  {
+    row->kind = TruthLine::ROW_TEAMS;
+    row->strTeamLeft = aField[3] == "-" ? "" : aField[3];
+    row->strTeamRight = aField[4] == "-" ? "" : aField[4];
+    return true;
   }
   if( strObject == "b" )
   {
@@ -409,6 +417,8 @@ bool GameRecord::readTruth( const std::string &strFile, std::string *pstrError )
   m_cycles.clear( );
   m_modeChanges.clear( );
   m_playerTypes.clear( );
+  m_strTeamLeft.clear( );
+  m_strTeamRight.clear( );
   m_dBallSize = 0.085;
   m_iMalformed = 0;
   std::string strLine;
@@ -420,6 +430,12 @@ bool GameRecord::readTruth( const std::string &strFile, std::string *pstrError )
     if( ! parseTruthLine( strLine, &row ) )
     {
       ++m_iMalformed;
+      continue;
+    }
+    if( row.kind == TruthLine::ROW_TEAMS )  // the names last written hold
+    {
+      m_strTeamLeft = row.strTeamLeft;
+      m_strTeamRight = row.strTeamRight;
       continue;
     }
     if( m_cycles.empty( ) || m_cycles.back( ).iCycle != row.iCycle ||

@@ -114,7 +114,7 @@ bool parseRcgShow( const std::string &strLine, RecordedCycle *cycle );
 // ("m"), the ball ("b") or a player ("l3", "r11").
 struct TruthLine
 {
-  enum KindT { ROW_MODE, ROW_BALL, ROW_PLAYER };
+  enum KindT { ROW_MODE, ROW_BALL, ROW_PLAYER, ROW_TEAMS };
   int            iCycle = 0;
   int            iStopped = 0;
   KindT          kind = ROW_BALL;
@@ -123,12 +123,14 @@ struct TruthLine
   int            iScoreRight = 0;
   VecPosition    posBall;  // ROW_BALL
   VecPosition    velBall;
-  RecordedPlayer player;  // ROW_PLAYER
+  RecordedPlayer player;       // ROW_PLAYER
+  std::string    strTeamLeft;  // ROW_TEAMS; empty: no team there yet
+  std::string    strTeamRight;
 };
 
 // One line of a truth record read on its own: exactly twelve fields, finite
 // numbers, a player of side l or r and number 1 to 11, hexadecimal state
-// flags; false for anything else.
+// flags; or the team names ("t", "-" for none); false for anything else.
 bool parseTruthLine( const std::string &strLine, TruthLine *row );
 
 // The server's frame seen by the team on the given side.

@@ -1097,7 +1097,7 @@ SoccerCommand BasicPlayer::AdvancedDribble( )
   VecPosition posBall = WM->getBallPos( );
   VecPosition posGoal( GOAL_LINE_X, 0 );
   // far from the goal the dribble goes straight up the field
-  if( posBall.getX( ) < 36 )
+  if( posBall.getX( ) < PENALTY_AREA_X )
     posGoal.setY( posAgent.getY( ) );
   VecPosition relativeToGoal = posGoal - posAgent;
   AngDeg      angGoal = relativeToGoal.getDirection( );
@@ -1341,7 +1341,7 @@ bool BasicPlayer::CanOppIntercept( VecPosition start, VecPosition end ) const
 bool BasicPlayer::PassCanShoot( VecPosition *PosTo ) const
 {
   VecPosition posBall = WM->getBallPos( );
-  if( ! ( posBall.getX( ) > 36 && fabs( posBall.getY( ) ) > 7 &&
+  if( ! ( posBall.getX( ) > PENALTY_AREA_X && fabs( posBall.getY( ) ) > 7 &&
           fabs( posBall.getY( ) ) < 16 ) )
     return false;
   int iIndex;
@@ -1371,7 +1371,7 @@ bool BasicPlayer::NoAttackers( ) const
   double      dOppdist = 1000, dTmmdist = 1000;
   WM->getClosestInSetTo( OBJECT_SET_OPPONENTS, objAgent, &dOppdist );
   WM->getClosestInSetTo( OBJECT_SET_TEAMMATES_NO_GOALIE, objAgent, &dTmmdist );
-  if( ! ( posBall.getX( ) > 36 && fabs( posBall.getY( ) ) > 10 &&
+  if( ! ( posBall.getX( ) > PENALTY_AREA_X && fabs( posBall.getY( ) ) > 10 &&
           fabs( posBall.getY( ) ) < 16 ) )
     return false;
 

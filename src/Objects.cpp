@@ -490,7 +490,9 @@ void PlayerObject::show( const char *strTeamName, std::ostream &os ) const
 /*                                 Stamina                                   */
 /*****************************************************************************/
 
-Stamina::Stamina( double dStamina, double dEffort, double dRecovery )
+Stamina::Stamina( double dStamina, double dEffort, double dRecovery,
+                  double dCapacity )
+  : m_dCapacity( dCapacity )
 {
   setStamina( dStamina );
   setEffort( dEffort );

@@ -169,10 +169,13 @@ class Stamina
   double m_dStamina;   // never negative
   double m_dEffort;    // within [0, 1]
   double m_dRecovery;  // within [0, 1]
+  // What recovery may still restore this half; negative when no capacity
+  // limits it (servers before the capacity model, or one that turned it off).
+  double m_dCapacity;
 
 public:
   Stamina( double dStamina = 4000.0, double dEffort = 1.0,
-           double dRecovery = 1.0 );
+           double dRecovery = 1.0, double dCapacity = -1.0 );
 
   bool   setStamina( double d );
   double getStamina( ) const;
@@ -180,6 +183,8 @@ public:
   double getEffort( ) const;
   bool   setRecovery( double d );
   double getRecovery( ) const;
+  void   setCapacity( double d ) { m_dCapacity = d; }
+  double getCapacity( ) const { return m_dCapacity; }
   void   show( std::ostream &os = std::cout ) const;
 };
 

@@ -96,13 +96,58 @@ bool isPlayerNumberAllowed( int iNr, std::ostream &err )
   return false;
 }
 
-// The values that are checked once the last option has had its say.
+// A player may take over any place of the formation; -1 joins anew.
+bool isReconnectAllowed( int iNr, std::ostream &err )
+{
+  if( iNr == -1 || ( iNr >= 1 && iNr <= MAX_PLAYERS_IN_FORMATION ) )
+    return true;
+  err << "(main) Reconnect number " << iNr << " refused: 1 to "
+      << MAX_PLAYERS_IN_FORMATION << " only\n";
+  return false;
+}
+
+// Mode 0 plays; modes 1 to 8 listen to the console. Any other number would
+// start a program that does nothing.
+const int MAX_START_MODE = 8;
+
+bool isModeAllowed( int iMode, std::ostream &err )
+{
+  if( iMode >= 0 && iMode <= MAX_START_MODE )
+    return true;
+  err << "(main) Mode " << iMode << " refused: 0 to " << MAX_START_MODE
+      << " only\n";
+  return false;
+}
+
+// The protocol versions the server knows; it answers anything else with an
+// error, so the program would never play.
+const double MIN_PROTOCOL_VERSION = 1.0;
+const double MAX_PROTOCOL_VERSION = 19.0;
+
+bool isVersionAllowed( double dVersion, std::ostream &err )
+{
+  if( dVersion >= MIN_PROTOCOL_VERSION && dVersion <= MAX_PROTOCOL_VERSION )
+    return true;
+  err << "(main) Protocol version " << dVersion
+      << " refused: " << MIN_PROTOCOL_VERSION << " to " << MAX_PROTOCOL_VERSION
+      << " only\n";
+  return false;
+}
+
+// The values that are checked once the last option has had its say. The
+// port is checked where the address is made (Connection), for both
+// programs and for settings files alike.
 bool areStartValuesAllowed( ProgramT program, const StartValues &values,
                             std::ostream &err )
 {
-  if( ! isTeamNameAllowed( values.strTeamName, err ) )
+  if( ! isTeamNameAllowed( values.strTeamName, err ) ||
+      ! isModeAllowed( values.iMode, err ) ||
+      ! isVersionAllowed( values.dVersion, err ) )
     return false;
-  return program != PROGRAM_PLAYER || isPlayerNumberAllowed( values.iNr, err );
+  if( program != PROGRAM_PLAYER )
+    return true;
+  return isPlayerNumberAllowed( values.iNr, err ) &&
+         isReconnectAllowed( values.iReconnect, err );
 }
 
 // Carries out one option with its value. strOption begins with "-" and a

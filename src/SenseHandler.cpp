@@ -276,6 +276,8 @@ const ParamKey SERVER_PARAM_KEYS[] = {
 const char *const OPTIONAL_SERVER_PARAM_KEYS[] = {
   "back_dash_rate",
   "side_dash_rate",
+  "extra_stamina",
+  "stamina_capacity",
 };
 
 const ParamKey PLAYER_PARAM_KEYS[] = {
@@ -1108,8 +1110,11 @@ bool SenseHandler::analyzeInitMessage( char *strMsg )
   SideT side = SoccerTypes::getSideFromStr( str );
   Parse::gotoFirstSpaceOrClosingBracket( &str );
   Parse::gotoFirstNonSpace( &str );
-  int iNr = isDigit( *str ) ? Parse::parseFirstInt( &str ) : 0;
-  if( iNr > MAX_TEAMMATES )
+  // A player's answer carries its number, 1 to 11; the coach's carries a
+  // word ("ok") instead.
+  bool bNumber = isDigit( *str ) || *str == '-';
+  int  iNr = bNumber ? Parse::parseFirstInt( &str ) : 0;
+  if( bNumber && ( iNr < 1 || iNr > MAX_TEAMMATES ) )
   {
     reportMalformed( __PRETTY_FUNCTION__, "player number out of range",
                      strMsg );

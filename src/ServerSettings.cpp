@@ -135,6 +135,7 @@ ServerSettings::ServerSettings( ) : GenericValues( "ServerSettings" )
   addSetting( "slow_down_factor", &iSlowDownFactor );
   addSetting( "visible_distance", &dVisibleDistance );
   addSetting( "extra_stamina", &dExtraStamina );
+  addSetting( "stamina_capacity", &dStaminaCapacity );
   addSetting( "dMaximalKickDist", &dMaximalKickDist );
 }
 

@@ -39,7 +39,7 @@ protected:
   int    iHearDecay = 2;
   double dInertiaMoment = 5;
   int    iSenseBodyStep = 100;
-  double dCatchableAreaL = 2;
+  double dCatchableAreaL = 1.2;
   double dCatchableAreaW = 1;
   double dCatchProbability = 1;
   int    iCatchBanCycle = 5;
@@ -127,7 +127,8 @@ protected:
   double dNewStaminaIncMaxDeltaFactor = -100000;
   int    iSlowDownFactor = 1;
   double dVisibleDistance = 3;
-  double dExtraStamina = 0;
+  double dExtraStamina = 50;           // today's server; sent per player type
+  double dStaminaCapacity = 130600;    // negative: no capacity model
   double dPenDistX = 11;
   double dPenMaxGoalieDistX = 4;
   bool   bPenAllowMultKicks = false;
@@ -375,6 +376,8 @@ public:
   bool   setVisibleDistance( double v ) { dVisibleDistance = v; return true; }
   double getExtraStamina() const { return dExtraStamina; }
   bool   setExtraStamina( double v ) { dExtraStamina = v; return true; }
+  double getStaminaCapacity() const { return dStaminaCapacity; }
+  bool   setStaminaCapacity( double v ) { dStaminaCapacity = v; return true; }
   double getPenDistX() const { return dPenDistX; }
   bool   setPenDistX( double v ) { dPenDistX = v; return true; }
   double getPenMaxGoalieDistX() const { return dPenMaxGoalieDistX; }

@@ -85,11 +85,14 @@ WorldModel::WorldModel( ServerSettings *ss, PlayerSettings *ps, Formations *fs )
   iNrHoles = 0;
   iNrOpponentsSeen = 0;
   iNrTeammatesSeen = 0;
+  for( int i = 0; i < MAX_TEAMMATES; i++ )
+    m_timeTeammateAssumed[i] = TIME_NEVER;
   bsCheckBall = BS_ILLEGAL;
   m_bRecvThink = false;
 
-  agentObject.setStamina(
-      Stamina( SS != nullptr ? SS->getStaminaMax( ) : 4000.0, 1.0, 1.0 ) );
+  // Without types the predictions of every move would come to nothing.
+  setTypesToDefaultPlayer( );
+  agentObject.setStamina( getRestedStamina( ) );
 
   for( int i = 0; i < MAX_TEAMMATES; i++ )
     snprintf( m_colorPlayers[i], MAX_COLOR_STRING, "%s", COLOR_PLAYERS[i] );
@@ -1354,6 +1357,45 @@ double WorldModel::getInertiaMoment( ObjectT o ) const
 double WorldModel::getEffortMax( ObjectT o ) const
 {
   return heteroInfoOf( o ).dEffortMax;
+}
+
+double WorldModel::getEffortMin( ObjectT o ) const
+{
+  return heteroInfoOf( o ).dEffortMin;
+}
+
+double WorldModel::getExtraStamina( ObjectT o ) const
+{
+  return heteroInfoOf( o ).dExtraStamina;
+}
+
+Stamina WorldModel::getRestedStamina( ObjectT o ) const
+{
+  if( SS == nullptr )
+    return Stamina( );
+  return Stamina( SS->getStaminaMax( ), getEffortMax( o ), 1.0,
+                  SS->getStaminaCapacity( ) );
+}
+
+void WorldModel::setAgentStaminaCapacity( double dCapacity )
+{
+  auto    lock = lockStore( );
+  Stamina stamina = agentObject.getStamina( );
+  stamina.setCapacity( dCapacity );
+  agentObject.setStamina( stamina );
+}
+
+void WorldModel::setTypesToDefaultPlayer( )
+{
+  if( SS == nullptr )
+    return;
+  for( int i = 0; i < MAX_HETERO_PLAYERS; i++ )
+    processNewHeteroPlayer( i, SS->getPlayerSpeedMax( ),
+                            SS->getStaminaIncMax( ), SS->getPlayerDecay( ),
+                            SS->getInertiaMoment( ), SS->getDashPowerRate( ),
+                            SS->getPlayerSize( ), SS->getKickableMargin( ),
+                            SS->getKickRand( ), SS->getExtraStamina( ),
+                            SS->getEffortMax( ), SS->getEffortMin( ) );
 }
 
 bool WorldModel::setSubstitutedOpp( ObjectT obj )

@@ -165,6 +165,9 @@ class WorldModel
   Time          m_timeLastHoleRecorded;
   Time          m_timeBeginInterval;
   Time          m_timePlayersCounted;
+  // When a teammate was last put on its formation place without being seen
+  // (the sighting time given to it then): such a record is an assumption.
+  Time          m_timeTeammateAssumed[MAX_TEAMMATES];
   int           m_iNrHolesLastTime;
   mutable ObjectT m_objOppGoalie;
 
@@ -193,6 +196,9 @@ class WorldModel
   bool          applyPendingMessages  ( bool *bSeeDone, bool *bSenseDone   );
   void          recordHole            (                                    );
   void          adaptSendTime         (                                    );
+  // Confident records of set that come from sightings or messages: not the
+  // agent, nor a teammate only assumed on its formation place.
+  int           getNrPlayersSeen      ( ObjectSetT set                     ) const;
   void          countConfidentPlayers ( bool bSenseDone                    );
   void          logUpdate             ( bool bSeeDone, bool bSenseDone     );
   void          drawUpdate            (                                    );
@@ -417,6 +423,13 @@ public:
   double        getPlayerSize         ( ObjectT o = OBJECT_ILLEGAL         ) const;
   double        getInertiaMoment      ( ObjectT o = OBJECT_ILLEGAL         ) const;
   double        getEffortMax          ( ObjectT o = OBJECT_ILLEGAL         ) const;
+  double        getEffortMin          ( ObjectT o = OBJECT_ILLEGAL         ) const;
+  double        getExtraStamina       ( ObjectT o = OBJECT_ILLEGAL         ) const;
+  // A player of o's type fully rested, as at a kick-off of a half.
+  Stamina       getRestedStamina      ( ObjectT o = OBJECT_ILLEGAL         ) const;
+  // The agent's stamina capacity as the body message of a newer protocol
+  // tells it.
+  void          setAgentStaminaCapacity( double dCapacity                 );
   // Refuses anything that is not an opponent of known number.
   bool          setSubstitutedOpp     ( ObjectT obj                        );
   const std::set<ObjectT> &getSubstitutedOpp(                              ) const;
@@ -597,7 +610,8 @@ public:
   VecPosition   predictAgentPos       ( int iCycles, int iDashPower = 0    ) const;
   VecPosition   predictFinalAgentPos  ( const VecPosition *pos = nullptr,
                                         const VecPosition *vel = nullptr   ) const;
-  bool          predictStaminaAfterDash( double dPower, Stamina *stamina   ) const;
+  bool          predictStaminaAfterDash( double dPower, Stamina *stamina,
+                                        ObjectT obj = OBJECT_ILLEGAL       ) const;
   bool          isCollisionAfterCommand( SoccerCommand soc                 ) const;
   AngDeg        getActualTurnAngle    ( AngDeg angTurn, double dSpeed,
                                         ObjectT obj = OBJECT_ILLEGAL       ) const;
@@ -711,6 +725,9 @@ public:
 
 private:
   const HeteroPlayerSettings &heteroInfoOf( ObjectT o                  ) const;
+  // Every type as the server's default player until the player_type
+  // messages tell the types apart.
+  void          setTypesToDefaultPlayer(                                   );
   // ---- steps of the interception search (WorldModelPredict.cpp) ---------
   SoccerCommand getCachedInterception ( int *iCycles,
                                         VecPosition *posIntercept          ) const;

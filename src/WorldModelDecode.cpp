@@ -398,6 +398,15 @@ void WorldModel::processLastSenseMessage( )
 
   double dStamina = Parse::parseFirstDouble( &strMsg );
   double dEffort = Parse::parseFirstDouble( &strMsg );
+  // Newer protocols add the stamina capacity as a third value.
+  bool   bCapacity = false;
+  double dCapacity = -1;
+  Parse::gotoFirstNonSpace( &strMsg );
+  if( *strMsg != ')' && *strMsg != '\0' )
+  {
+    dCapacity = Parse::parseFirstDouble( &strMsg );
+    bCapacity = true;
+  }
   double dSpeed = Parse::parseFirstDouble( &strMsg );
   AngDeg angSpeed = Parse::parseFirstDouble( &strMsg );
   AngDeg angHead = -Parse::parseFirstInt( &strMsg );
@@ -439,6 +448,8 @@ void WorldModel::processLastSenseMessage( )
       dArmDist, VecPosition::normalizeAngle( angArm ) );
   processNewAgentInfo( vq, va, dStamina, dEffort, dSpeed, angSpeed, angHead,
                        iTackleExpires, iArmMovable, iArmExpires, posArm );
+  if( bCapacity )
+    setAgentStaminaCapacity( dCapacity );
 }
 
 bool WorldModel::processNewAgentInfo( ViewQualityT vq, ViewAngleT va,

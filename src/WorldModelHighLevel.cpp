@@ -287,10 +287,11 @@ bool WorldModel::isInOwnPenaltyArea( VecPosition pos ) const
     side = m_sidePenalty;
   ObjectT objFlag = ( side == SIDE_LEFT ) ? OBJECT_FLAG_P_L_C
                                           : OBJECT_FLAG_P_R_C;
-  // The absolute x is compared, so either penalty area passes.
-  return std::fabs( pos.getX( ) ) >
-             std::fabs( getGlobalPosition( objFlag ).getX( ) ) &&
-         std::fabs( pos.getY( ) ) < PENALTY_AREA_HALF_WIDTH;
+  // Only the area in front of that goal: beyond its flag, seen from the
+  // middle (in a shoot-out that goal may lie at either end).
+  double dFlagX = getGlobalPosition( objFlag ).getX( );
+  bool   bBeyond = ( dFlagX < 0 ) ? pos.getX( ) < dFlagX : pos.getX( ) > dFlagX;
+  return bBeyond && std::fabs( pos.getY( ) ) < PENALTY_AREA_HALF_WIDTH;
 }
 
 bool WorldModel::isInTheirPenaltyArea( VecPosition pos ) const

@@ -315,7 +315,14 @@ bool WorldModel::predictStateAfterDash( double dActualPower, VecPosition *pos,
   SoccerCommand::getDashAsSent( SS, dActualPower, angDashDir, &dPowerSent,
                                 &angSent );
   double dEffort = ( sta != nullptr ) ? sta->getEffort( ) : getEffortMax( obj );
-  double dAcc = getDashPowerRate( obj ) * dPowerSent * dEffort *
+  // An exhausted player dashes with what stamina it has and its type's
+  // extra stamina, however much it asks for.
+  double dPowerUsed = dPowerSent;
+  if( sta != nullptr )
+    dPowerUsed = std::max( 0.0,
+                           std::min( dPowerSent, sta->getStamina( ) +
+                                                     getExtraStamina( obj ) ) );
+  double dAcc = getDashPowerRate( obj ) * dPowerUsed * dEffort *
                 SoccerCommand::getDashDirectionRate( SS, angSent );
   *vel += VecPosition::getVecPositionFromPolar(
       dAcc, VecPosition::normalizeAngle( dDirection + angSent ) );
@@ -327,7 +334,7 @@ bool WorldModel::predictStateAfterDash( double dActualPower, VecPosition *pos,
   *vel *= getPlayerDecay( obj );
 
   if( sta != nullptr )
-    predictStaminaAfterDash( dPowerSent, sta );
+    predictStaminaAfterDash( dPowerSent, sta, obj );
   return true;
 }
 
@@ -359,9 +366,13 @@ bool WorldModel::predictBallInfoAfterCommand( SoccerCommand soc,
 
   if( soc.commandType == CMD_KICK )
   {
-    // as the command text carries them: rounded to whole numbers
+    // as the command text carries them: rounded to whole numbers, and the
+    // power within the server's range, where the server would clamp it
     int    iAng = (int)std::lround( soc.dAngle );
-    int    iPower = (int)std::lround( soc.dPower );
+    double dPower = std::max( (double)SS->getMinPower( ),
+                              std::min( soc.dPower,
+                                        (double)SS->getMaxPower( ) ) );
+    int    iPower = (int)std::lround( dPower );
     AngDeg ang = VecPosition::normalizeAngle( getAgentGlobalBodyAngle( ) +
                                               iAng );
     double dRate = getActualKickPowerRate( );
@@ -401,7 +412,7 @@ VecPosition WorldModel::predictPosAfterNrCycles( ObjectT o, double dCycles,
   else if( SoccerTypes::isKnownPlayer( o ) )
   {
     double  dDirection = 0.0;
-    Stamina stamina( 4000.0, 1.0, 1.0 );  // a rested player
+    Stamina stamina = getRestedStamina( o );
     if( o == getAgentObjectType( ) )
     {
       dDirection = getAgentGlobalBodyAngle( );
@@ -449,8 +460,8 @@ VecPosition WorldModel::predictFinalAgentPos( const VecPosition *pos,
                                                velAgent.getDirection( ) );
 }
 
-bool WorldModel::predictStaminaAfterDash( double   dPower,
-                                          Stamina *stamina ) const
+bool WorldModel::predictStaminaAfterDash( double dPower, Stamina *stamina,
+                                          ObjectT obj ) const
 {
   if( stamina == nullptr )
   {
@@ -462,6 +473,11 @@ bool WorldModel::predictStaminaAfterDash( double   dPower,
   double dSta = stamina->getStamina( );
   double dEff = stamina->getEffort( );
   double dRec = stamina->getRecovery( );
+  double dCapacity = stamina->getCapacity( );
+  // the effort range is the player type's (a type never announced has none)
+  double dEffortMax = getEffortMax( obj ) > 0 ? getEffortMax( obj ) : 1.0;
+  double dEffortMin = getEffortMax( obj ) > 0 ? getEffortMin( obj )
+                                              : SS->getEffortMin( );
 
   // A dash costs the power sent, also when it pushes backwards; a negative
   // power is sent as the dash that gives the same backward push.
@@ -472,16 +488,22 @@ bool WorldModel::predictStaminaAfterDash( double   dPower,
 
   if( dSta <= dStaminaMax * SS->getRecoverDecThr( ) &&
       dRec > SS->getRecoverMin( ) )
-    dRec -= SS->getRecoverDec( );
+    dRec = std::max( SS->getRecoverMin( ), dRec - SS->getRecoverDec( ) );
 
-  if( dSta <= dStaminaMax * SS->getEffortDecThr( ) &&
-      dEff > SS->getEffortMin( ) )
-    dEff -= SS->getEffortDec( );
+  if( dSta <= dStaminaMax * SS->getEffortDecThr( ) && dEff > dEffortMin )
+    dEff = std::max( dEffortMin, dEff - SS->getEffortDec( ) );
 
-  if( dSta >= dStaminaMax * SS->getEffortIncThr( ) && dEff < 1.0 )
-    dEff = std::min( 1.0, dEff + SS->getEffortInc( ) );
+  if( dSta >= dStaminaMax * SS->getEffortIncThr( ) && dEff < dEffortMax )
+    dEff = std::min( dEffortMax, dEff + SS->getEffortInc( ) );
 
-  dSta = std::min( dStaminaMax, dSta + dRec * SS->getStaminaIncMax( ) );
+  double dInc = std::min( dRec * getStaminaIncMax( obj ), dStaminaMax - dSta );
+  dInc = std::max( 0.0, dInc );
+  if( dCapacity >= 0 )  // what recovery restores comes out of the capacity
+  {
+    dInc = std::min( dInc, dCapacity );
+    stamina->setCapacity( dCapacity - dInc );
+  }
+  dSta += dInc;
 
   stamina->setStamina( dSta );
   stamina->setEffort( dEff );
@@ -612,7 +634,7 @@ SoccerCommand WorldModel::predictCommandTurnTowards(
     const AngDeg *angBodyIn ) const
 {
   SoccerCommand soc, socFirst;
-  Stamina       sta( 4000.0, 1.0, 1.0 );
+  Stamina       sta = getRestedStamina( obj );
   AngDeg        angBody = ( angBodyIn != nullptr ) ? *angBodyIn
                                                    : getGlobalBodyAngle( obj );
   VecPosition   pos = ( posIn != nullptr ) ? *posIn : getGlobalPosition( obj );

@@ -184,14 +184,34 @@ void WorldModel::adaptSendTime( )
   }
 }
 
+int WorldModel::getNrPlayersSeen( ObjectSetT set ) const
+{
+  double dConfThr = PS->getPlayerConfThr( );
+  int    iNr = 0;
+  int    iIndex;
+  for( ObjectT o = iterateObjectStart( iIndex, set, dConfThr );
+       o != OBJECT_ILLEGAL; o = iterateObjectNext( iIndex, set, dConfThr ) )
+  {
+    if( o == getAgentObjectType( ) )
+      continue;
+    if( SoccerTypes::isTeammate( o ) &&
+        getTimeLastSeen( o ) ==
+            m_timeTeammateAssumed[SoccerTypes::getIndex( o )] )
+      continue;
+    iNr++;
+  }
+  iterateObjectDone( iIndex );
+  return iNr;
+}
+
 void WorldModel::countConfidentPlayers( bool bSenseDone )
 {
   // Once per cycle of play, after the body message moved everybody.
   if( bSenseDone && ! isTimeStopped( ) &&
       getCurrentTime( ) != m_timePlayersCounted )
   {
-    iNrTeammatesSeen += getNrInSetInRectangle( OBJECT_SET_TEAMMATES );
-    iNrOpponentsSeen += getNrInSetInRectangle( OBJECT_SET_OPPONENTS );
+    iNrTeammatesSeen += getNrPlayersSeen( OBJECT_SET_TEAMMATES );
+    iNrOpponentsSeen += getNrPlayersSeen( OBJECT_SET_OPPONENTS );
     m_timePlayersCounted = getCurrentTime( );
   }
 }
@@ -393,6 +413,7 @@ bool WorldModel::updateAfterSenseMessage( )
       player->setGlobalPosition( pos, timeLastSenseMessage );
       player->setGlobalPositionLastSee( pos, timeLastSenseMessage );
       player->setTimeLastSeen( timeLastSenseMessage - 2 );
+      m_timeTeammateAssumed[iPlayer] = timeLastSenseMessage - 2;
       updateObjectRelativeFromGlobal( o );
       Log.log( LOG_PLAYER_RECORDS, "set info %d (%f,%f)", iPlayer, pos.getX( ),
                pos.getY( ) );

@@ -112,9 +112,11 @@ TEST( GameRecord, SkipsMalformedShowLines )
 
 TEST( GameRecord, ReadsTruthRecordsWithTheStandInsModeRows )
 {
-  TempFile file( "0 0 m before_kick_off 0 0 - - - - - -\n"
+  TempFile file( "0 0 t Left - - - - - - - -\n"     // the right not there yet
+                 "0 0 m before_kick_off 0 0 - - - - - -\n"
                  "0 0 b -12 -6 0 0 - - - - -\n"
                  "0 0 l2 -20 0 0 0 0 0 8000 1 0x1\n"
+                 "0 1 t Left Right_2 - - - - - - -\n"
                  "0 1 m before_kick_off 0 0 - - - - - -\n"
                  "0 1 b -12 -6 0 0 - - - - -\n"
                  "1 0 m play_on 0 1 - - - - - -\n"
@@ -127,6 +129,9 @@ TEST( GameRecord, ReadsTruthRecordsWithTheStandInsModeRows )
   ASSERT_TRUE( record.read( file.path( ), &strError ) ) << strError;
   ASSERT_EQ( 3u, record.cycles( ).size( ) );
   ASSERT_NE( nullptr, record.at( 0, 1 ) );
+  EXPECT_EQ( "Left", record.teamLeft( ) );       // the names last written
+  EXPECT_EQ( "Right_2", record.teamRight( ) );
+  EXPECT_EQ( 2, record.malformedLines( ) );  // garbage and r12
   const RecordedCycle *cycle = record.at( 1 );
   ASSERT_NE( nullptr, cycle );
   EXPECT_EQ( "play_on", cycle->strPlayMode );
@@ -148,7 +153,7 @@ TEST( GameRecord, RefusesMalformedTruthRows )
     "", "1 0 b 1 2 3", "1 0 b 1 2 3 4 - - - - - extra", "x 0 b 1 2 3 4 - - - - -",
     "1 0 q3 1 2 3 4 0 0 8000 0 0x1", "1 0 l12 1 2 3 4 0 0 8000 0 0x1",
     "1 0 l1 1 2 3 4 0 0 8000 0 zz", "1 0 l1 nan 2 3 4 0 0 8000 0 0x1",
-    "1 0 m play_on x 0 - - - - - -",
+    "1 0 m play_on x 0 - - - - - -", "1 0 t Left Right - - - - - -",
   };
   for( const char *strLine : lines )
   {

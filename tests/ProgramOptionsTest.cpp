@@ -108,11 +108,11 @@ TEST( ProgramOptions, ScansPairsOfOptionAndValueLikeTheProgramsDo )
         EXPECT_STREQ( "f.conf", s.values.strFormations );
       } },
     { "numbers skip leading letters; none read as 0", PROGRAM_PLAYER,
-      { "-n", "nr7", "-p", "abc", "-v", "x" }, SCAN_START, "", "",
+      { "-n", "nr7", "-p", "abc", "-v", "v9" }, SCAN_START, "", "",
       []( Scan &s ) {
         EXPECT_EQ( 7, s.values.iNr );
         EXPECT_EQ( 0, s.values.iPort );
-        EXPECT_DOUBLE_EQ( 0.0, s.values.dVersion );
+        EXPECT_DOUBLE_EQ( 9.0, s.values.dVersion );
       } },
     { "info 2 is not info", PROGRAM_PLAYER, { "-i", "2" }, SCAN_START, "", "",
       []( Scan &s ) { EXPECT_FALSE( s.values.bInfo ); } },
@@ -241,10 +241,10 @@ TEST( ProgramOptions, ReportsUnreadableSettingsFilesAndGoesOn )
     CaptureStream capture( std::cerr );   // the settings report the details
     std::string strFile = tc.strLine.substr( tc.strLine.find( ": " ) + 2 );
     strFile.pop_back( );
-    Scan s( tc.program, { tc.strOption, strFile, "-m", "9" } );
+    Scan s( tc.program, { tc.strOption, strFile, "-m", "7" } );
     EXPECT_EQ( SCAN_START, s.result );
     EXPECT_EQ( tc.strLine, s.err.str( ) );
-    EXPECT_EQ( 9, s.values.iMode );
+    EXPECT_EQ( 7, s.values.iMode );
   }
 }
 
@@ -269,6 +269,23 @@ TEST( ProgramOptions, RefusesValuesThatCannotWork )
     { PROGRAM_PLAYER, { "-n", "99" }, SCAN_EXIT_ERROR,
       "(main) Player number 99 refused: 1 to 11 only\n" },
     { PROGRAM_PLAYER, { "-n", "0", "-n", "11" }, SCAN_START, "" },
+    { PROGRAM_PLAYER, { "-r", "0" }, SCAN_EXIT_ERROR,
+      "(main) Reconnect number 0 refused: 1 to 11 only\n" },
+    { PROGRAM_PLAYER, { "-r", "12" }, SCAN_EXIT_ERROR,
+      "(main) Reconnect number 12 refused: 1 to 11 only\n" },
+    { PROGRAM_PLAYER, { "-r", "-1" }, SCAN_START, "" },
+    { PROGRAM_PLAYER, { "-r", "11" }, SCAN_START, "" },
+    { PROGRAM_PLAYER, { "-m", "9" }, SCAN_EXIT_ERROR,
+      "(main) Mode 9 refused: 0 to 8 only\n" },
+    { PROGRAM_COACH,  { "-m", "-1" }, SCAN_EXIT_ERROR,
+      "(main) Mode -1 refused: 0 to 8 only\n" },
+    { PROGRAM_COACH,  { "-m", "8" }, SCAN_START, "" },
+    { PROGRAM_PLAYER, { "-v", "x" }, SCAN_EXIT_ERROR,
+      "(main) Protocol version 0 refused: 1 to 19 only\n" },
+    { PROGRAM_COACH,  { "-v", "20" }, SCAN_EXIT_ERROR,
+      "(main) Protocol version 20 refused: 1 to 19 only\n" },
+    { PROGRAM_COACH,  { "-v", "19" }, SCAN_START, "" },
+    { PROGRAM_PLAYER, { "-r", "0", "-r", "3" }, SCAN_START, "" },
     { PROGRAM_PLAYER, { "-t", "a b" }, SCAN_EXIT_ERROR,
       "(main) Team name 'a b'" + strTeamLine },
     { PROGRAM_PLAYER, { "-t", "x)(" }, SCAN_EXIT_ERROR,

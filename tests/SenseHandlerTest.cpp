@@ -86,6 +86,12 @@ TEST( SenseHandler, InitSetsSideNumberAndPlayMode )
       OBJECT_ILLEGAL, PM_BEFORE_KICK_OFF },
     { "(init r 99999999999 play_on)", false, SIDE_ILLEGAL, UnknownIntValue,
       OBJECT_ILLEGAL, PM_BEFORE_KICK_OFF },
+    { "(init l 0 play_on)", false, SIDE_ILLEGAL, UnknownIntValue,
+      OBJECT_ILLEGAL, PM_BEFORE_KICK_OFF },
+    { "(init l -3 play_on)", false, SIDE_ILLEGAL, UnknownIntValue,
+      OBJECT_ILLEGAL, PM_BEFORE_KICK_OFF },
+    // the coach's answer names no player
+    { "(init l ok)", true, SIDE_LEFT, 0, OBJECT_ILLEGAL, PM_BEFORE_KICK_OFF },
   };
   for( const Case &test : cases )
   {
@@ -341,8 +347,10 @@ TEST( SenseHandler, BadPlayerTypesAreDropped )
     CaptureStream err( std::cerr );
     EXPECT_FALSE( s.feed( strMsg ) );
     EXPECT_NE( "", err.text( ) );
+    // every type stays the default player it was
     for( int i = 0; i < MAX_HETERO_PLAYERS; i++ )
-      EXPECT_EQ( 0.0, s.wm.getInfoHeteroPlayer( i ).dPlayerDecay );
+      EXPECT_EQ( s.ss.getPlayerDecay( ),
+                 s.wm.getInfoHeteroPlayer( i ).dPlayerDecay );
   }
 }
 

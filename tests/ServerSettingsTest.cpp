@@ -45,7 +45,10 @@ TEST( ServerSettingsTest, Defaults )
     { "pen_goalie_max_dist_x", "4.000000" },
     { "new_stamina_inc_max_delta_factor", "-100000.000000" },
     { "effort_max", "1.000000" },
-    { "extra_stamina", "0.000000" },
+    // today's server: extra stamina, capacity, the goalie's catch reach
+    { "extra_stamina", "50.000000" },
+    { "stamina_capacity", "130600.000000" },
+    { "catchable_area_l", "1.200000" },
     { "dMaximalKickDist", "1.085000" },
   };
   for( const auto &c : cases )

@@ -272,11 +272,10 @@ std::vector<double> lineNumbers( const std::string &strText, const std::string &
 void expectMatchReport( const std::string &strOut, const std::string &strDir )
 {
   EXPECT_EQ( 1u, lineNumbers( strOut, "run-match: cycle" ).size( ) ) << strOut;
-  // the stand-in's record has no team names: its sides stand for them
-  bool bNames = strOut.find( "run-match: Quellor " ) != std::string::npos;
+  // the records of both servers name the teams
   for( const char *strTeam : { "Quellor", "Rivals" } )
   {
-    std::string strName = bNames ? strTeam : strTeam[0] == 'Q' ? "left" : "right";
+    std::string strName = strTeam;
     SCOPED_TRACE( strName );
     std::vector<double> holes = lineNumbers( strOut, "run-match: " + strName + " holes" );
     std::vector<double> ms    = lineNumbers( strOut, "run-match: " + strName + " ms/cycle" );

@@ -364,6 +364,39 @@ TEST( WorldModelDecode, BodyMessageGivesTheAgentsStateAndCounters )
     EXPECT_EQ( a.wm.getNrOfCommands( c.first ), c.second ) << c.first;
 }
 
+TEST( WorldModelDecode, StaminaCapacityOfNewerProtocolsIsReadNotTakenForSpeed )
+{
+  // Newer protocols send (stamina S E C); the values after it keep their
+  // places.
+  struct Case
+  {
+    const char *strStamina;
+    double      dCapacityExp;
+  };
+  const std::vector<Case> cases = {
+    { "(stamina 7945.5 0.9)", 130600 },  // the server's, assumed
+    { "(stamina 7945.5 0.9 2500)", 2500 },
+    { "(stamina 7945.5 0.9 0)", 0 },
+  };
+  for( const Case &c : cases )
+  {
+    Agent       a;
+    std::string strMsg = senseBody( "(focus (target none) (count 10))" );
+    strMsg.replace( strMsg.find( "(stamina 7945.5 0.9)" ), 20, c.strStamina );
+    ASSERT_TRUE( a.wm.storeSenseMessage( strMsg.c_str( ) ) );
+    a.wm.processLastSenseMessage( );
+    EXPECT_DOUBLE_EQ( a.wm.getAgentStamina( ).getCapacity( ), c.dCapacityExp )
+        << c.strStamina;
+    EXPECT_DOUBLE_EQ( a.wm.getAgentEffort( ), 0.9 ) << c.strStamina;
+    const AgentObject *agent = dynamic_cast<const AgentObject *>(
+        a.wm.getObjectPtrFromType( OBJECT_TEAMMATE_5 ) );
+    ASSERT_NE( agent, nullptr );
+    EXPECT_NEAR( agent->getSpeedRelToNeck( ).getMagnitude( ), 0.5, 1e-9 )
+        << c.strStamina;
+    EXPECT_EQ( a.wm.getNrOfCommands( CMD_TACKLE ), 11 ) << c.strStamina;
+  }
+}
+
 TEST( WorldModelDecode, FocusTargetOfTheBodyMessage )
 {
   struct Case { const char *strFocus; ObjectT objFocus; int iCount; };

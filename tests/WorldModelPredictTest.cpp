@@ -280,9 +280,14 @@ TEST_F( Predict, StaminaEffortAndRecoveryAfterADash )
     { "effort recovers", 0, { 5000, 0.9, 1 }, 100, 4945, 0.91, 1 },
     // Sent as (dash 50 180), which costs 50.
     { "backward costs the power sent", 0, { 8000, 1, 1 }, -35, 7995, 1, 1 },
-    // The server would stop at the type's effort_max, 0.88.
-    { "hetero effort rises to 1", PredictionScene::HETERO, { 8000, 0.88, 1 },
-      100, 7948, 0.89, 1 },
+    // Effort stays within the type's own range, as the server keeps it.
+    { "hetero effort stops at its effort_max", PredictionScene::HETERO,
+      { 8000, 0.875, 1 }, 100, 7948, 0.88, 1 },
+    { "hetero effort falls to its effort_min", PredictionScene::HETERO,
+      { 100, 0.482, 0.5 }, 100, 24, 0.48, 0.5 },
+    // Recovery comes out of the capacity, and stops when it is used up.
+    { "capacity limits recovery", 0, { 7000, 1, 1, 10 }, 0, 7010, 1, 1 },
+    { "capacity used up", 0, { 7000, 1, 1, 0 }, 0, 7000, 1, 1 },
   };
   for( const StaminaCase &c : cases )
   {
@@ -292,7 +297,50 @@ TEST_F( Predict, StaminaEffortAndRecoveryAfterADash )
     EXPECT_NEAR( sta.getStamina( ), c.dStaExp, 1e-9 ) << c.strName;
     EXPECT_NEAR( sta.getEffort( ), c.dEffExp, 1e-9 ) << c.strName;
     EXPECT_NEAR( sta.getRecovery( ), c.dRecExp, 1e-9 ) << c.strName;
+    if( c.sta.getCapacity( ) >= 0 )
+    {
+      EXPECT_NEAR( sta.getCapacity( ),
+                   c.sta.getCapacity( ) - ( c.dStaExp - c.sta.getStamina( ) ),
+                   1e-9 )
+          << c.strName;
+    }
   }
+}
+
+TEST_F( Predict, ExhaustedPlayerDashesWithItsExtraStamina )
+{
+  // Stamina 20 and extra_stamina 50 (type 0) or 80 (the hetero type): a
+  // dash of 100 pushes with 70 or 100; effort 0.6 as the tired player has.
+  struct Case
+  {
+    int    iType;
+    double dStamina, dSpeedExp;
+  };
+  const std::vector<Case> cases = {
+    { 0, 20, 0.006 * 70 * 0.6 },
+    { PredictionScene::HETERO, 20, 0.0055 * 100 * 0.6 },
+    { 0, 0, 0.006 * 50 * 0.6 },
+  };
+  for( const Case &c : cases )
+  {
+    scene.useType( c.iType );
+    VecPosition pos( 0, 0 ), vel( 0, 0 );
+    Stamina     sta( c.dStamina, 0.6, 0.5 );
+    ASSERT_TRUE( wm.predictStateAfterDash( 100, &pos, &vel, &sta, 0,
+                                           scene.objAgent ) );
+    EXPECT_NEAR( pos.getX( ), c.dSpeedExp, 1e-9 ) << c.iType << " " << c.dStamina;
+    EXPECT_DOUBLE_EQ( sta.getStamina( ),
+                      0.5 * wm.getStaminaIncMax( scene.objAgent ) );
+  }
+}
+
+TEST_F( Predict, RestedPlayerHasItsTypesEffortAndTheServersCapacity )
+{
+  scene.useType( PredictionScene::HETERO );
+  Stamina sta = wm.getRestedStamina( scene.objAgent );
+  EXPECT_DOUBLE_EQ( sta.getStamina( ), 8000 );
+  EXPECT_DOUBLE_EQ( sta.getEffort( ), 0.88 );
+  EXPECT_DOUBLE_EQ( sta.getCapacity( ), 130600 );
 }
 
 /*****************************************************************************/
@@ -319,6 +367,10 @@ TEST_F( Predict, KickedBallAsTheServerMovesIt )
       { 3.0926786, 0 }, { 2.3431179, 0 } },
     { "arguments rounded as sent", 0, 0, 0.6, 0, { 0, 0 },
       SoccerCommand( CMD_KICK, 99.6, 0.4 ), { 3.0926786, 0 },
+      { 2.3431179, 0 } },
+    // What goes out: the power capped and the angle rounded to whole degrees.
+    { "power capped as sent", 0, 0, 0.6, 0, { 0, 0 },
+      SoccerCommand( CMD_KICK, 100.7, 0.4 ), { 3.0926786, 0 },
       { 2.3431179, 0 } },
     { "to the side", 0, 0, 0.8, 30, { 0, 0 },
       SoccerCommand( CMD_KICK, 50, 45 ), { 1.4661552, 1.1733349 },
@@ -654,9 +706,10 @@ TEST_F( Predict, CyclesToReachAPointWithTurns )
 
 TEST( PredictWithoutTypes, PlayerThatCannotMoveDoesNotHangThePrediction )
 {
-  // Before the server's player_type messages every type value is 0: no
-  // dash moves the player, so the point is never reached.
+  // A type whose dash moves nothing: the point is never reached.
   PredictionScene scene;
+  scene.wm.processNewHeteroPlayer( 0, 1.05, 45, 0.4, 5, 0, 0.3, 0.7, 0.1, 50,
+                                   1, 0.6 );
   scene.setAgent( VecPosition( 0, 0 ), VecPosition( 0, 0 ), 0, 0 );
   scene.setBall( VecPosition( 20, 5 ), VecPosition( -1, 0 ) );
   CaptureStream err( std::cerr );
@@ -675,6 +728,26 @@ TEST( PredictWithoutTypes, PlayerThatCannotMoveDoesNotHangThePrediction )
              100 );
   // An absurd look-ahead is cut, not run.
   scene.wm.predictPosAfterNrCycles( scene.objAgent, 1e12 );
+}
+
+TEST( PredictWithoutTypes, BuiltInDefaultsMoveEveryPlayerAsTheDefaultType )
+{
+  // No server_param and no player_type: every player is the default type of
+  // the built-in settings, so a point 20 m away is reached in about 20
+  // cycles, and nothing is reported.
+  PredictionScene scene;
+  scene.setAgent( VecPosition( 0, 0 ), VecPosition( 0, 0 ), 0, 0 );
+  scene.setPlayer( OBJECT_OPPONENT_3, VecPosition( 5, 5 ), 10 );
+  CaptureStream err( std::cerr );
+  for( ObjectT o : { scene.objAgent, OBJECT_OPPONENT_3 } )
+  {
+    EXPECT_DOUBLE_EQ( scene.wm.getDashPowerRate( o ),
+                      scene.SS.getDashPowerRate( ) );
+    int iCycles = scene.wm.predictNrCyclesToPoint( o, VecPosition( 20, 5 ) );
+    EXPECT_GT( iCycles, 10 ) << o;
+    EXPECT_LT( iCycles, 30 ) << o;
+  }
+  EXPECT_EQ( "", err.text( ) );
 }
 
 /*****************************************************************************/

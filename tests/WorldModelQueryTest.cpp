@@ -160,7 +160,8 @@ TEST( WorldModelQuery, AreasAreStrictAndTheSameInTheOwnFrameOfEitherSide )
     { BEFORE_GOAL,   VecPosition( 34.1, -8 ),    0, true  },
     { BEFORE_GOAL,   VecPosition( -40, 0 ),      0, false },
     { OWN_PENALTY,   VecPosition( -40, 10 ),     0, true  },
-    { OWN_PENALTY,   VecPosition( 40, 10 ),      0, true  },  // |x| is compared
+    { OWN_PENALTY,   VecPosition( 40, 10 ),      0, false },  // theirs
+    { OWN_PENALTY,   VecPosition( 36.1, -20.1 ), 0, false },
     { OWN_PENALTY,   VecPosition( -36, 0 ),      0, false },
     { OWN_PENALTY,   VecPosition( -40, 20.16 ),  0, false },
     { OWN_PENALTY,   VecPosition( -40, -20.1 ),  0, true  },
@@ -186,6 +187,32 @@ TEST( WorldModelQuery, AreasAreStrictAndTheSameInTheOwnFrameOfEitherSide )
                                   << " margin " << c.dMargin << " side "
                                   << side;
     }
+  }
+}
+
+TEST( WorldModelQuery, OwnPenaltyAreaInAShootOutIsTheOneOfItsGoal )
+{
+  // The shoot-out is played at one goal; in the own frame of the right
+  // side the left goal lies at the far end.
+  struct Case
+  {
+    SideT       side, sidePenalty;
+    VecPosition pos;
+    bool        bExpected;
+  };
+  const std::vector<Case> cases = {
+    { SIDE_LEFT, SIDE_LEFT, VecPosition( -45, 5 ), true },
+    { SIDE_LEFT, SIDE_LEFT, VecPosition( 45, 5 ), false },
+    { SIDE_RIGHT, SIDE_LEFT, VecPosition( 45, 5 ), true },
+    { SIDE_RIGHT, SIDE_LEFT, VecPosition( -45, 5 ), false },
+  };
+  for( const Case &c : cases )
+  {
+    QueryScene s( c.side );
+    s.wm.setPlayMode( PM_PENALTY_SETUP_LEFT );
+    s.wm.setSidePenalty( c.sidePenalty );
+    EXPECT_EQ( s.wm.isInOwnPenaltyArea( c.pos ), c.bExpected )
+        << c.side << " " << c.pos;
   }
 }
 
@@ -220,10 +247,13 @@ TEST( WorldModelQuery, KickableAndCatchableBall )
   const std::vector<Case> cases = {
     { "ball at the feet in the own penalty area",
       VecPosition( -48, 0 ), VecPosition( -47, 0 ), -1, true, true },
+    // kick distance 1.085, catchable_area_l 1.2 (the server's default)
     { "beyond the kick distance, within the catch area",
-      VecPosition( -48, 0 ), VecPosition( -46.5, 0 ), -1, false, true },
+      VecPosition( -48, 0 ), VecPosition( -46.85, 0 ), -1, false, true },
     { "beyond the catch area",
-      VecPosition( -48, 0 ), VecPosition( -45.5, 0 ), -1, false, false },
+      VecPosition( -48, 0 ), VecPosition( -46.7, 0 ), -1, false, false },
+    { "in the opponents' penalty area",
+      VecPosition( 48, 0 ), VecPosition( 47, 0 ), -1, true, false },
     { "outside the penalty area",
       VecPosition( -35, 0 ), VecPosition( -34, 0 ), -1, true, false },
     { "the last cycle of the catch ban",
@@ -239,7 +269,9 @@ TEST( WorldModelQuery, KickableAndCatchableBall )
     if( c.iCyclesSinceCatch >= 0 )
       s.wm.setTimeLastCatch( Time( s.now( ) - c.iCyclesSinceCatch, 0 ) );
     EXPECT_EQ( s.wm.isBallKickable( ), c.bKickable ) << c.strName;
-    EXPECT_EQ( s.wm.isBallCatchable( ), c.bCatchable ) << c.strName;
+    EXPECT_EQ( s.wm.isBallCatchable( ), c.bCatchable )
+        << c.strName << ", ball at "
+        << s.wm.getRelativeDistance( OBJECT_BALL );
   }
 }
 

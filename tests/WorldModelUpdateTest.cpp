@@ -266,6 +266,36 @@ TEST_F( WorldModelUpdate, ConfidentPlayersAreCountedOncePerRunningCycle )
   EXPECT_EQ( wm.getNrOpponentsSeen( ), 4 );
 }
 
+TEST_F( WorldModelUpdate, TeammatesSeenCountsNeitherTheAgentNorAssumedPlaces )
+{
+  // Before the kick-off the teammates are put on their formation places;
+  // after it only the one really seen, teammate 9, counts, and never the
+  // agent itself.
+  wm.setPlayMode( PM_BEFORE_KICK_OFF );
+  receiveSense( Time( 0, 5 ) );
+  ASSERT_TRUE( wm.updateAll( ) );
+  wm.setPlayMode( PM_PLAY_ON );
+  for( int iCycle = 1; iCycle <= 3; iCycle++ )
+  {
+    Time t( iCycle, 0 );
+    receiveSense( t );
+    wm.processSeeGlobalInfo( OBJECT_TEAMMATE_9, t, VecPosition( 5, 5 ),
+                             VecPosition( 0, 0 ), 0, 0 );
+    ASSERT_TRUE( wm.updateAll( ) );
+    ASSERT_GE( wm.getConfidence( OBJECT_TEAMMATE_3 ), PS.getPlayerConfThr( ) );
+    EXPECT_EQ( wm.getNrTeammatesSeen( ), iCycle ) << iCycle;
+  }
+  // a placed teammate seen afterwards counts again
+  Time t( 4, 0 );
+  receiveSense( t );
+  wm.processSeeGlobalInfo( OBJECT_TEAMMATE_3, t, VecPosition( -20, 5 ),
+                           VecPosition( 0, 0 ), 0, 0 );
+  wm.processSeeGlobalInfo( OBJECT_TEAMMATE_9, t, VecPosition( 5, 5 ),
+                           VecPosition( 0, 0 ), 0, 0 );
+  ASSERT_TRUE( wm.updateAll( ) );
+  EXPECT_EQ( wm.getNrTeammatesSeen( ), 5 );
+}
+
 TEST_F( WorldModelUpdate, BeforeKickOffTeammatesStandOnTheirFormationPlaces )
 {
   wm.setPlayMode( PM_BEFORE_KICK_OFF );

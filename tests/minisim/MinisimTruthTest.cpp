@@ -101,6 +101,27 @@ TEST(TruthTest, WrittenStepsReadBackWithModeAndScore)
   EXPECT_EQ(again.str(), os.str());
 }
 
+TEST(TruthTest, TeamNamesGoIntoTheRecordAndReadBack)
+{
+  Simulator sim = quietSimulator();
+  std::string strError;
+  ASSERT_GE(sim.addPlayer("Alpha", false, 9, strError), 0);
+  std::ostringstream os;
+  writeTruthTeams(os, sim.world());   // the right side is still empty
+  writeTruthStep(os, sim.world());
+  ASSERT_GE(sim.addPlayer("Beta-2", false, 9, strError), 0);
+  sim.step();
+  writeTruthTeams(os, sim.world());
+  writeTruthStep(os, sim.world());
+  TempFile file(os.str());
+  GameRecord record;
+  ASSERT_TRUE(record.readTruth(file.path(), &strError)) << strError;
+  EXPECT_EQ(record.malformedLines(), 0);
+  EXPECT_EQ(record.cycles().size(), 2u);
+  EXPECT_EQ(record.teamLeft(), "Alpha");
+  EXPECT_EQ(record.teamRight(), "Beta-2");
+}
+
 TEST(TruthTest, CommandFlagsShowInTheRowOfTheNextStep)
 {
   Simulator sim = quietSimulator();

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <set>
 
+#include "FieldGeometry.h"
+
 namespace
 {
 
@@ -73,7 +75,7 @@ void countPassesAndRestarts( const GameRecord         &record,
     if( touch.bShot )  // the distance from the goal centre it aimed at
       adShotDistance[touch.iSide] += ( toTeamFrame( touch.posBall,
                                                     sideOf( touch.iSide ) ) -
-                                       VecPosition( 52.5, 0 ) )
+                                       VecPosition( PITCH_HALF_LENGTH, 0 ) )
                                          .getMagnitude( );
     if( t + 1 >= touches.size( ) ||
         ! stayedInPlay( record, touch, touches[t + 1] ) )

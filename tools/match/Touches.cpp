@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "FieldGeometry.h"
+
 namespace
 {
 
 // The field and the ball as the server has them by default.
-const double GOAL_LINE_X = 52.5;
-const double GOAL_HALF_WIDTH = 7.01;
+const double GOAL_LINE_X = PITCH_HALF_LENGTH;
+const double GOAL_HALF_WIDTH = GOAL_POST_FLAG_Y;
 const double BALL_DECAY = 0.94;
 // From one step to the next the ball's velocity only decays, plus the
 // server's noise of up to ball_rand (0.05) of its speed per axis: a change

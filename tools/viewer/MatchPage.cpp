@@ -8,6 +8,7 @@
 #include <fstream>
 #include <vector>
 
+#include "FieldGeometry.h"
 #include "PageTemplate.h"
 
 namespace
@@ -100,6 +101,21 @@ void appendStep( const std::vector<int> &numbers, std::string *pstr )
   *pstr += ']';
 }
 
+// The pitch's lines for the page, from the team's own geometry, so that the
+// page draws the field the players believe in.
+std::string pitchData( )
+{
+  char str[512];
+  snprintf( str, sizeof( str ),
+            "pitch: {halfLength: %g, halfWidth: %g, penaltyX: %g, "
+            "penaltyHalfWidth: %g, goalAreaLength: %g, goalAreaHalfWidth: %g, "
+            "circle: %g, goalHalfWidth: %g}",
+            PITCH_HALF_LENGTH, PITCH_HALF_WIDTH, PENALTY_AREA_X,
+            PENALTY_AREA_HALF_WIDTH, GOAL_AREA_LENGTH, GOAL_AREA_HALF_WIDTH,
+            CENTRE_CIRCLE_RADIUS, GOAL_POST_FLAG_Y );
+  return str;
+}
+
 }  // namespace
 
 int pageDecimetres( double dMetres )
@@ -138,7 +154,8 @@ bool writeMatchPage( const GameRecord &record, const std::string &strSource,
 
   std::string strData = "var M = {\nsource: " + jsString( strSource ) +
                         ",\nteams: [" + jsString( record.teamLeft( ) ) + ", " +
-                        jsString( record.teamRight( ) ) + "],\nmodes: [";
+                        jsString( record.teamRight( ) ) + "],\n" +
+                        pitchData( ) + ",\nmodes: [";
   for( size_t i = 0; i < modes.size( ); i++ )
     strData += ( i > 0 ? ", " : "" ) + jsString( modes[i] );
   strData += "],\nf: [\n" + strSteps + "\n]};";
