@@ -9,31 +9,18 @@
 
 #include <gtest/gtest.h>
 
-#include "ActHandler.h"
-#include "Connection.h"
-#include "Player.h"
-#include "SkillScene.h"
-#include "UdpPeer.h"
+#include "PlayerScene.h"
 
 namespace
 {
 
-struct FieldPlayerScene
+// A whole field player of ours, deciding with its own roles.
+struct FieldPlayerScene : PlayerScene
 {
-  SkillScene              s;
-  UdpPeer                 server;
-  Connection              c{ "127.0.0.1", server.port( ), 4096 };
-  ActHandler              act{ &c, &s.wm, &s.scene.SS };
-  std::unique_ptr<Player> player;
-
-  explicit FieldPlayerScene( int iNumber ) : s( iNumber )
+  explicit FieldPlayerScene( int iNumber ) : PlayerScene( iNumber )
   {
-    // joined as the first place (the others wait for their turn to join),
-    // then given its own
-    s.scene.formations.setPlayerInFormation( 0 );
     s.scene.SS.setSimulatorStep( 1 );
-    player = std::make_unique<Player>( &act, &s.wm, &s.scene.SS, &s.scene.PS,
-                                       &s.scene.formations, "Us", 9, -1 );
+    startPlayer( );
     s.scene.formations.setPlayerInFormation( iNumber - 1 );
   }
 
