@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -239,8 +240,11 @@ void sampleTeamCpu( pid_t pidGroup, TeamCpu *cpu )
     if( process.strName == "player" )
     {
       process.iNumber = playerNumber( readProcFile( strProc + "/cmdline" ) );
+      // a player's CPU time only grows; what else shows up briefly under
+      // its name and number (LeakSanitizer's tracer at exit) has less
       if( process.iNumber > 0 )
-        cpu->adSeconds[process.iNumber] = process.dSeconds;
+        cpu->adSeconds[process.iNumber] =
+            std::max( cpu->adSeconds[process.iNumber], process.dSeconds );
     }
   }
   closedir( dir );
