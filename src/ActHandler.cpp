@@ -109,6 +109,12 @@ bool ActHandler::appendCommandText( char *strMsg, int iSize,
   return true;
 }
 
+Time ActHandler::getTimeLastSent( ) const
+{
+  std::lock_guard<std::mutex> lock( mutex_queue );
+  return m_timeLastSent;
+}
+
 bool ActHandler::sendCommands( )
 {
   // store lock first (the world model's times and command slots), then the

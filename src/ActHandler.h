@@ -16,12 +16,12 @@ const int MAX_MSG_ACT = 4096;
 // primary (body) command, which each new one overwrites, and at most one
 // secondary command of every other kind.
 //
-// Threads: the main thread queues and may send directly; the sender thread
-// of the sense handler sends at the alarm time. Both senders take the world
-// model's store lock and then mutex_queue, so the check that the cycle's
-// datagram has not left yet and the sending happen as one step. The server
-// settings, which the sensing thread changes under the store lock, are
-// read under that lock too.
+// Threads: the player's loop queues and sends (at once after a decision on
+// the cycle's visual message, else at the alarm); a console thread may queue
+// and send too. Senders take the world model's store lock and then
+// mutex_queue, so the check that the cycle's datagram has not left yet and
+// the sending happen as one step. The server settings, which the receiving
+// side changes under the store lock, are read under that lock too.
 class ActHandler
 {
   Connection     *connection;
@@ -52,6 +52,8 @@ public:
 
   // Sends the queued commands as the cycle's one datagram.
   bool sendCommands( );
+  // The cycle whose datagram of commands left last.
+  Time getTimeLastSent( ) const;
 
   // Messages outside the cycle's queue. sendCommand and sendMessage pause
   // one simulator step, at most a second, before and after sending (for

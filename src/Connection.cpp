@@ -355,21 +355,33 @@ bool Connection::sendMessage( const char *msg )
 
 bool Connection::waitForMessage( int iMilliSec ) const
 {
+  if( iMilliSec < 0 )
+    iMilliSec = 0;
+  return waitForMessageUntil( std::chrono::steady_clock::now( ) +
+                              std::chrono::milliseconds( iMilliSec ) );
+}
+
+bool Connection::waitForMessageUntil(
+    std::chrono::steady_clock::time_point tp ) const
+{
   int fd = loadFd( &m_sock.socketfd );
   if( fd == -1 )
     return false;
-  if( iMilliSec < 0 )
-    iMilliSec = 0;
-
-  double dDeadline = secondsNow( ) + iMilliSec / 1000.0;
   for( ;; )
   {
     struct pollfd pfd;
     pfd.fd = fd;
     pfd.events = POLLIN;
     pfd.revents = 0;
-    int iLeft = (int)( ( dDeadline - secondsNow( ) ) * 1000.0 + 0.5 );
-    int iReady = poll( &pfd, 1, iLeft > 0 ? iLeft : 0 );
+    auto iLeftNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       tp - std::chrono::steady_clock::now( ) )
+                       .count( );
+    if( iLeftNs < 0 )
+      iLeftNs = 0;
+    struct timespec tsLeft;
+    tsLeft.tv_sec = (time_t)( iLeftNs / 1000000000 );
+    tsLeft.tv_nsec = (long)( iLeftNs % 1000000000 );
+    int iReady = ppoll( &pfd, 1, &tsLeft, nullptr );
     if( iReady > 0 )
       return ( pfd.revents & POLLIN ) != 0;
     if( iReady == 0 || errno != EINTR )

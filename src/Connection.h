@@ -3,6 +3,7 @@
 
 #include <netinet/in.h>
 
+#include <chrono>
 #include <cstdint>
 
 #include <iostream>
@@ -74,6 +75,8 @@ public:
   // Waits at most iMilliSec milliseconds for a datagram to arrive; true
   // when one can be received now. False at once when not connected.
   bool waitForMessage( int iMilliSec ) const;
+  // The same up to a moment of the steady clock, to the microsecond.
+  bool waitForMessageUntil( std::chrono::steady_clock::time_point tp ) const;
 
   void show( std::ostream &os ) const;
 

@@ -1,5 +1,6 @@
 #include "Player.h"
 
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -26,7 +27,36 @@ const int JOIN_DELAY_PER_PLACE_MS = 500;
 // Largest message exchanged with the server, terminator included.
 const int MAX_MSG = 4096;
 
+// The player whose loop a stop signal (SIGTERM, SIGINT) ends; the loop
+// then prints the statistics and the program closes its logs.
+std::atomic<Player *> s_playerToStop( nullptr );
+
+extern "C" void stopPlayerOnSignal( int )
+{
+  Player *player = s_playerToStop.load( );
+  if( player != nullptr )
+    player->stopLoop( );  // an atomic store: safe in a signal handler
+}
+
 }  // namespace
+
+StopOnSignal::StopOnSignal( Player *player )
+{
+  s_playerToStop = player;
+  struct sigaction action;
+  memset( &action, 0, sizeof( action ) );
+  action.sa_handler = stopPlayerOnSignal;
+  sigemptyset( &action.sa_mask );
+  sigaction( SIGTERM, &action, &m_actionTerm );
+  sigaction( SIGINT, &action, &m_actionInt );
+}
+
+StopOnSignal::~StopOnSignal( )
+{
+  sigaction( SIGTERM, &m_actionTerm, nullptr );
+  sigaction( SIGINT, &m_actionInt, nullptr );
+  s_playerToStop = nullptr;
+}
 
 /*****************************************************************************/
 /********************************** Player ***********************************/
@@ -273,11 +303,14 @@ bool Player::executeStringCommand( char *str )
   return true;
 }
 
-void Player::mainLoop( )
+void Player::mainLoop( SenseHandler *sense )
 {
-  if( ! WM->waitForNewInformation( ) )
+  Log.log( LOG_STARTUP, "Starting to listen for server messages" );
+  if( ! sense->waitForDecision( bContLoop ) )
     bContLoop = false;
-  ACT->sendMessage( "(clang (ver 8 8))" );
+  // at once: a pause here would hold up receiving, and nothing waits for
+  // the answer
+  ACT->sendMessageDirect( "(clang (ver 8 8))" );
 
   while( bContLoop )
   {
@@ -290,7 +323,7 @@ void Player::mainLoop( )
       std::cout << "Time over: leaving the match" << std::endl;
       break;
     }
-    if( ! WM->waitForNewInformation( ) )
+    if( ! sense->waitForDecision( bContLoop ) )
       bContLoop = false;
   }
   printStatistics( );
@@ -305,7 +338,7 @@ bool Player::hasMatchEnded( ) const
 // One pass of the loop: update the world model, decide, send.
 void Player::decideForCycle( )
 {
-  // the sensing thread must not change the picture while it is used
+  // a console thread must not change the picture while it is used
   auto lock = WM->lockStore( );
   auto tpStart = std::chrono::steady_clock::now( );
 
@@ -414,7 +447,7 @@ void Player::decideToSay( SoccerCommand socPri )
 
 void Player::printStatistics( ) const
 {
-  // a late message may still be stored by the sensing thread
+  // a console thread may still be at work
   auto lock = WM->lockStore( );
   int  iCycle = WM->getCurrentCycle( );
   int  iNrHoles = WM->getNrHoles( );
@@ -784,36 +817,22 @@ PlayerAgent::PlayerAgent( ServerSettings *ss, PlayerSettings *ps,
     a( &c, &wm, ss ), s( &c, &wm, ss, ps ),
     bp( &a, &wm, ss, ps, fs, strTeamName, dVersion, iReconnect )
 {
+  s.setCommandHandler( &a );
 }
 
-PlayerAgent::~PlayerAgent( )
-{
-  stopSensing( );
-}
-
-void PlayerAgent::startSensing( )
-{
-  if( ! m_threadSense.joinable( ) )
-    m_threadSense = std::thread( sense_callback, &s );
-}
-
-void PlayerAgent::stopSensing( )
-{
-  s.stopListening( );
-  if( m_threadSense.joinable( ) )
-    m_threadSense.join( );
-}
+PlayerAgent::~PlayerAgent( ) = default;
 
 int PlayerAgent::run( )
 {
-  bp.mainLoop( );
-  stopSensing( );
+  StopOnSignal stopOnSignal( &bp );
+  bp.mainLoop( &s );
   c.disconnect( );
   return 0;
 }
 
 int PlayerAgent::runConsole( std::istream &in )
 {
+  StopOnSignal stopOnSignal( &bp );
   bp.setConsoleMode( true );
   // shared, as a console still waiting for a line outlives this call
   auto        pbConsoleEnded = std::make_shared<std::atomic<bool>>( false );
@@ -822,8 +841,7 @@ int PlayerAgent::runConsole( std::istream &in )
     *pbConsoleEnded = true;
   } );
   // the main loop keeps the picture up to date and sends what is typed
-  bp.mainLoop( );
-  stopSensing( );
+  bp.mainLoop( &s );
   c.disconnect( );
   if( *pbConsoleEnded )
     threadConsole.join( );
@@ -840,7 +858,6 @@ int runPlayerAgent( ServerSettings *ss, PlayerSettings *ps, Formations *fs,
                      iReconnect );
   if( ! agent.c.isConnected( ) )
     return 1;  // no socket; the connection said why
-  agent.startSensing( );
   if( iMode >= 1 && iMode <= 8 )
     return agent.runConsole( std::cin );
   return agent.run( );

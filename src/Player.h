@@ -1,6 +1,8 @@
 #ifndef PLAYER_H
 #define PLAYER_H
 
+#include <signal.h>
+
 #include <atomic>
 #include <functional>
 #include <iostream>
@@ -19,10 +21,11 @@
 #include "WorldModel.h"
 
 // The decision layer of the agent. Its constructor joins the game; its main
-// loop is the perception-action cycle on the main thread: wait for new
-// server information, update the world model, let the behaviour of the
-// agent's positional role decide, decide whether to say something, and send
-// the cycle's commands at once when the cycle's visual message was used.
+// loop is the perception-action cycle, on the one thread that also receives:
+// wait until the cycle's information is in, update the world model, let the
+// behaviour of the agent's positional role decide, decide whether to say
+// something, and send the cycle's commands at once when the cycle's visual
+// message was used (else the sense handler sends them at the alarm).
 class Player : public BasicPlayer
 {
   VecPosition       v1;  // goalie after a catch: where it walks
@@ -72,9 +75,9 @@ public:
           PlayerSettings *ps, Formations *fs, const char *strTeamName,
           double dVersion, int iReconnect = -1 );
 
-  // Runs until the match is over (time over) or the server has been silent
-  // for server_time_out seconds.
-  void mainLoop( );
+  // Runs until the match is over (time over), the server has been silent
+  // for server_time_out seconds, or stopLoop; sense receives for it.
+  void mainLoop( SenseHandler *sense );
   // The referee has called time over: the match is finished.
   bool hasMatchEnded( ) const;
   void stopLoop( );
@@ -128,7 +131,6 @@ public:
 // handler, the sense handler and the player, which joins the game.
 class PlayerAgent
 {
-  std::thread m_threadSense;
   // what the environment asks to record of the traffic (null: nothing)
   std::unique_ptr<MessageRecorder> m_recorder;
 
@@ -146,16 +148,27 @@ public:
   PlayerAgent( const PlayerAgent & ) = delete;
   PlayerAgent &operator=( const PlayerAgent & ) = delete;
 
-  // Starts the sensing thread; stopSensing ends and joins it.
-  void startSensing( );
-  void stopSensing( );
-
-  // Runs the main loop until the server falls silent, then shuts the link
-  // down; returns the program's exit status.
+  // Runs the main loop until the match ends or the server falls silent (or
+  // SIGTERM or SIGINT comes), then shuts the link down; returns the
+  // program's exit status.
   int run( );
   // The same with the console reading in on a thread of its own; the run
   // ends with q or when the server falls silent.
   int runConsole( std::istream &in );
+};
+
+// While it lives, SIGTERM and SIGINT end the player's main loop (which then
+// prints the statistics) instead of the process.
+class StopOnSignal
+{
+  struct sigaction m_actionTerm;
+  struct sigaction m_actionInt;
+
+public:
+  explicit StopOnSignal( Player *player );
+  ~StopOnSignal( );
+  StopOnSignal( const StopOnSignal & ) = delete;
+  StopOnSignal &operator=( const StopOnSignal & ) = delete;
 };
 
 // Entry of the console thread: the player v reads the input until q or the

@@ -1,8 +1,10 @@
 #include "SenseHandler.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "ActHandler.h"
 #include "Logger.h"
@@ -366,9 +368,10 @@ const double VIEW_FREQ_WIDE = 2.0;
 
 SenseHandler::SenseHandler( Connection *c, WorldModel *wm, ServerSettings *ss,
                             PlayerSettings *ps )
-  : WM( wm ), SS( ss ), PS( ps ), connection( c ), iTimeSignal( 0 ),
-    iTriCounter( 0 ), m_iSeeCounter( 0 ), iSimStep( 0 ), m_bAlarmArmed( false ),
-    m_bAlarmStop( false ), m_tpReceived( std::chrono::steady_clock::now( ) ),
+  : WM( wm ), SS( ss ), PS( ps ), connection( c ), m_act( nullptr ),
+    iTimeSignal( 0 ), iTriCounter( 0 ), m_iSeeCounter( 0 ), iSimStep( 0 ),
+    m_bAlarmArmed( false ), m_bSeeDue( false ), m_timeDecided( -1, 0 ),
+    m_tpReceived( std::chrono::steady_clock::now( ) ),
     m_bStopListening( false ), m_iNrIgnored( 0 ), m_iNrMalformed( 0 ),
     m_limiterReports( SECONDS_BETWEEN_REPORTS ),
     m_limiterErrors( SECONDS_BETWEEN_SERVER_ERRORS )
@@ -377,15 +380,11 @@ SenseHandler::SenseHandler( Connection *c, WorldModel *wm, ServerSettings *ss,
   iTimeSignal = (int)( iSimStep * FRACTION_WAIT_BEFORE_FIRST_SENSE );
 }
 
-SenseHandler::~SenseHandler( )
+SenseHandler::~SenseHandler( ) = default;
+
+void SenseHandler::setCommandHandler( ActHandler *act )
 {
-  {
-    std::lock_guard<std::mutex> lock( mutex_alarm );
-    m_bAlarmStop = true;
-  }
-  cond_alarm.notify_one( );
-  if( m_threadAlarm.joinable( ) )
-    m_threadAlarm.join( );
+  m_act = act;
 }
 
 void *sense_callback( void *v )
@@ -394,6 +393,87 @@ void *sense_callback( void *v )
   SenseHandler *s = static_cast<SenseHandler *>( v );
   s->handleMessagesFromServer( );
   return nullptr;
+}
+
+bool SenseHandler::waitForDecision( const std::atomic<bool> &bContinue )
+{
+  using Clock = std::chrono::steady_clock;
+  // the longest single wait, so that a stop request is seen soon
+  const auto durMaxWait = std::chrono::milliseconds( 100 );
+  const auto durSilence = std::chrono::seconds( PS->getServerTimeOut( ) );
+  char       strBuf[MAX_MSG_SENSE];
+  auto       tpLastHeard = Clock::now( );
+  while( bContinue && ! m_bStopListening )
+  {
+    auto tpNow = Clock::now( );
+    // what has arrived comes before an alarm that is due: after a long
+    // decision a body message of the next cycle may be waiting, and the
+    // commands of a cycle that is over must not leave in the new one
+    if( m_bAlarmArmed && tpNow >= m_tpAlarm &&
+        ! connection->waitForMessageUntil( tpNow ) )
+    {
+      // the visual message did not come in time: decide on what is there,
+      // and the commands leave right after
+      if( ! hasDecidedThisCycle( ) )
+      {
+        m_timeDecided = WM->getCurrentTime( );
+        return true;
+      }
+      fireAlarm( );
+      continue;
+    }
+    if( tpNow - tpLastHeard >= durSilence )
+      return false;
+    auto tpWake = std::min( tpNow + durMaxWait, tpLastHeard + durSilence );
+    if( m_bAlarmArmed )
+      tpWake = std::min( tpWake, m_tpAlarm );
+    if( ! connection->waitForMessageUntil( tpWake ) )
+    {
+      if( ! connection->isConnected( ) )
+        return false;
+      // an error pending on the socket ends a wait early: no busy loop
+      std::this_thread::sleep_until( tpWake );
+      continue;
+    }
+    int iNrTaken = 0;
+    if( ! receiveAndAnalyze( strBuf, &iNrTaken ) )
+    {
+      ERROR_LINE << "receive error; stop listening";
+      return false;
+    }
+    // a stranger's datagrams, dropped, do not keep the player waiting
+    if( iNrTaken > 0 )
+      tpLastHeard = Clock::now( );
+    if( WM->takeNewInformation( ) && isDecisionDue( ) )
+    {
+      m_timeDecided = WM->getCurrentTime( );
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SenseHandler::hasDecidedThisCycle( ) const
+{
+  return m_timeDecided == WM->getCurrentTime( );
+}
+
+// Whether what just arrived completes the cycle's information. In the
+// synchronous mode the think message says so (the body, visual and hear
+// messages come before it). Otherwise the body message does in a cycle
+// without a visual message, and the visual message in the others; one that
+// comes after a decision but before the commands left is worth a second
+// decision, one after the commands left waits for the next cycle.
+bool SenseHandler::isDecisionDue( ) const
+{
+  if( SS->getSynchMode( ) || WM->getPlayMode( ) == PM_TIME_OVER )
+    return true;
+  Time timeNow = WM->getCurrentTime( );
+  bool bSeeIn = WM->getTimeLastRecvSeeMessage( ) == timeNow;
+  ActHandler *act = commandHandler( );
+  if( hasDecidedThisCycle( ) )
+    return bSeeIn && act != nullptr && act->getTimeLastSent( ) != timeNow;
+  return bSeeIn || ! m_bSeeDue || WM->isFullStateOn( );
 }
 
 void SenseHandler::handleMessagesFromServer( )
@@ -430,14 +510,19 @@ void SenseHandler::handleMessagesFromServer( )
 // body message; a teammate that kicked tells there where the ball goes. So
 // the update that the body message starts waits for them (at most
 // BURST_WAIT_MS per datagram, MAX_BURST_HEAR of them) and takes them in.
-bool SenseHandler::receiveAndAnalyze( char *strBuf )
+bool SenseHandler::receiveAndAnalyze( char *strBuf, int *piNrTaken )
 {
+  int iNrTaken = 0;
+  if( piNrTaken == nullptr )
+    piNrTaken = &iNrTaken;
+  *piNrTaken = 0;
   strBuf[0] = '\0';
   int iResult = connection->receiveMessage( strBuf, MAX_MSG_SENSE );
   if( iResult < 0 )
     return false;
   if( iResult == 0 || strBuf[0] == '\0' )
     return true;
+  ( *piNrTaken )++;
   if( ! isMessageOf( strBuf, "sense_body" ) )
   {
     analyzeMessage( strBuf );
@@ -460,6 +545,7 @@ bool SenseHandler::receiveAndAnalyze( char *strBuf )
     }
     if( iResult == 0 || strBuf[0] == '\0' )
       continue;
+    ( *piNrTaken )++;
     bHear = isMessageOf( strBuf, "hear" );
     analyzeMessage( strBuf );
   }
@@ -496,19 +582,23 @@ bool SenseHandler::setTimeSignal( )
     {
       case 0:  // the visual message comes early in this cycle
         dWait = PS->getFractionWaitSeeBegin( );
+        m_bSeeDue = true;
         iTriCounter = 0;
         break;
       case 1:  // it comes late
         dWait = PS->getFractionWaitSeeEnd( );
+        m_bSeeDue = true;
         break;
       default:  // none in this cycle
         dWait = PS->getFractionWaitNoSee( );
+        m_bSeeDue = false;
         break;
     }
   }
   else if( dFreq == VIEW_FREQ_WIDE )  // one visual message in three cycles
   {
-    if( iTriCounter % CYCLES_SEE_PATTERN != 0 )
+    m_bSeeDue = iTriCounter % CYCLES_SEE_PATTERN == 0;
+    if( ! m_bSeeDue )
       dWait = PS->getFractionWaitNoSee( );
     else
     {
@@ -517,7 +607,10 @@ bool SenseHandler::setTimeSignal( )
     }
   }
   else
+  {
     dWait = PS->getFractionWaitSeeEnd( );
+    m_bSeeDue = true;
+  }
 
   // a fraction from a settings file outside the cycle makes no sense
   if( ! ( dWait >= 0.0 ) )
@@ -539,41 +632,20 @@ int SenseHandler::getTimeSignal( ) const
 
 void SenseHandler::armAlarm( int iMicroSeconds )
 {
-  {
-    std::lock_guard<std::mutex> lock( mutex_alarm );
-    if( m_bAlarmStop )
-      return;
-    m_tpAlarm = m_tpReceived + std::chrono::microseconds( iMicroSeconds );
-    m_bAlarmArmed = true;
-    if( ! m_threadAlarm.joinable( ) )
-      m_threadAlarm = std::thread( &SenseHandler::alarmLoop, this );
-  }
-  cond_alarm.notify_one( );
+  m_tpAlarm = m_tpReceived + std::chrono::microseconds( iMicroSeconds );
+  m_bAlarmArmed = true;
 }
 
-void SenseHandler::alarmLoop( )
+ActHandler *SenseHandler::commandHandler( ) const
 {
-  std::unique_lock<std::mutex> lock( mutex_alarm );
-  while( ! m_bAlarmStop )
-  {
-    if( ! m_bAlarmArmed )
-      cond_alarm.wait( lock );
-    else if( std::chrono::steady_clock::now( ) < m_tpAlarm )
-      cond_alarm.wait_until( lock, m_tpAlarm );  // re-armed or due: look again
-    else
-    {
-      m_bAlarmArmed = false;
-      lock.unlock( );
-      alarmHandler( );
-      lock.lock( );
-    }
-  }
+  return m_act != nullptr ? m_act : ACT;
 }
 
-void SenseHandler::alarmHandler( )
+void SenseHandler::fireAlarm( )
 {
-  Log.logFromSignal( LOG_TIMING, "alarm handler!!" );
-  ActHandler *act = ACT;
+  m_bAlarmArmed = false;
+  Log.logWithTime( LOG_TIMING, "alarm handler!!" );
+  ActHandler *act = commandHandler( );
   if( act != nullptr )
     act->sendCommands( );
 }

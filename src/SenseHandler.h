@@ -3,10 +3,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 #include "Connection.h"
 #include "PlayerSettings.h"
@@ -15,7 +12,7 @@
 
 // Largest message received from the server, terminator included.
 const int MAX_MSG_SENSE = 4096;
-// How long the sensing thread waits for the next hear message behind a
+// How long the receiving loop waits for the next hear message behind a
 // body message. The server sends them right after the body messages of all
 // players; in matches on a busy machine they came up to 3 ms later.
 const int BURST_WAIT_MS = 3;
@@ -29,41 +26,42 @@ const int MAX_BURST_HEAR = 8;
 const int MAX_CYCLE_IN_MESSAGE = 10000000;
 
 struct ParamKey;
+class ActHandler;
 
-// Receives every message of the server on the sensing thread, parses it and
-// stores what it says in the world model, and keeps the cycle's send timing:
-// at each body message it arms the alarm, at which the sender thread sends
-// the queued commands (61, 70 or 85 percent of a cycle later by default,
-// depending on where the cycle lies in the pattern of visual messages).
+// Receives every message of the server, parses it and stores what it says in
+// the world model, and keeps the cycle's send timing: at each body message
+// it arms the alarm, at which the queued commands go out (61, 70 or 85
+// percent of a cycle later by default, depending on where the cycle lies in
+// the pattern of visual messages).
 //
-// Threads:
-// - the sensing thread runs handleMessagesFromServer; every parser holds the
-//   world model's store lock while it stores, so the main thread's update
-//   sees a message completely or not at all;
-// - the sender thread (started at the first alarm) waits for the deadline
-//   that setTimeSignal arms, then calls ACT->sendCommands(); arming again
-//   replaces a pending deadline. It logs only through Log.logFromSignal.
-// The destructor stops the sender thread; stopListening ends the receive
-// loop (within 100 ms), so the owner can join the sensing thread.
+// A player runs it on its one thread: waitForDecision receives until the
+// cycle's information is complete (or the alarm is due), sends at the alarm,
+// and hands over to the deciding code once per cycle. A task switch per
+// datagram cost more than the whole decision, so nothing is handed between
+// threads. The coach still runs handleMessagesFromServer on a sensing thread
+// of its own; every parser holds the world model's store lock while it
+// stores, so a reader on another thread (the coach, the console) sees a
+// message completely or not at all.
 class SenseHandler
 {
   WorldModel     *WM;
   ServerSettings *SS;
   PlayerSettings *PS;
   Connection     *connection;
+  ActHandler     *m_act;  // sends at the alarm; null: the process's ACT
 
   int iTimeSignal;    // delay of the alarm after the body message, us
   int iTriCounter;    // place in the three-cycle pattern of visual messages
   int m_iSeeCounter;  // visual messages in the current cycle
   int iSimStep;       // simulator step, us
 
-  // The alarm: the sender thread waits until m_tpAlarm while armed.
-  std::thread                           m_threadAlarm;
-  std::mutex                            mutex_alarm;
-  std::condition_variable               cond_alarm;
+  // The alarm: while armed, the queued commands go out at m_tpAlarm.
   bool                                  m_bAlarmArmed;
-  bool                                  m_bAlarmStop;
   std::chrono::steady_clock::time_point m_tpAlarm;
+  // whether a visual message is due in the cycle of the last body message
+  bool m_bSeeDue;
+  // the cycle for which the deciding code was last woken
+  Time m_timeDecided;
 
   // when the message being analysed was received; the alarm counts from it
   std::chrono::steady_clock::time_point m_tpReceived;
@@ -77,8 +75,10 @@ class SenseHandler
   std::function<void( const char * )> m_answerHandler;
 
   void armAlarm( int iMicroSeconds );
-  void alarmLoop( );
-  void alarmHandler( );
+  void        fireAlarm( );
+  ActHandler *commandHandler( ) const;
+  bool isDecisionDue( ) const;
+  bool hasDecidedThisCycle( ) const;
   void reportMalformed( const char *strFunction, const char *strWhy,
                         const char *strMsg );
   void reportIgnored( const char *strMsg );
@@ -113,22 +113,37 @@ public:
                 PlayerSettings *ps );
   ~SenseHandler( );
   SenseHandler( const SenseHandler & ) = delete;
+  // The command handler that sends the queue at the alarm (by default the
+  // process's one, ACT).
+  void setCommandHandler( ActHandler *act );
   SenseHandler &operator=( const SenseHandler & ) = delete;
 
-  // The receive loop; returns after stopListening or a receive error.
+  // The player's receive-and-decide loop: receives and analyses the
+  // server's messages and sends the queued commands at the alarm, until the
+  // deciding code should run for the current cycle: true then (once the
+  // body message, the visual message when one is due and the hear messages
+  // behind them are in, at the think message in synchronous mode, or at the
+  // alarm when the visual message is late; and at time over). False when
+  // the server has been silent for server_time_out seconds, on a receive
+  // error, or soon after bContinue turned false.
+  bool waitForDecision( const std::atomic<bool> &bContinue );
+
+  // The receive loop of a sensing thread (the coach's); returns after
+  // stopListening or a receive error.
   void handleMessagesFromServer( );
   // Receives one datagram (there must be one) into strBuf, of
   // MAX_MSG_SENSE characters, and analyses it; after a body message also
-  // the hear messages that follow it at once. False on a receive error.
-  bool receiveAndAnalyze( char *strBuf );
+  // the hear messages that follow it at once. False on a receive error;
+  // *piNrTaken (when given) counts the datagrams taken from the server.
+  bool receiveAndAnalyze( char *strBuf, int *piNrTaken = nullptr );
   void stopListening( );
 
   bool setTimeSignal( );
   int  getTimeSignal( ) const;
 
   bool analyzeMessage( char *strMsg );
-  // Called on the sensing thread with every ok, error and warning message;
-  // set it before the sensing thread starts.
+  // Called with every ok, error and warning message, on the receiving
+  // thread; set it before receiving starts.
   void setAnswerHandler( std::function<void( const char * )> h );
   bool analyzeSeeMessage( char *strMsg );
   bool analyzeSeeGlobalMessage( char *strMsg );

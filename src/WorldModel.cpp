@@ -1548,6 +1548,14 @@ ObjectT WorldModel::getOwnGoalieType( ) const
 /************************ waiting for new information ************************/
 /*****************************************************************************/
 
+bool WorldModel::takeNewInformation( )
+{
+  std::lock_guard<std::mutex> lock( mutex_newInfo );
+  bool                        bNew = bNewInfo;
+  bNewInfo = false;
+  return bNew;
+}
+
 bool WorldModel::waitForNewInformation( )
 {
   std::unique_lock<std::mutex> lock( mutex_newInfo );

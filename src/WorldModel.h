@@ -33,8 +33,10 @@ const int MAX_COLOR_STRING = 8;
 // The agent's picture of the match: one record per object, the game state,
 // the commands sent and their counters, the raw texts of the last messages.
 //
-// Threads:
-// - The sensing thread stores what arrives: the raw texts (storeSeeMessage,
+// Threads: a player receives, updates and decides on one thread; the coach
+// receives on a sensing thread of its own, and a console thread may read
+// and queue at any time. So:
+// - The receiving side stores what arrives: the raw texts (storeSeeMessage,
 //   storeSenseMessage, storeHearMessage, storePlayerMessage), their times
 //   (setTimeLastSeeMessage, setTimeLastSenseMessage,
 //   setTimeLastSeeGlobalMessage), referee and init information (setPlayMode,
@@ -47,7 +49,8 @@ const int MAX_COLOR_STRING = 8;
 //   updateAfterSenseMessage, which takes the lock itself. The sensing thread
 //   holds lockStore() while it stores one message,
 //   so a message is seen by the main thread either completely or not at all.
-// - The main thread waits in waitForNewInformation, then runs updateAll,
+// - The deciding side learns of it with takeNewInformation (a player's own
+//   loop) or waits in waitForNewInformation (the coach), then runs updateAll,
 //   which takes the same lock; it should keep holding lockStore() while it
 //   decides on the updated picture, so the sensing thread cannot change the
 //   play mode or a record underneath it.
@@ -447,6 +450,8 @@ public:
 
   // ---- waiting for new information ---------------------------------------
   bool          waitForNewInformation (                                    );
+  // Whether new information came since the last call (or wait); clears it.
+  bool          takeNewInformation    (                                    );
 
   // ---- update cycle ------------------------------------------------------
   bool          updateAll             (                                    );

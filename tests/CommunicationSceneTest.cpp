@@ -66,7 +66,6 @@ std::string number( double d )
     PlayerAgent agent( &ss, &ps, &fs, "127.0.0.1", iPort, TEAM, 9.3, -1 );
     agent.bp.setDecision( []( BasicPlayer & ) { return SoccerCommand( CMD_ILLEGAL ); },
                           true );
-    agent.startSensing( );
     agent.run( );
   }
   _exit( 0 );
@@ -158,7 +157,6 @@ struct HearingScene
     agent->bp.setDecision( [this, agent]( BasicPlayer & ) {
       return decide( agent->wm );
     } );
-    agent->startSensing( );
     thread = std::thread( [agent] { agent->run( ); } );
 
     // both join (one after the other); the listener knows its number

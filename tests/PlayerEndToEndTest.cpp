@@ -249,7 +249,6 @@ TEST(ThreadedPlayer, JoinsPlaysAndShutsDownWhenTheServerFallsSilent )
     CaptureStream out( std::cout );
     agent.reset( new PlayerAgent( &ss, &ps, &fs, "127.0.0.1", server.port( ),
                                   "Quellor", 9.3, -1 ) );
-    agent->startSensing( );
     server.startStream( &agent->a );
     EXPECT_EQ( 0, agent->run( ) );     // returns once the server is silent
     strOut = out.text( );

@@ -3,6 +3,7 @@
 // from there is heard (none is dropped as a stranger's), until the server
 // ends and the programs shut down cleanly.
 
+#include <algorithm>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -100,8 +101,12 @@ TEST( RealServer, PlayerAndCoachHearTheServerOnItsOwnPortsAndShutDownCleanly )
   EXPECT_NE( std::string::npos, strPlayerLog.find( "(init l 1 before_kick_off)" ) )
     << strPlayerLog.substr( 0, 3000 );
   EXPECT_NE( std::string::npos, strPlayerLog.find( "(server_param " ) );
-  EXPECT_NE( std::string::npos, strPlayerLog.find( "(sense_body 10 " ) )
-    << strPlayerLog.substr( 0, 3000 );
+  // it followed the match to its end (time over comes before the last body
+  // message, and then it leaves)
+  EXPECT_NE( std::string::npos, strPlayerLog.find( "(sense_body 9 " ) );
+  EXPECT_NE( std::string::npos, strPlayerLog.find( "(hear 10 referee time_over)" ) )
+    << strPlayerLog.substr( strPlayerLog.size( ) -
+                            std::min<size_t>( 3000, strPlayerLog.size( ) ) );
 
   EXPECT_EQ( 0, resultCoach.iStatus );
   // the rest of the coach's init answer goes to the error stream; with one

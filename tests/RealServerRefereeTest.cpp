@@ -122,7 +122,6 @@ struct RefereeScene
     PlayerAgent *a = agent.get( );
     a->bp.setDecision(
         [this, a]( BasicPlayer & ) { return decide( a->bp, a->wm ); } );
-    a->startSensing( );
     thread = std::thread( [a] { a->run( ); } );
     for( int i = 0; i < 200 && agentNumber( ) == 0; i++ )
       if( ! step( ) )

@@ -1,7 +1,9 @@
-// The server's parameter messages arrive on the sensing thread while the main
-// loop runs and reads the same settings (its pauses, the cycle's decision,
-// the drawing period). Run under the thread sanitizer (./run-tests --tsan)
-// this shows that the hand-over is race-free.
+// The server's parameter messages arrive between the body messages while the
+// main loop runs and reads the same settings (its pauses, the cycle's
+// decision, the drawing period): each change is taken, the last one holds.
+// The player receives on its loop's own thread; run under the thread
+// sanitizer (./run-tests --tsan) this shows that no other thread of the
+// player touches them.
 
 #include <atomic>
 #include <chrono>
@@ -74,7 +76,6 @@ TEST(ThreadedServerParams, ArriveWhileTheMainLoopRunsWithoutARace )
     CaptureStream err( std::cerr );   // the partial parameter messages
     PlayerAgent agent( &ss, &ps, &fs, "127.0.0.1", peerInit.port( ), "Quellor",
                        9.3, -1 );
-    agent.startSensing( );
     iResult = agent.run( );           // returns once the server is silent
   }
   server.join( );

@@ -134,7 +134,6 @@ bool SceneHarness::openSession( )
   agent->bp.setDecision( [this, agent]( BasicPlayer &player ) {
     return decide( player, agent->wm, agent->a );
   } );
-  agent->startSensing( );
   s.thread = std::thread( [agent] { agent->run( ); } );
 
   // the agent decides once it has joined; then the match can go on
