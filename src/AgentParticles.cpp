@@ -46,17 +46,26 @@ void AgentParticles::move( VecPosition vel, bool bAfterSense )
 int AgentParticles::keepSeenFrom( int iNrLeft, VecPosition posFlag, double dMin,
                                   double dMax, AngDeg angFlag )
 {
-  int iNrKept = 0;
+  // Kept: the flag lies between dMin and dMax and within MAX_ANGLE_DIFF of
+  // the direction angFlag, as seen from the particle. Both tests on squares
+  // and a dot product: a square root and an arc tangent for each of the
+  // particles and flags were the most of the localisation's time.
+  const double dMinSq = dMin > 0 ? dMin * dMin : 0.0;
+  const double dMaxSq = dMax > 0 ? dMax * dMax : 0.0;
+  const double dCos = cos( Deg2Rad( MAX_ANGLE_DIFF ) );
+  const double dCosSq = dCos * dCos;
+  const double dDirX = cos( Deg2Rad( angFlag ) );
+  const double dDirY = sin( Deg2Rad( angFlag ) );
+  int          iNrKept = 0;
   for( int i = 0; i < std::min( iNrLeft, NR_PARTICLES ); i++ )
   {
-    VecPosition posDiff = posFlag - m_positions[i];
-    double      dDist = posDiff.getMagnitude( );
-    // the direction (an arc tangent) only for particles at the distance
-    if( ! ( dDist > dMin && dDist < dMax ) )
+    double dX = posFlag.getX( ) - m_positions[i].getX( );
+    double dY = posFlag.getY( ) - m_positions[i].getY( );
+    double dDistSq = dX * dX + dY * dY;
+    if( ! ( dDistSq > dMinSq && dDistSq < dMaxSq ) )
       continue;
-    AngDeg angDiff = VecPosition::normalizeAngle( posDiff.getDirection( ) -
-                                                  angFlag );
-    if( fabs( angDiff ) <= MAX_ANGLE_DIFF )
+    double dDot = dX * dDirX + dY * dDirY;
+    if( dDot >= 0 && dDot * dDot >= dDistSq * dCosSq )
       m_positions[iNrKept++] = m_positions[i];
   }
   return iNrKept;

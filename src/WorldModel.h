@@ -572,6 +572,8 @@ public:
   bool          wasCollision          (                                    ) const;
   Time          getTimeLastCollision  (                                    ) const;
   bool          isPerformedKick       (                                    ) const;
+  // The opponent that the dead reckoning lets run for the ball.
+  ObjectT       getFastestOpponentForDeadReckoning(                        );
 
   // ---- Action prediction (WorldModelPredict.cpp) --------------------------
   // The server's one-cycle motion without noise. State is passed by pointer

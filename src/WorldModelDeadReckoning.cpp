@@ -331,8 +331,7 @@ bool WorldModel::updateDynamicObjectForNextCycle( ObjectT obj, int iCycles )
     // the ball along the field.
     VecPosition velBall = getGlobalVelocity( OBJECT_BALL );
     VecPosition posBall = getBallPos( );
-    bool        bFastest = iNr > 0 && getFastestInSetTo( OBJECT_SET_OPPONENTS,
-                                                         OBJECT_BALL ) == obj;
+    bool bFastest = iNr > 0 && getFastestOpponentForDeadReckoning( ) == obj;
     bool        bDeadBall = isDeadBallUs( ) || isDeadBallThem( );
     for( int i = 0; i < iNr; i++ )
     {
@@ -356,4 +355,17 @@ bool WorldModel::updateDynamicObjectForNextCycle( ObjectT obj, int iCycles )
   object->setGlobalVelocity( vel, getCurrentTime( ) );
   object->setGlobalPosition( pos, getCurrentTime( ) );
   return true;
+}
+
+ObjectT WorldModel::getFastestOpponentForDeadReckoning( )
+{
+  // The last cycle's sweep will do: a sweep here would run on a picture only
+  // half moved, and the decision sweeps again on the whole one. Only
+  // without a recent sweep is one made now.
+  const Feature &feature = m_features[FEATURE_FASTEST_OPPONENT_TO_BALL];
+  Time           timeSweep = feature.getTimeSense( );
+  if( timeSweep.getTime( ) >= 0 && getCurrentTime( ) - timeSweep >= 0 &&
+      getCurrentTime( ) - timeSweep <= 1 )
+    return feature.getObject( );
+  return getFastestInSetTo( OBJECT_SET_OPPONENTS, OBJECT_BALL );
 }
