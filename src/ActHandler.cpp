@@ -115,7 +115,7 @@ Time ActHandler::getTimeLastSent( ) const
   return m_timeLastSent;
 }
 
-bool ActHandler::sendCommands( )
+bool ActHandler::sendCommands( bool bDone )
 {
   // store lock first (the world model's times and command slots), then the
   // queue: the same order as the main thread, which queues while holding
@@ -188,9 +188,15 @@ bool ActHandler::sendCommands( )
     Log.logFromSignal( LOG_TIMING, " no action in queue??" );
     return false;
   }
+  // the server reads the commands of a datagram in turn: the end of the
+  // cycle's commands rides along instead of costing a datagram of its own
+  bool bDoneApart = bDone && ! appendCommandText( strMsg, sizeof( strMsg ),
+                                                  "(done)" );
 
   m_timeLastSent = timeNow;
   connection->sendMessage( strMsg );
+  if( bDoneApart )
+    connection->sendMessage( "(done)" );
   Log.logFromSignal( LOG_TIMING, " send queued action to server: %s", strMsg );
 
   // hand the sent commands to the world model, which checks at the next

@@ -50,8 +50,10 @@ public:
   bool          isQueueEmpty( ) const;
   SoccerCommand getPrimaryCommand( ) const;
 
-  // Sends the queued commands as the cycle's one datagram.
-  bool sendCommands( );
+  // Sends the queued commands as the cycle's one datagram; with bDone
+  // followed by (done) (the synchronous mode's end of the agent's cycle).
+  // False when nothing was sent.
+  bool sendCommands( bool bDone = false );
   // The cycle whose datagram of commands left last.
   Time getTimeLastSent( ) const;
 

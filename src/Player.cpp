@@ -396,16 +396,17 @@ void Player::decideForCycle( )
     Log.logWithTime( LOG_MAIN_LOOP,
                      "  determined action; waiting for new info" );
     bool bSynch = SS->getSynchMode( );
-    if( WM->getCurrentTime( ) == WM->getTimeLastSeeMessage( ) ||
-        ( bSynch && WM->getRecvThink( ) ) )
+    bool bDone = bSynch && WM->getRecvThink( );
+    if( WM->getCurrentTime( ) == WM->getTimeLastSeeMessage( ) || bDone )
     {
       Log.logWithTime( LOG_MAIN_LOOP, "  send messages directly" );
-      ACT->sendCommands( );
+      bool bSent = ACT->sendCommands( bDone );
       Log.logWithTime( LOG_MAIN_LOOP, "  sent messages directly" );
       if( bSynch )
       {
         WM->processRecvThink( false );
-        ACT->sendMessageDirect( "(done)" );
+        if( ! ( bDone && bSent ) )
+          ACT->sendMessageDirect( "(done)" );
       }
     }
   }

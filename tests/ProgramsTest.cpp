@@ -2,6 +2,9 @@
 // how they exit and what they send to a fake server.
 
 
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -228,6 +231,48 @@ TEST( Programs, PlayerLogsWhatTheServerSendsFromItsNewPort )
              + strPort + "\nStarting to listen for server messages\n"
              "(init l 2 before_kick_off)\n", readFile( strLog ) );
   std::remove( strLog.c_str( ) );
+}
+
+// Stopped by SIGTERM or SIGINT mid-match (a match runner cleaning up, Ctrl-C),
+// a player still prints its statistics and leaves a complete log.
+TEST( Programs, PlayerStoppedBySignalPrintsItsStatisticsAndFlushesItsLog )
+{
+  for( int iSignal : { SIGTERM, SIGINT } )
+  {
+    SCOPED_TRACE( iSignal == SIGTERM ? "SIGTERM" : "SIGINT" );
+    UdpPeer server;
+    UdpPeer serverNewPort;
+    const std::string strPort = std::to_string( server.port( ) );
+    const std::string strLog  = testing::TempDir( ) + "programs_player_signal.txt";
+    Program program( PLAYER_BIN, { "-l", "1", "-o", strLog, "-n", "2", "-h",
+                                   "127.0.0.1", "-p", strPort, "-c", LONGER_WAIT,
+                                   "-f", FORMATIONS } );
+    std::string strMsg;
+    ASSERT_TRUE( server.receive( &strMsg, GUARD_MS ) );
+    serverNewPort.setPeer( server.peer( ) );
+    EXPECT_TRUE( serverNewPort.reply( "(init l 2 before_kick_off)" ) );
+    for( int iCycle = 1; iCycle <= 5; iCycle++ )
+    {
+      EXPECT_TRUE( serverNewPort.reply(
+          "(sense_body " + std::to_string( iCycle ) +
+          " (view_mode high normal) (stamina 8000 1) (speed 0 0) (head_angle 0)"
+          " (kick 0) (dash 0) (turn 0) (say 0) (turn_neck 0) (catch 0) (move 0)"
+          " (change_view 0))" ) );
+      usleep( 20 * 1000 );
+    }
+    // the player answers the language message once it has joined: then it
+    // is in its loop
+    EXPECT_TRUE( serverNewPort.receive( &strMsg, GUARD_MS ) );
+    usleep( 100 * 1000 );
+    program.signal( iSignal );
+    RunResult result = program.finish( );
+
+    EXPECT_EQ( 0, result.iStatus );
+    EXPECT_EQ( 0u, result.strOut.find( "Shutting down player 2\n" ) ) << result.strOut;
+    EXPECT_NE( std::string::npos, result.strOut.find( "   CPU time: " ) ) << result.strOut;
+    EXPECT_NE( std::string::npos, readFile( strLog ).find( "(sense_body 5 " ) );
+    std::remove( strLog.c_str( ) );
+  }
 }
 
 // A server that cannot be reached at all, or a value the scan refuses, ends
