@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -114,7 +115,9 @@ bool isLoopback( struct in_addr addr )
 /*****************************************************************************/
 
 Connection::Connection( )
-  : m_iPeer( 0 ), m_iMaxMsgSize( 2048 ), m_recorder( nullptr )
+  : m_iPeer( 0 ), m_iMaxMsgSize( 2048 ), m_recorder( nullptr ),
+    m_batchData( (size_t)RECEIVE_BATCH * RECEIVE_SLOT ), m_iBatchCount( 0 ),
+    m_iBatchNext( 0 )
 {
   m_sock.socketfd = -1;
   memset( &m_sock.serv_addr, 0, sizeof( m_sock.serv_addr ) );
@@ -168,6 +171,8 @@ bool Connection::isServerAddressUsable( const char *strHost, int iPort )
 bool Connection::connect( const char *host, int port )
 {
   disconnect( );  // a second connect must not leak the first socket
+  m_iBatchCount = 0;  // nor hand out what the first one received
+  m_iBatchNext = 0;
 
   const char    *strHost = ( host != nullptr ) ? host : "";
   struct in_addr addrHost;
@@ -274,53 +279,96 @@ int Connection::receiveMessage( char *msg, int maxsize )
   if( fd == -1 )
     return -1;
 
-  struct sockaddr_in from;
-  memset( &from, 0, sizeof( from ) );
-  socklen_t fromlen = sizeof( from );
-  // MSG_TRUNC makes the result the datagram's real length, so that an
+  if( m_iBatchNext >= m_iBatchCount )
+  {
+    int iFetched = fetchBatch( fd );
+    if( iFetched <= 0 )
+      return iFetched;
+  }
+  int i = m_iBatchNext++;
+  return acceptDatagram( &m_batchData[(size_t)i * RECEIVE_SLOT],
+                         m_batchLength[i], m_batchFrom[i], msg, maxsize );
+}
+
+// Waits for the first datagram, then takes whatever else waits already.
+// The number taken, 0 when interrupted, -1 on an error of the link.
+int Connection::fetchBatch( int fd )
+{
+  struct mmsghdr headers[RECEIVE_BATCH];
+  struct iovec   iovecs[RECEIVE_BATCH];
+  memset( headers, 0, sizeof( headers ) );
+  for( int i = 0; i < RECEIVE_BATCH; i++ )
+  {
+    iovecs[i].iov_base = &m_batchData[(size_t)i * RECEIVE_SLOT];
+    iovecs[i].iov_len = RECEIVE_SLOT;
+    memset( &m_batchFrom[i], 0, sizeof( m_batchFrom[i] ) );
+    headers[i].msg_hdr.msg_name = &m_batchFrom[i];
+    headers[i].msg_hdr.msg_namelen = sizeof( m_batchFrom[i] );
+    headers[i].msg_hdr.msg_iov = &iovecs[i];
+    headers[i].msg_hdr.msg_iovlen = 1;
+  }
+  m_iBatchCount = 0;
+  m_iBatchNext = 0;
+  // MSG_TRUNC makes each length the datagram's real one, so that an
   // oversized datagram is seen as such instead of arriving cut off
-  ssize_t n = recvfrom( fd, msg, (size_t)maxsize, MSG_TRUNC,
-                        (struct sockaddr *)&from, &fromlen );
+  int n = recvmmsg( fd, headers, RECEIVE_BATCH, MSG_WAITFORONE | MSG_TRUNC,
+                    nullptr );
   if( n < 0 )
   {
-    msg[0] = '\0';
     // an interrupted receive is not a broken link
     if( errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR )
       return 0;
     return -1;
   }
+  for( int i = 0; i < n; i++ )
+    m_batchLength[i] = ( headers[i].msg_len > (unsigned)INT_MAX )
+                           ? INT_MAX
+                           : (int)headers[i].msg_len;
+  m_iBatchCount = n;
+  return n;
+}
 
-  int         iLength = ( n > INT_MAX ) ? INT_MAX : (int)n;
+// Hands one fetched datagram to the caller when it comes from the server
+// and fits msg (maxsize bytes, the terminator included): 1, else 0 (the
+// datagram is dropped and reported).
+int Connection::acceptDatagram( const char *data, int iLength,
+                                const struct sockaddr_in &from, char *msg,
+                                int maxsize )
+{
   uint64_t    iPeer = loadPeer( &m_iPeer );
   const char *strWhy = whyNotFromServer( from, iPeer );
   if( strWhy != nullptr )
   {
-    msg[0] = '\0';
     reportDropped( strWhy, from, iLength );
     return 0;
   }
 
   // the text must end inside the buffer: either the datagram leaves room
   // for the terminator, or it fills the buffer and ends in its own zero
-  bool bFits = n < maxsize || ( n == maxsize && msg[maxsize - 1] == '\0' );
+  int  iKept = std::min( iLength, RECEIVE_SLOT );
+  bool bFits = iLength == iKept &&
+               ( iLength < maxsize ||
+                 ( iLength == maxsize && data[maxsize - 1] == '\0' ) );
   if( ! bFits )
   {
-    msg[0] = '\0';
-    char strWhy[64];
-    snprintf( strWhy, sizeof( strWhy ), "longer than %d bytes", maxsize - 1 );
-    reportDropped( strWhy, from, iLength );
+    char strTooLong[64];
+    snprintf( strTooLong, sizeof( strTooLong ), "longer than %d bytes",
+              maxsize - 1 );
+    reportDropped( strTooLong, from, iLength );
     return 0;
   }
 
   // the answer to a join fixes who the server is from now on; a sender
   // that marks a new join meanwhile leaves the word changed and wins
-  if( ( iPeer & PEER_AWAITED ) != 0 && n > 0 )
+  if( ( iPeer & PEER_AWAITED ) != 0 && iLength > 0 )
     __atomic_compare_exchange_n( &m_iPeer, &iPeer, packPeer( from, PEER_KNOWN ),
                                  false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE );
-  msg[( n < maxsize ) ? n : maxsize - 1] = '\0';
-  if( m_recorder != nullptr && n > 0 )
+  int iCopied = std::min( iLength, maxsize - 1 );
+  memcpy( msg, data, (size_t)iCopied );
+  msg[iCopied] = '\0';
+  if( m_recorder != nullptr && iLength > 0 )
     m_recorder->received( msg );
-  return ( n > 0 ) ? 1 : 0;
+  return ( iLength > 0 ) ? 1 : 0;
 }
 
 bool Connection::sendMessage( const char *msg )
@@ -367,6 +415,8 @@ bool Connection::waitForMessageUntil(
   int fd = loadFd( &m_sock.socketfd );
   if( fd == -1 )
     return false;
+  if( m_iBatchNext < m_iBatchCount )
+    return true;  // fetched already
   for( ;; )
   {
     struct pollfd pfd;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include <iostream>
+#include <vector>
 
 #include "Logger.h"
 
@@ -46,6 +47,22 @@ class Connection
   int              m_iMaxMsgSize;
   ReportLimiter    m_limiterDropped;  // used by the receiving thread only
   MessageRecorder *m_recorder;        // null: nothing is recorded
+
+  // Datagrams taken from the socket together and not handed out yet: one
+  // system call fetches all that wait (the server sends a cycle's messages
+  // in a burst). Used by the receiving thread only.
+  static const int  RECEIVE_BATCH = 8;
+  static const int  RECEIVE_SLOT = 8192;  // bytes kept of each datagram
+  std::vector<char> m_batchData;          // RECEIVE_BATCH slots
+  struct sockaddr_in m_batchFrom[RECEIVE_BATCH];
+  int                m_batchLength[RECEIVE_BATCH];  // real lengths
+  int                m_iBatchCount;
+  int                m_iBatchNext;
+
+  int         fetchBatch( int fd );
+  int         acceptDatagram( const char *data, int iLength,
+                              const struct sockaddr_in &from, char *msg,
+                              int maxsize );
 
   void        reportDropped( const char *strWhy, const struct sockaddr_in &from,
                              int iLength );
