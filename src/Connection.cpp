@@ -117,7 +117,7 @@ bool isLoopback( struct in_addr addr )
 Connection::Connection( )
   : m_iPeer( 0 ), m_iMaxMsgSize( 2048 ), m_recorder( nullptr ),
     m_batchData( (size_t)RECEIVE_BATCH * RECEIVE_SLOT ), m_iBatchCount( 0 ),
-    m_iBatchNext( 0 )
+    m_iBatchNext( 0 ), m_iReceiveTimeoutMs( 0 )
 {
   m_sock.socketfd = -1;
   memset( &m_sock.serv_addr, 0, sizeof( m_sock.serv_addr ) );
@@ -173,6 +173,7 @@ bool Connection::connect( const char *host, int port )
   disconnect( );  // a second connect must not leak the first socket
   m_iBatchCount = 0;  // nor hand out what the first one received
   m_iBatchNext = 0;
+  m_iReceiveTimeoutMs = 0;
 
   const char    *strHost = ( host != nullptr ) ? host : "";
   struct in_addr addrHost;
@@ -288,6 +289,22 @@ int Connection::receiveMessage( char *msg, int maxsize )
   int i = m_iBatchNext++;
   return acceptDatagram( &m_batchData[(size_t)i * RECEIVE_SLOT],
                          m_batchLength[i], m_batchFrom[i], msg, maxsize );
+}
+
+bool Connection::setReceiveTimeout( int iMs )
+{
+  int fd = loadFd( &m_sock.socketfd );
+  if( fd == -1 || iMs < 0 )
+    return false;
+  if( iMs == m_iReceiveTimeoutMs )
+    return true;
+  struct timeval tv;
+  tv.tv_sec = iMs / 1000;
+  tv.tv_usec = ( iMs % 1000 ) * 1000;
+  if( setsockopt( fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof( tv ) ) != 0 )
+    return false;
+  m_iReceiveTimeoutMs = iMs;
+  return true;
 }
 
 // Waits for the first datagram, then takes whatever else waits already.

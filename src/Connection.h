@@ -58,6 +58,7 @@ class Connection
   int                m_batchLength[RECEIVE_BATCH];  // real lengths
   int                m_iBatchCount;
   int                m_iBatchNext;
+  int                m_iReceiveTimeoutMs;  // the socket's, 0: none
 
   int         fetchBatch( int fd );
   int         acceptDatagram( const char *data, int iLength,
@@ -87,6 +88,10 @@ public:
   bool isConnected( ) const;
 
   int  receiveMessage( char *msg, int maxsize );
+  // A receive with nothing waiting gives up after iMs milliseconds (0:
+  // waits for ever, the default); then receiveMessage gives 0. One system
+  // call when the time-out changes.
+  bool setReceiveTimeout( int iMs );
   bool sendMessage( const char *msg );
 
   // Waits at most iMilliSec milliseconds for a datagram to arrive; true

@@ -424,17 +424,24 @@ bool SenseHandler::waitForDecision( const std::atomic<bool> &bContinue )
     }
     if( tpNow - tpLastHeard >= durSilence )
       return false;
-    auto tpWake = std::min( tpNow + durMaxWait, tpLastHeard + durSilence );
+    // With an alarm to keep, the wait ends at it; without one (always in
+    // the synchronous mode) the receive itself waits, up to the socket's
+    // time-out, which saves a system call per datagram.
     if( m_bAlarmArmed )
-      tpWake = std::min( tpWake, m_tpAlarm );
-    if( ! connection->waitForMessageUntil( tpWake ) )
     {
-      if( ! connection->isConnected( ) )
-        return false;
-      // an error pending on the socket ends a wait early: no busy loop
-      std::this_thread::sleep_until( tpWake );
-      continue;
+      auto tpWake = std::min( { tpNow + durMaxWait, tpLastHeard + durSilence,
+                                m_tpAlarm } );
+      if( ! connection->waitForMessageUntil( tpWake ) )
+      {
+        if( ! connection->isConnected( ) )
+          return false;
+        // an error pending on the socket ends a wait early: no busy loop
+        std::this_thread::sleep_until( tpWake );
+        continue;
+      }
     }
+    else
+      connection->setReceiveTimeout( (int)durMaxWait.count( ) );
     int iNrTaken = 0;
     if( ! receiveAndAnalyze( strBuf, &iNrTaken ) )
     {
@@ -531,7 +538,8 @@ bool SenseHandler::receiveAndAnalyze( char *strBuf, int *piNrTaken )
 
   WM->holdNewInformation( true );
   analyzeMessage( strBuf );
-  bool bHear = true;
+  // in the synchronous mode the think message comes after all of them
+  bool bHear = ! SS->getSynchMode( );
   for( int i = 0; i < MAX_BURST_HEAR && bHear &&
                   connection->waitForMessage( BURST_WAIT_MS );
        i++ )
