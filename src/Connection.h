@@ -51,14 +51,15 @@ class Connection
   // Datagrams taken from the socket together and not handed out yet: one
   // system call fetches all that wait (the server sends a cycle's messages
   // in a burst). Used by the receiving thread only.
-  static const int  RECEIVE_BATCH = 8;
-  static const int  RECEIVE_SLOT = 8192;  // bytes kept of each datagram
+  static constexpr int RECEIVE_BATCH = 8;
+  static constexpr int RECEIVE_SLOT = 8192;  // bytes kept of each datagram
   std::vector<char> m_batchData;          // RECEIVE_BATCH slots
   struct sockaddr_in m_batchFrom[RECEIVE_BATCH];
   int                m_batchLength[RECEIVE_BATCH];  // real lengths
   int                m_iBatchCount;
   int                m_iBatchNext;
   int                m_iReceiveTimeoutMs;  // the socket's, 0: none
+  long               m_iNrFetches;         // receive calls that took some
 
   int         fetchBatch( int fd );
   int         acceptDatagram( const char *data, int iLength,
@@ -92,6 +93,9 @@ public:
   // waits for ever, the default); then receiveMessage gives 0. One system
   // call when the time-out changes.
   bool setReceiveTimeout( int iMs );
+  // How many times datagrams were taken from the socket (each time all
+  // that waited).
+  long getNrFetches( ) const;
   bool sendMessage( const char *msg );
 
   // Waits at most iMilliSec milliseconds for a datagram to arrive; true

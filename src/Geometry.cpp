@@ -218,9 +218,14 @@ VecPosition VecPosition::normalize( )
 
 VecPosition VecPosition::rotate( AngDeg angle )
 {
-  double dMag = getMagnitude( );
-  double dNewDir = getDirection( ) + angle;
-  setVecPosition( dMag, dNewDir, POLAR );
+  // a rotation matrix: one sine and cosine instead of going through the
+  // polar form (a square root, an arc tangent, a sine and a cosine), and it
+  // is called for every simulated step of every prediction
+  double dCos = cosDeg( angle );
+  double dSin = sinDeg( angle );
+  double dX = m_x * dCos - m_y * dSin;
+  m_y = m_x * dSin + m_y * dCos;
+  m_x = dX;
   return *this;
 }
 
