@@ -495,6 +495,13 @@ void Player::printResourceUse( int iCycles ) const
             "   CPU time: %.3f s user, %.3f s system, %.4f ms per cycle\n",
             dUser, dSys, ( dUser + dSys ) * 1000.0 / iCycles );
   std::cout << strLine;
+  // each wake-up of a waiting player is a voluntary switch: what the
+  // receive loop is built to keep down
+  snprintf( strLine, sizeof( strLine ),
+            "   Task switches: %ld voluntary, %ld involuntary, %.2f per cycle\n",
+            usage.ru_nvcsw, usage.ru_nivcsw,
+            (double)( usage.ru_nvcsw + usage.ru_nivcsw ) / iCycles );
+  std::cout << strLine;
   snprintf( strLine, sizeof( strLine ),
             "   Update and decision: %d passes, mean %.4f ms, p99 %.3f ms, "
             "max %.3f ms\n",
