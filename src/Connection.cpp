@@ -117,7 +117,7 @@ bool isLoopback( struct in_addr addr )
 Connection::Connection( )
   : m_iPeer( 0 ), m_iMaxMsgSize( 2048 ), m_recorder( nullptr ),
     m_batchData( (size_t)RECEIVE_BATCH * RECEIVE_SLOT ), m_iBatchCount( 0 ),
-    m_iBatchNext( 0 ), m_iReceiveTimeoutMs( 0 ), m_iNrFetches( 0 )
+    m_iBatchNext( 0 ), m_iReceiveTimeoutMs( 0 )
 {
   m_sock.socketfd = -1;
   memset( &m_sock.serv_addr, 0, sizeof( m_sock.serv_addr ) );
@@ -342,14 +342,7 @@ int Connection::fetchBatch( int fd )
                            ? INT_MAX
                            : (int)headers[i].msg_len;
   m_iBatchCount = n;
-  if( n > 0 )
-    m_iNrFetches++;
   return n;
-}
-
-long Connection::getNrFetches( ) const
-{
-  return m_iNrFetches;
 }
 
 // Hands one fetched datagram to the caller when it comes from the server

@@ -59,7 +59,6 @@ class Connection
   int                m_iBatchCount;
   int                m_iBatchNext;
   int                m_iReceiveTimeoutMs;  // the socket's, 0: none
-  long               m_iNrFetches;         // receive calls that took some
 
   int         fetchBatch( int fd );
   int         acceptDatagram( const char *data, int iLength,
@@ -93,9 +92,7 @@ public:
   // waits for ever, the default); then receiveMessage gives 0. One system
   // call when the time-out changes.
   bool setReceiveTimeout( int iMs );
-  // How many times datagrams were taken from the socket (each time all
-  // that waited).
-  long getNrFetches( ) const;
+
   bool sendMessage( const char *msg );
 
   // Waits at most iMilliSec milliseconds for a datagram to arrive; true

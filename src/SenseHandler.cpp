@@ -454,64 +454,10 @@ bool SenseHandler::waitForDecision( const std::atomic<bool> &bContinue )
     if( WM->takeNewInformation( ) && isDecisionDue( ) )
     {
       m_timeDecided = WM->getCurrentTime( );
-      m_synchBurst.noteThink( WM->getCurrentTime( ), Clock::now( ),
-                              connection->getNrFetches( ) );
       return true;
     }
-    if( SS->getSynchMode( ) && iNrTaken > 0 )
-      m_synchBurst.sleepAfterBody( WM->getTimeLastRecvSenseMessage( ),
-                                   Clock::now( ), connection->getNrFetches( ) );
   }
   return false;
-}
-
-// The server sends a cycle's messages kind by kind to all its clients in
-// turn, so a player's body, visual, hear and think messages come a few
-// hundred microseconds to milliseconds apart, and waking for each costs
-// more than reading them. Sleeping through most of the usual gap takes
-// them with one wake-up; the shortest gap of the last cycles keeps the
-// sleep short of the think message, so the decision is not delayed.
-void SynchBurst::noteThink( Time timeCycle,
-                            std::chrono::steady_clock::time_point tpNow,
-                            long iNrFetches )
-{
-  // a think that came during the sleep tells only that the gap was longer
-  // than the sleep, not how long: learnt are the gaps seen awake
-  bool bCameAsleep = m_bSlept && iNrFetches <= m_iNrFetchesAtSleep + 1;
-  if( timeCycle != m_timeBody || bCameAsleep )
-    return;
-  auto iGapUs = std::chrono::duration_cast<std::chrono::microseconds>(
-                    tpNow - m_tpBody )
-                    .count( );
-  m_aiGapUs[m_iNext] = (int)std::min<long long>( iGapUs, MAX_SLEEP_US );
-  m_iNext = ( m_iNext + 1 ) % NR_GAPS;
-  m_iNrGaps = std::min( m_iNrGaps + 1, NR_GAPS );
-}
-
-int SynchBurst::getSleepMicroseconds( ) const
-{
-  if( m_iNrGaps < NR_GAPS )
-    return 0;  // not learnt yet
-  int iShortest = *std::min_element( m_aiGapUs, m_aiGapUs + NR_GAPS );
-  int iSleepUs = iShortest * SLEEP_SHARE_PERCENT / 100;
-  return iSleepUs < MIN_SLEEP_US ? 0 : iSleepUs;
-}
-
-void SynchBurst::sleepAfterBody( Time                                  timeBody,
-                                 std::chrono::steady_clock::time_point tpNow,
-                                 long iNrFetches )
-{
-  if( timeBody == m_timeBody )
-    return;  // slept for this cycle already, or its think came
-  m_timeBody = timeBody;
-  m_tpBody = tpNow;
-  m_bSlept = false;
-  int iSleepUs = getSleepMicroseconds( );
-  if( iSleepUs == 0 )
-    return;
-  std::this_thread::sleep_for( std::chrono::microseconds( iSleepUs ) );
-  m_bSlept = true;
-  m_iNrFetchesAtSleep = iNrFetches;
 }
 
 bool SenseHandler::hasDecidedThisCycle( ) const

@@ -28,38 +28,6 @@ const int MAX_CYCLE_IN_MESSAGE = 10000000;
 struct ParamKey;
 class ActHandler;
 
-// In the synchronous mode: the gap between a cycle's body message and its
-// think message, learnt over the last cycles, and the sleep after a body
-// message that lets the messages between them arrive together.
-class SynchBurst
-{
-  static constexpr int NR_GAPS = 8;
-  static constexpr int SLEEP_SHARE_PERCENT = 80;  // of the shortest gap
-  static constexpr int MIN_SLEEP_US = 200;   // shorter sleeps save nothing
-  static constexpr int MAX_SLEEP_US = 5000;  // a stalled server teaches nothing
-
-  Time                                  m_timeBody = Time( -1, 0 );
-  std::chrono::steady_clock::time_point m_tpBody;
-  int                                   m_aiGapUs[NR_GAPS] = { };
-  int                                   m_iNext = 0;
-  int                                   m_iNrGaps = 0;
-  bool                                  m_bSlept = false;
-  long                                  m_iNrFetchesAtSleep = 0;
-
-public:
-  // The think message of timeCycle was taken at tpNow, by the connection's
-  // iNrFetches-th fetch.
-  void noteThink( Time timeCycle, std::chrono::steady_clock::time_point tpNow,
-                  long iNrFetches );
-  // How long the next sleep after a body message lasts (0: none).
-  int getSleepMicroseconds( ) const;
-  // Something came after the body message of timeBody: at the first time
-  // for a cycle, sleeps through most of the usual gap to its think.
-  void sleepAfterBody( Time                                  timeBody,
-                       std::chrono::steady_clock::time_point tpNow,
-                       long                                  iNrFetches );
-};
-
 // Receives every message of the server, parses it and stores what it says in
 // the world model, and keeps the cycle's send timing: at each body message
 // it arms the alarm, at which the queued commands go out (61, 70 or 85
@@ -94,7 +62,6 @@ class SenseHandler
   bool m_bSeeDue;
   // the cycle for which the deciding code was last woken
   Time m_timeDecided;
-  SynchBurst m_synchBurst;
 
   // when the message being analysed was received; the alarm counts from it
   std::chrono::steady_clock::time_point m_tpReceived;

@@ -6,7 +6,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <chrono>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -744,68 +743,4 @@ TEST( SenseHandler, DashRatesAreReadOnlyWhenTheServerSendsThem )
   s.feed( strMsg );
   EXPECT_DOUBLE_EQ( 0.6, s.ss.getBackDashRate( ) );
   EXPECT_DOUBLE_EQ( 0.25, s.ss.getSideDashRate( ) );
-}
-
-// The sleep after a body message in the synchronous mode: 80 % of the
-// shortest gap to the think message over the last eight cycles, none before
-// eight are known or when it would be too short to save a wake-up.
-TEST( SynchBurst, SleepsThroughMostOfTheShortestRecentGap )
-{
-  using Clock = std::chrono::steady_clock;
-  struct Case
-  {
-    const char      *strName;
-    std::vector<int> gapsUs;
-    int              iSleepUs;
-  };
-  const std::vector<Case> cases = {
-    { "fewer than eight cycles", { 2000, 2000, 2000 }, 0 },
-    { "the shortest of eight", { 3000, 1500, 2500, 2000, 4000, 1800, 2200, 2600 }, 1200 },
-    { "only the last eight count", { 100, 2000, 2000, 2000, 2000, 2000, 2000, 2000, 2000 }, 1600 },
-    { "too short to sleep through", { 220, 220, 220, 220, 220, 220, 220, 220 }, 0 },
-    { "a stalled server teaches at most 5 ms", { 9000, 9000, 9000, 9000, 9000, 9000, 9000, 9000 }, 4000 },
-  };
-  for( const Case &c : cases )
-  {
-    SCOPED_TRACE( c.strName );
-    SynchBurst        burst;
-    Clock::time_point tp = Clock::now( );
-    long              iNrFetches = 0;
-    int               iCycle = 1;
-    for( int iGapUs : c.gapsUs )
-    {
-      Time time( iCycle++, 0 );
-      // learning: no cycle here sleeps yet (or only too short to matter)
-      burst.sleepAfterBody( time, tp, ++iNrFetches );
-      burst.noteThink( time, tp + std::chrono::microseconds( iGapUs ), ++iNrFetches );
-      tp += std::chrono::milliseconds( 10 );
-    }
-    EXPECT_EQ( c.iSleepUs, burst.getSleepMicroseconds( ) );
-  }
-}
-
-// A think message taken in the first fetch after the sleep came while the
-// player slept: its gap is unknown and not learnt. One that had to be
-// waited for is.
-TEST( SynchBurst, LearnsOnlyTheGapsSeenAwake )
-{
-  using Clock = std::chrono::steady_clock;
-  SynchBurst        burst;
-  Clock::time_point tp = Clock::now( );
-  long              iNrFetches = 0;
-  int               iCycle = 1;
-  auto cycle = [&]( int iGapUs, int iFetchesToThink ) {
-    Time time( iCycle++, 0 );
-    burst.sleepAfterBody( time, tp, iNrFetches );
-    iNrFetches += iFetchesToThink;
-    burst.noteThink( time, tp + std::chrono::microseconds( iGapUs ), iNrFetches );
-    tp += std::chrono::milliseconds( 10 );
-  };
-  for( int i = 0; i < 8; i++ )
-    cycle( 2000, 2 );
-  ASSERT_EQ( 1600, burst.getSleepMicroseconds( ) );
-  cycle( 1600, 1 );   // in the first fetch after the sleep: not learnt
-  EXPECT_EQ( 1600, burst.getSleepMicroseconds( ) );
-  cycle( 1900, 2 );   // waited for
-  EXPECT_EQ( 1520, burst.getSleepMicroseconds( ) );
 }
