@@ -1098,6 +1098,39 @@ ObjectT WorldModel::iterateObjectStart( int &iIndex, ObjectSetT g, double dConf,
   return iterateObjectNext( iIndex, g, dConf, bForward );
 }
 
+// The first and last index of the objects a set can hold.
+void WorldModel::getIndexSpan( ObjectSetT g, int *piFirst, int *piLast )
+{
+  switch( g )
+  {
+    case OBJECT_SET_TEAMMATES:
+    case OBJECT_SET_TEAMMATES_NO_GOALIE:
+      *piFirst = OBJECT_TEAMMATE_1;
+      *piLast = OBJECT_TEAMMATE_11;
+      break;
+    case OBJECT_SET_OPPONENTS:
+      *piFirst = OBJECT_OPPONENT_1;
+      *piLast = OBJECT_OPPONENT_11;
+      break;
+    case OBJECT_SET_PLAYERS:
+      *piFirst = OBJECT_TEAMMATE_1;
+      *piLast = OBJECT_OPPONENT_11;
+      break;
+    case OBJECT_SET_FLAGS:
+      *piFirst = OBJECT_GOAL_L;
+      *piLast = OBJECT_FLAG_C;
+      break;
+    case OBJECT_SET_LINES:
+      *piFirst = OBJECT_LINE_L;
+      *piLast = OBJECT_LINE_T;
+      break;
+    default:
+      *piFirst = 0;
+      *piLast = OBJECT_MAX_OBJECTS - 1;
+      break;
+  }
+}
+
 ObjectT WorldModel::iterateObjectNext( int &iIndex, ObjectSetT g, double dConf,
                                        bool bForward ) const
 {
@@ -1113,8 +1146,17 @@ ObjectT WorldModel::iterateObjectNext( int &iIndex, ObjectSetT g, double dConf,
         g == OBJECT_SET_PLAYERS ) )
     dConf = PS->getPlayerConfThr( );
 
+  // only the span of indices the set can hold is looked at: the players'
+  // loops, run for every step of every prediction, skip the landmarks
+  int iFirst = 0, iLast = OBJECT_MAX_OBJECTS - 1;
+  getIndexSpan( g, &iFirst, &iLast );
   int iStep = bForward ? 1 : -1;
-  for( int i = iIndex + iStep; i >= 0 && i < OBJECT_MAX_OBJECTS; i += iStep )
+  int iStart = iIndex + iStep;
+  if( bForward && iStart < iFirst )
+    iStart = iFirst;
+  else if( ! bForward && iStart > iLast )
+    iStart = iLast;
+  for( int i = iStart; i >= iFirst && i <= iLast; i += iStep )
   {
     ObjectT o = static_cast<ObjectT>( i );
     if( ! SoccerTypes::isInSet( o, g, objGoalie ) || isSentOff( o ) )

@@ -384,6 +384,9 @@ public:
   bool          isDeadBallThem        ( PlayModeT pm = PM_ILLEGAL          ) const;
 
   // ---- iteration over object sets ----------------------------------------
+  // The first and last index of the objects set g can hold.
+  static void   getIndexSpan          ( ObjectSetT g, int *piFirst,
+                                        int *piLast                        );
   ObjectT       iterateObjectStart    ( int &iIndex, ObjectSetT g,
                                         double dConf = -1.0,
                                         bool bForward = false              ) const;
