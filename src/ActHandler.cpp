@@ -228,7 +228,7 @@ void ActHandler::sleepSimulatorStep( ) const
 {
   int iStep;
   {
-    // the sensing thread changes the settings under the store lock
+    // the receiving side changes the settings under the store lock
     auto lockStore = WM->lockStore( );
     iStep = SS->getSimulatorStep( );
   }

@@ -10,8 +10,8 @@
 // the last sense_body received (-1 before the first), a line feed inside a
 // datagram is written as the two characters \n.
 //
-// Datagrams are sent by the main thread and by the alarm-signal handler
-// and received by the sensing thread, so recording uses only what a signal
+// Datagrams may be sent and received on different threads (the coach, the
+// console) and by a signal handler, so recording uses only what a signal
 // handler may use: a stack buffer, the monotonic clock and one write() per
 // line on a descriptor opened for appending (lines never interleave).
 class MessageRecorder

@@ -36,8 +36,9 @@ void reportErrorIn( const char *strFunction, const char *strFormat, ... )
 
 // A word from the server that this agent does not know: always in the text
 // log, and on the error stream at most once per interval, since one unknown
-// referee word can come dozens of times in a match. The sensing thread and
-// the main thread may both read server words, so the limiter is locked.
+// referee word can come dozens of times in a match. The coach's sensing
+// thread and its main thread may both read server words, so the limiter is
+// locked.
 const double SECONDS_BETWEEN_NOTICES = 10.0;
 
 void reportNotice( const char *strFunction, const char *strFormat, ... )

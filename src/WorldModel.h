@@ -46,13 +46,13 @@ const int MAX_COLOR_STRING = 8;
 //   and types (setSubstitutedOpp, setHeteroPlayerType, processNewHeteroPlayer),
 //   full state (processSeeGlobalInfo, processNewAgentInfo, setNrOfCommands)
 //   and processRecvThink; with the full state on it also runs
-//   updateAfterSenseMessage, which takes the lock itself. The sensing thread
+//   updateAfterSenseMessage, which takes the lock itself. The receiving side
 //   holds lockStore() while it stores one message,
-//   so a message is seen by the main thread either completely or not at all.
+//   so a message is seen by another thread either completely or not at all.
 // - The deciding side learns of it with takeNewInformation (a player's own
 //   loop) or waits in waitForNewInformation (the coach), then runs updateAll,
 //   which takes the same lock; it should keep holding lockStore() while it
-//   decides on the updated picture, so the sensing thread cannot change the
+//   decides on the updated picture, so no other thread can change the
 //   play mode or a record underneath it.
 // - The command sender hands the commands it sent to processQueuedCommands,
 //   which takes the lock itself.
@@ -86,7 +86,7 @@ class WorldModel
   AngDeg        m_angLineNoDist  = 0.0;
   Time          m_timeLineNoDist = TIME_NEVER;
   bool          bNewInfo;
-  // While the sensing thread reads the messages that come together with a
+  // While the receiving side reads the messages that come together with a
   // body message, their signals wait here (guarded by mutex_newInfo).
   bool          m_bHoldNewInfo;
   bool          m_bNewInfoHeld;
@@ -217,14 +217,14 @@ public:
   WorldModel( const WorldModel & ) = delete;
   WorldModel &operator=( const WorldModel & ) = delete;
 
-  // Lock that keeps the sensing thread's stores and the main thread's
-  // update apart (see the class comment).
+  // Lock that keeps the receiving side's stores and the deciding side's
+  // update apart when they run on different threads (see the class comment).
   std::unique_lock<std::recursive_mutex> lockStore( ) const;
 
-  // ---- raw message texts (sensing thread stores, main thread decodes) -----
+  // ---- raw message texts (the receiving side stores, the update decodes) --
   // Each refuses (false, one line on std::cerr) a text that does not fit in
   // the buffer of MAX_MSG_WM characters, and a null text.
-  // Holds back the new-information signal while the sensing thread takes
+  // Holds back the new-information signal while the receiving side takes
   // in the messages that arrive with a body message; the release gives one
   // signal for all of them.
   void          holdNewInformation    ( bool bHold                         );

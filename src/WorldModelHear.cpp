@@ -138,7 +138,7 @@ bool WorldModel::storePlayerMessage( int iPlayer, const char *strMsg,
 
 bool WorldModel::processPlayerMessage( )
 {
-  // the sensing thread checked the sender and the cycle letter; the rest of
+  // the receiving side checked the sender and the cycle letter; the rest of
   // the text is checked here, and whatever fails a check is dropped
   int iDiff = getCurrentCycle( ) - m_iCycleInMsg;
   if( iDiff < 0 || iDiff >= COMM_MAX_AGE )

@@ -329,7 +329,7 @@ TEST( HeardMessage, AHeardPlayerReplacesOnlyAWeakerRecord )
 /********************************* the road **********************************/
 /*****************************************************************************/
 
-// The reader on the sensing thread: only fresh messages of the own team's
+// The reader on the receiving side: only fresh messages of the own team's
 // players get through to the world model.
 TEST( HeardMessage, OnlyFreshTeammateMessagesReachThePicture )
 {

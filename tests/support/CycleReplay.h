@@ -4,7 +4,7 @@
 // Plays what one recorded player received from the real server through a
 // whole player of ours (parsers, world model, role decision, command
 // rendering), cycle by cycle and without a network: the messages go through
-// SenseHandler::analyzeMessage as on the sensing thread, and after every
+// SenseHandler::analyzeMessage as on receiving, and after every
 // body and visual message the player runs one pass of its main loop, as the
 // main thread does when woken. At the end of a cycle the queued commands
 // are sent as the alarm would send them (to a connection that was never

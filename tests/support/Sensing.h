@@ -24,7 +24,7 @@ struct Sensing
 
   explicit Sensing( bool bSynchMode = false ) { ss.setSynchMode( bSynchMode ); }
 
-  // As the sensing thread would handle it.
+  // As the receiving side would handle it.
   bool feed( const std::string &strMsg )
   {
     std::vector<char> buf( strMsg.begin( ), strMsg.end( ) );
@@ -32,7 +32,7 @@ struct Sensing
     return sh.analyzeMessage( buf.data( ) );
   }
 
-  // As the sensing thread and then the main thread would handle it.
+  // As the receiving side and then the deciding side would handle it.
   void feedAndUpdate( const std::string &strMsg )
   {
     feed( strMsg );
