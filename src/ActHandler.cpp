@@ -117,6 +117,17 @@ Time ActHandler::getTimeLastSent( ) const
 
 bool ActHandler::sendCommands( bool bDone )
 {
+  bool bDoneSent = false;
+  bool bSent = sendQueue( bDone, &bDoneSent );
+  // the synchronous mode's end of the agent's cycle goes out whatever the
+  // queue held
+  if( bDone && ! bDoneSent )
+    connection->sendMessage( "(done)" );
+  return bSent;
+}
+
+bool ActHandler::sendQueue( bool bDone, bool *pbDoneSent )
+{
   // store lock first (the world model's times and command slots), then the
   // queue: the same order as the main thread, which queues while holding
   // the store lock
@@ -190,13 +201,10 @@ bool ActHandler::sendCommands( bool bDone )
   }
   // the server reads the commands of a datagram in turn: the end of the
   // cycle's commands rides along instead of costing a datagram of its own
-  bool bDoneApart = bDone && ! appendCommandText( strMsg, sizeof( strMsg ),
-                                                  "(done)" );
+  *pbDoneSent = bDone && appendCommandText( strMsg, sizeof( strMsg ), "(done)" );
 
   m_timeLastSent = timeNow;
   connection->sendMessage( strMsg );
-  if( bDoneApart )
-    connection->sendMessage( "(done)" );
   Log.logFromSignal( LOG_TIMING, " send queued action to server: %s", strMsg );
 
   // hand the sent commands to the world model, which checks at the next

@@ -38,6 +38,9 @@ class ActHandler
   void emptyQueueLocked( );
   bool appendCommandText( char *strMsg, int iSize, const char *strCommand );
   void sleepSimulatorStep( ) const;
+  // sendCommands without its (done) fallback; *pbDoneSent tells whether
+  // (done) went out with the commands.
+  bool sendQueue( bool bDone, bool *pbDoneSent );
 
 public:
   ActHandler( Connection *c, WorldModel *wm, ServerSettings *ss );
@@ -50,9 +53,10 @@ public:
   bool          isQueueEmpty( ) const;
   SoccerCommand getPrimaryCommand( ) const;
 
-  // Sends the queued commands as the cycle's one datagram; with bDone
-  // followed by (done) (the synchronous mode's end of the agent's cycle).
-  // False when nothing was sent.
+  // Sends the queued commands as the cycle's one datagram; with bDone also
+  // (done) (the synchronous mode's end of the agent's cycle), in that
+  // datagram when it fits, else on its own, also when no commands leave.
+  // False when no commands were sent.
   bool sendCommands( bool bDone = false );
   // The cycle whose datagram of commands left last.
   Time getTimeLastSent( ) const;

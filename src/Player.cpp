@@ -400,12 +400,12 @@ void Player::decideForCycle( )
     if( WM->getCurrentTime( ) == WM->getTimeLastSeeMessage( ) || bDone )
     {
       Log.logWithTime( LOG_MAIN_LOOP, "  send messages directly" );
-      bool bSent = ACT->sendCommands( bDone );
+      ACT->sendCommands( bDone );
       Log.logWithTime( LOG_MAIN_LOOP, "  sent messages directly" );
       if( bSynch )
       {
         WM->processRecvThink( false );
-        if( ! ( bDone && bSent ) )
+        if( ! bDone )
           ACT->sendMessageDirect( "(done)" );
       }
     }

@@ -363,9 +363,8 @@ ObjectT WorldModel::getFastestOpponentForDeadReckoning( )
   // half moved, and the decision sweeps again on the whole one. Only
   // without a recent sweep is one made now.
   const Feature &feature = m_features[FEATURE_FASTEST_OPPONENT_TO_BALL];
-  Time           timeSweep = feature.getTimeSense( );
-  if( timeSweep.getTime( ) >= 0 && getCurrentTime( ) - timeSweep >= 0 &&
-      getCurrentTime( ) - timeSweep <= 1 )
+  int            iAge = getCurrentTime( ) - feature.getTimeSense( );
+  if( feature.getTimeSense( ).getTime( ) >= 0 && iAge >= 0 && iAge <= 1 )
     return feature.getObject( );
   return getFastestInSetTo( OBJECT_SET_OPPONENTS, OBJECT_BALL );
 }

@@ -205,20 +205,37 @@ TEST( Programs, CoachOnTheTrainersPortJoinsWithoutTeamName )
   EXPECT_EQ( 0, result.iStatus );
 }
 
+// A player program (number 2, its log in strLog) that asked a stand-in
+// server to join and got its answer from another port, as the real server
+// answers.
+struct JoinedPlayer
+{
+  UdpPeer     server;
+  UdpPeer     serverNewPort;
+  std::string strPort = std::to_string( server.port( ) );
+  std::string strLog;
+  Program     program;
+  bool        bJoinReceived = false;  // its join reached the server
+  bool        bAnswered = false;      // the answer went out
+
+  explicit JoinedPlayer( const std::string &strLogName )
+    : strLog( testing::TempDir( ) + strLogName ),
+      program( PLAYER_BIN, { "-l", "1", "-o", strLog, "-n", "2", "-h", "127.0.0.1",
+                             "-p", strPort, "-c", LONGER_WAIT, "-f", FORMATIONS } )
+  {
+    std::string strMsg;
+    bJoinReceived = server.receive( &strMsg, GUARD_MS );
+    serverNewPort.setPeer( server.peer( ) );
+    bAnswered = serverNewPort.reply( "(init l 2 before_kick_off)" );
+  }
+};
+
 TEST( Programs, PlayerLogsWhatTheServerSendsFromItsNewPort )
 {
-  UdpPeer server;
-  UdpPeer serverNewPort;
-  const std::string strPort = std::to_string( server.port( ) );
-  const std::string strLog  = testing::TempDir( ) + "programs_player_log.txt";
-  Program program( PLAYER_BIN, { "-l", "1", "-o", strLog, "-n", "2", "-h",
-                                 "127.0.0.1", "-p", strPort, "-c", LONGER_WAIT,
-                                 "-f", FORMATIONS } );
-  std::string strMsg;
-  EXPECT_TRUE( server.receive( &strMsg, GUARD_MS ) );
-  serverNewPort.setPeer( server.peer( ) );
-  EXPECT_TRUE( serverNewPort.reply( "(init l 2 before_kick_off)" ) );
-  RunResult result = program.finish( );
+  JoinedPlayer player( "programs_player_log.txt" );
+  EXPECT_TRUE( player.bJoinReceived );
+  EXPECT_TRUE( player.bAnswered );
+  RunResult result = player.program.finish( );
 
   EXPECT_EQ( 0, result.iStatus );
   EXPECT_EQ( "Shutting down player 2\n"
@@ -228,9 +245,9 @@ TEST( Programs, PlayerLogsWhatTheServerSendsFromItsNewPort )
              "   Say messages: sent 0 heard 0\n"
              "   Ball out of view: 0 cycles, heard estimate in 0\n", result.strOut );
   EXPECT_EQ( "(Connection:connection) Socket connection made with 127.0.0.1:"
-             + strPort + "\nStarting to listen for server messages\n"
-             "(init l 2 before_kick_off)\n", readFile( strLog ) );
-  std::remove( strLog.c_str( ) );
+             + player.strPort + "\nStarting to listen for server messages\n"
+             "(init l 2 before_kick_off)\n", readFile( player.strLog ) );
+  std::remove( player.strLog.c_str( ) );
 }
 
 // Stopped by SIGTERM or SIGINT mid-match (a match runner cleaning up, Ctrl-C),
@@ -240,20 +257,12 @@ TEST( Programs, PlayerStoppedBySignalPrintsItsStatisticsAndFlushesItsLog )
   for( int iSignal : { SIGTERM, SIGINT } )
   {
     SCOPED_TRACE( iSignal == SIGTERM ? "SIGTERM" : "SIGINT" );
-    UdpPeer server;
-    UdpPeer serverNewPort;
-    const std::string strPort = std::to_string( server.port( ) );
-    const std::string strLog  = testing::TempDir( ) + "programs_player_signal.txt";
-    Program program( PLAYER_BIN, { "-l", "1", "-o", strLog, "-n", "2", "-h",
-                                   "127.0.0.1", "-p", strPort, "-c", LONGER_WAIT,
-                                   "-f", FORMATIONS } );
-    std::string strMsg;
-    ASSERT_TRUE( server.receive( &strMsg, GUARD_MS ) );
-    serverNewPort.setPeer( server.peer( ) );
-    EXPECT_TRUE( serverNewPort.reply( "(init l 2 before_kick_off)" ) );
+    JoinedPlayer player( "programs_player_signal.txt" );
+    ASSERT_TRUE( player.bJoinReceived );
+    EXPECT_TRUE( player.bAnswered );
     for( int iCycle = 1; iCycle <= 5; iCycle++ )
     {
-      EXPECT_TRUE( serverNewPort.reply(
+      EXPECT_TRUE( player.serverNewPort.reply(
           "(sense_body " + std::to_string( iCycle ) +
           " (view_mode high normal) (stamina 8000 1) (speed 0 0) (head_angle 0)"
           " (kick 0) (dash 0) (turn 0) (say 0) (turn_neck 0) (catch 0) (move 0)"
@@ -262,16 +271,17 @@ TEST( Programs, PlayerStoppedBySignalPrintsItsStatisticsAndFlushesItsLog )
     }
     // the player answers the language message once it has joined: then it
     // is in its loop
-    EXPECT_TRUE( serverNewPort.receive( &strMsg, GUARD_MS ) );
+    std::string strMsg;
+    EXPECT_TRUE( player.serverNewPort.receive( &strMsg, GUARD_MS ) );
     usleep( 100 * 1000 );
-    program.signal( iSignal );
-    RunResult result = program.finish( );
+    player.program.signal( iSignal );
+    RunResult result = player.program.finish( );
 
     EXPECT_EQ( 0, result.iStatus );
     EXPECT_EQ( 0u, result.strOut.find( "Shutting down player 2\n" ) ) << result.strOut;
     EXPECT_NE( std::string::npos, result.strOut.find( "   CPU time: " ) ) << result.strOut;
-    EXPECT_NE( std::string::npos, readFile( strLog ).find( "(sense_body 5 " ) );
-    std::remove( strLog.c_str( ) );
+    EXPECT_NE( std::string::npos, readFile( player.strLog ).find( "(sense_body 5 " ) );
+    std::remove( player.strLog.c_str( ) );
   }
 }
 
