@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -313,6 +314,18 @@ void expectMatchReport( const std::string &strOut, const std::string &strDir )
   }
 }
 
+// The real server's referee calls time over at the last cycle unless a
+// stoppage (an offside, a foul) is on then: the restart takes the server one
+// cycle on before it calls it.
+void expectTimeOverAfter( const std::string &strOut, int iCycles )
+{
+  std::smatch end;
+  ASSERT_TRUE( std::regex_search( strOut, end, std::regex( "after (\\d+) cycles, time_over" ) ) )
+    << strOut;
+  EXPECT_LE( iCycles, std::stoi( end[1] ) ) << strOut;
+  EXPECT_GE( iCycles + 2, std::stoi( end[1] ) ) << strOut;
+}
+
 // One short half of our team against itself; run-match judges the teams,
 // the figures show that both teams play.
 void playShortMatch( const std::vector<std::string> &serverArgs )
@@ -334,8 +347,7 @@ void playShortMatch( const std::vector<std::string> &serverArgs )
   EXPECT_TRUE( iScore != std::string::npos &&
                std::sscanf( result.strOut.c_str( ) + iScore, "final score %d:%d",
                             &iLeft, &iRight ) == 2 ) << result.strOut;
-  EXPECT_NE( std::string::npos, result.strOut.find( "after 300 cycles, time_over" ) )
-    << result.strOut;
+  expectTimeOverAfter( result.strOut, 300 );
   expectMatchReport( result.strOut, strDir );
   // every player of both teams played to the end and was taken in
   for( const char *strSide : { "left", "right" } )
@@ -349,7 +361,8 @@ void playShortMatch( const std::vector<std::string> &serverArgs )
     }
   RunResult figures = Program( MATCH_FIGURES_BIN, { strDir } ).finish( );
   EXPECT_EQ( 0, figures.iStatus ) << figures.strErr;
-  EXPECT_NE( std::string::npos, figures.strOut.find( "cycles=300\n" ) ) << figures.strOut;
+  EXPECT_LE( 300, figure( figures.strOut, "cycles" ) ) << figures.strOut;
+  EXPECT_GE( 302, figure( figures.strOut, "cycles" ) ) << figures.strOut;
   // The team passes: in 150 cycles of play one side may well never complete
   // a pass (its kicks went out or to an opponent), so the passes count over
   // both sides, the kicks per side.
@@ -386,8 +399,7 @@ void playAgainstTeamThatLeaves( const std::vector<std::string> &serverArgs,
   EXPECT_EQ( 0, result.iStatus ) << result.strOut << result.strErr
                                  << readFile( strDir + "/right.out" );
   EXPECT_EQ( std::string::npos, result.strErr.find( "run-match:" ) ) << result.strErr;
-  EXPECT_NE( std::string::npos, result.strOut.find( "after 100 cycles, time_over" ) )
-    << result.strOut;
+  expectTimeOverAfter( result.strOut, 100 );
   for( int iNr = 1; iNr <= 11; iNr++ )
   {
     std::string strLog = readFile( strDir + "/left/player-" + std::to_string( iNr ) + ".log" );
