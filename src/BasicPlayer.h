@@ -38,6 +38,11 @@ protected:
   SoccerCommand logChosen( SoccerCommand soc ) const;
   bool          isCatchableAfterDash( SoccerCommand soc, VecPosition posBall,
                                       ObjectT obj ) const;
+  // How far from posTarget the agent is after iCycles of running at it:
+  // dashing towards it with the body kept, or turning to it first; the
+  // run's first command in socFirst.
+  double getRunGapTo( VecPosition posTarget, int iCycles, bool bTurnFirst,
+                      SoccerCommand *socFirst ) const;
 
   // ---- state of the analysis and the role behaviours ---------------------
   // Scratch space of AdvancedDribble: the opponents near the agent.
@@ -102,6 +107,8 @@ public:
   // ---- Close interception -------------------------------------------------
   SoccerCommand interceptClose( );
   SoccerCommand interceptCloseGoalie( );
+  // The goalkeeper's answer to a ball heading into its goal.
+  SoccerCommand saveShot( );
 
   // ---- Tactical skills ----------------------------------------------------
   SoccerCommand intercept( bool isGoalie );
@@ -153,6 +160,9 @@ public:
   static VecPosition getGoalieGuardPoint( VecPosition posBall );
   // The ball rolls over the own goal line between the posts.
   bool isBallHeadingIntoOwnGoal( ) const;
+  // An opponent has the ball in the own penalty area, close enough to the
+  // goalkeeper for it to go and take the ball from the opponent's feet.
+  bool isDribblerForKeeper( ) const;
   // Where a second player covers the ball: on its way to the own goal.
   static VecPosition getCoverSpot( VecPosition posBall );
   // Of the field players other than the one going for the ball, the agent

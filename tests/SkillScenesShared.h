@@ -19,10 +19,12 @@ const int      TRIALS = 20;
 const unsigned SEED   = 2024;
 
 // A scene in which only about half the trials set up a case the skill is
-// judged on (freeze) runs more, so that its rate rests on some twenty.
+// judged on (freeze) runs more, so that its rate rests on some twenty; so
+// does one whose rate is far from certain (save), so that it is steadier.
 inline int trialsFor( const char *strScene )
 {
-  return std::string( strScene ) == "freeze" ? 2 * TRIALS : TRIALS;
+  std::string strName( strScene );
+  return strName == "freeze" || strName == "save" ? 2 * TRIALS : TRIALS;
 }
 
 inline void expectRate( const SceneOptions &options, const char *strScene,

@@ -5,11 +5,13 @@
 // model.
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "FieldGeometry.h"
 #include "SkillScene.h"
 
 namespace
@@ -256,17 +258,18 @@ TEST_F( Tactics, GoalieInterceptionPointOnlyForBallsIntoThePenaltyArea )
 // Follows the agent's intercept commands through the world model's motion
 // model until the ball is within reach (kickable, or catchable for the
 // goalie); returns the cycles it took, or -1 after 40.
-int followIntercept( SkillScene &s, bool bGoalie, VecPosition posAgent,
-                     AngDeg angBody, VecPosition posBall, VecPosition velBall,
-                     int *iPredicted )
+// Plays a skill out in the world model's own physics, without noise: the
+// cycles until the ball is within dReach of the agent, -1 when it never is
+// (or once it is in the goal behind x = -52.5).
+int followSkill( SkillScene &s, const std::function<SoccerCommand( )> &skill,
+                 double dReach, VecPosition posAgent, AngDeg angBody,
+                 VecPosition posBall, VecPosition velBall,
+                 const std::function<void( )> &afterFirst = nullptr )
 {
   VecPosition velAgent( 0, 0 );
   AngDeg      angNeck = angBody;
   Stamina     sta( 8000, 1, 1 );
-  double      dReach  = bGoalie ? s.scene.SS.getCatchableAreaL( )
-                                : s.kickDist( );
-  *iPredicted = -1;
-  for( int i = 0; i <= 40; i++ )
+  for( int i = 0; i <= 40 && posBall.getX( ) > -PITCH_HALF_LENGTH; i++ )
   {
     s.setNow( 100 + i );
     s.setAgent( posAgent, angBody, velAgent,
@@ -274,16 +277,29 @@ int followIntercept( SkillScene &s, bool bGoalie, VecPosition posAgent,
     s.setBall( posBall, velBall );
     if( posAgent.getDistanceTo( posBall ) < dReach )
       return i;
-    SoccerCommand soc = s.player.intercept( bGoalie );
-    if( *iPredicted < 0 )
-      *iPredicted = std::max(
-          0, (int)s.wm.getFeature( FEATURE_INTERCEPTION_POINT_BALL ).getInfo( ) -
-                 s.wm.getCurrentCycle( ) );
+    SoccerCommand soc = skill( );
+    if( i == 0 && afterFirst )
+      afterFirst( );
     s.wm.predictBallInfoAfterCommand( soc, &posBall, &velBall );
     s.wm.predictAgentStateAfterCommand( soc, &posAgent, &velAgent, &angBody,
                                         &angNeck, &sta );
   }
   return -1;
+}
+
+// The interception played out; iPredicted the cycles it predicted at first.
+int followIntercept( SkillScene &s, bool bGoalie, VecPosition posAgent,
+                     AngDeg angBody, VecPosition posBall, VecPosition velBall,
+                     int *iPredicted )
+{
+  double dReach = bGoalie ? s.scene.SS.getCatchableAreaL( ) : s.kickDist( );
+  return followSkill(
+      s, [&] { return s.player.intercept( bGoalie ); }, dReach, posAgent,
+      angBody, posBall, velBall, [&] {
+        *iPredicted = std::max(
+            0, (int)s.wm.getFeature( FEATURE_INTERCEPTION_POINT_BALL ).getInfo( ) -
+                   s.wm.getCurrentCycle( ) );
+      } );
 }
 
 TEST_F( Tactics, InterceptGetsRollingBallsWithinReachInThePredictedTime )
@@ -344,6 +360,42 @@ TEST_F( Tactics, GoalieInterceptCatchesShotsOnTarget )
     int iPredicted = -1;
     int iCycles = followIntercept( s, true, VecPosition( -50, 0 ), 0,
                                    c.posBall, c.velBall, &iPredicted );
+    EXPECT_GE( iCycles, 0 ) << c.strName;
+  }
+}
+
+// The keeper in its guard place, facing the ball, against shots at the
+// posts from the edge of the area or further: the save has each of them
+// within its catch before the line, in the world model's own physics (from
+// cycle 0, the kick's). Closer in, some shots at the far post are beyond
+// any keeper.
+TEST_F( Tactics, GoalieSaveReachesShotsAtThePostsFromItsGuardPlace )
+{
+  struct Case
+  {
+    const char *strName;
+    VecPosition posBall;
+    double      dAimY, dSpeed;
+  };
+  const std::vector<Case> cases = {
+    { "centre, to the left post", { -36, 0 }, -6.5, 2.7 },
+    { "centre, to the right post", { -36, 0 }, 6.5, 2.7 },
+    { "wide, across to the far post", { -40, -12 }, 6.5, 2.7 },
+    { "wide, to the near post", { -40, -12 }, -6.5, 2.7 },
+    { "from the right, across to the far post", { -34, 10 }, -6.5, 2.9 },
+  };
+  for( const Case &c : cases )
+  {
+    SkillScene  s( 1 );
+    VecPosition posGuard = BasicPlayer::getGoalieGuardPoint( c.posBall );
+    VecPosition velBall( c.dSpeed,
+                         ( VecPosition( -PITCH_HALF_LENGTH, c.dAimY ) - c.posBall )
+                             .getDirection( ),
+                         POLAR );
+    int iCycles = followSkill(
+        s, [&] { return s.player.saveShot( ); },
+        s.scene.SS.getCatchableAreaL( ), posGuard,
+        ( c.posBall - posGuard ).getDirection( ), c.posBall, velBall );
     EXPECT_GE( iCycles, 0 ) << c.strName;
   }
 }

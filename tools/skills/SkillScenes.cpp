@@ -322,6 +322,21 @@ Case dribbleCase( Random &random )
 
 // ---- the goalie's catch -------------------------------------------------------
 
+// The server marks a catch it carried out with the catch flag alone, a
+// refused or missed one with the catch fault flag too (without a referee the
+// ball is not held afterwards, so its motion says nothing).
+bool isCaught( const Trial &trial, const SceneHarness &h )
+{
+  for( int i = trial.iStart; i <= trial.iLast; i++ )
+  {
+    const RecordedPlayer *agent = h.agentTruth( trial, i );
+    if( agent != nullptr && ( agent->uState & STATE_CATCH ) != 0 &&
+        ( agent->uState & STATE_CATCH_FAULT ) == 0 )
+      return true;
+  }
+  return false;
+}
+
 Case goalieCase( Random &random )
 {
   Case c;
@@ -352,20 +367,40 @@ Case goalieCase( Random &random )
   c.iMaxCycles = 30;
   c.iFollowCycles = 3;
   c.judge = []( const Trial &trial, const SceneHarness &h, Tally &t ) {
-    // the server marks a catch it carried out with the catch flag alone, a
-    // refused or missed one with the catch fault flag too (without a
-    // referee the ball is not held afterwards, so its motion says nothing)
-    bool bCaught = false;
-    for( int i = trial.iStart; i <= trial.iLast && ! bCaught; i++ )
-    {
-      const RecordedPlayer *agent = h.agentTruth( trial, i );
-      bCaught = agent != nullptr && ( agent->uState & STATE_CATCH ) != 0 &&
-                ( agent->uState & STATE_CATCH_FAULT ) == 0;
-    }
+    bool bCaught = isCaught( trial, h );
     bool bEligible = value( trial, "reachable", 0 ) > 0;
     t.count( bEligible, bCaught );
     if( bEligible )
       t.samples["predicted_cycles"].push_back( value( trial, "predicted" ) );
+  };
+  return c;
+}
+
+// ---- the goalie's save: from its guard place, any shot on target ---------------
+
+Case saveCase( Random &random )
+{
+  Case c;
+  c.place.posBall = VecPosition( random( -40, -34 ), random( -14, 14 ) );
+  c.place.posAgent = BasicPlayer::getGoalieGuardPoint( c.place.posBall );
+  c.place.angBody = ( c.place.posBall - c.place.posAgent ).getDirection( );
+  // anywhere between the posts, as a shooter aims away from the keeper
+  VecPosition posAim( -PITCH_HALF_LENGTH, random( -6.5, 6.5 ) );
+  c.place.velBall = VecPosition( random( 2.4, 2.9 ),
+                                 ( posAim - c.place.posBall ).getDirection( ),
+                                 POLAR );
+  c.skill = []( BasicPlayer &bp, WorldModel &wm, SkillRecord &record ) {
+    if( wm.isBallCatchable( ) )
+    {
+      record.bDone = true;
+      return bp.catchBall( );
+    }
+    return bp.isBallHeadingIntoOwnGoal( ) ? bp.saveShot( ) : bp.intercept( true );
+  };
+  c.iMaxCycles = 20;
+  c.iFollowCycles = 3;
+  c.judge = []( const Trial &trial, const SceneHarness &h, Tally &t ) {
+    t.count( true, isCaught( trial, h ) );
   };
   return c;
 }
@@ -416,6 +451,7 @@ const SceneKind SCENES[] = {
   { "turnwithball", turnWithBallCase, false },
   { "dribble", dribbleCase, false },
   { "goalie", goalieCase, true },
+  { "save", saveCase, true },
   { "backward", backwardCase, false },
 };
 
