@@ -26,6 +26,9 @@ const int MAX_PREDICT_CYCLES = 1000;
 // stops dashing, or the run would carry it past.
 const double SAVE_CATCH_MARGIN = 0.2;
 const double SAVE_STOP_DIST = 0.3;
+// A run that leaves the ball behind the body counts as this much further
+// from it: only a turn would bring it into a catch.
+const double SAVE_BEHIND_PENALTY = 1.0;
 // A shot on target crosses the line well within this many cycles.
 const int SAVE_CYCLES_MAX = 25;
 
@@ -164,7 +167,11 @@ SoccerCommand BasicPlayer::dashToPoint( VecPosition pos, int iCycles )
 
 SoccerCommand BasicPlayer::catchBall( )
 {
-  return SoccerCommand( CMD_CATCH, WM->getRelativeAngle( OBJECT_BALL, true ) );
+  // the server turns a catch no further than its limits
+  return SoccerCommand( CMD_CATCH,
+                        std::clamp( WM->getRelativeAngle( OBJECT_BALL, true ),
+                                    SS->getMinCatchAngle( ),
+                                    SS->getMaxCatchAngle( ) ) );
 }
 
 SoccerCommand BasicPlayer::communicate( const char *str )
@@ -833,8 +840,13 @@ SoccerCommand BasicPlayer::saveShot( )
       continue;
     for( bool bTurnFirst : { false, true } )
     {
-      SoccerCommand soc;
-      double dGap = getRunGapTo( posBall, i, bTurnFirst, &soc ) - dReach;
+      VecPosition   posEnd;
+      AngDeg        angEnd;
+      SoccerCommand soc = runTowards( posBall, i, bTurnFirst, &posEnd, &angEnd );
+      double dGap = posEnd.getDistanceTo( posBall ) - dReach;
+      // near enough, but behind the body: no catch reaches it
+      if( ! WM->isInCatchArea( posBall, posEnd, angEnd ) )
+        dGap = std::max( dGap, 0.0 ) + SAVE_BEHIND_PENALTY;
       if( dGap <= 0 )
         return soc;
       if( socBest.isIllegal( ) || dGap < dBestGap )
@@ -849,14 +861,16 @@ SoccerCommand BasicPlayer::saveShot( )
   return socBest;
 }
 
-double BasicPlayer::getRunGapTo( VecPosition posTarget, int iCycles,
-                                 bool bTurnFirst, SoccerCommand *socFirst ) const
+SoccerCommand BasicPlayer::runTowards( VecPosition posTarget, int iCycles,
+                                       bool bTurnFirst, VecPosition *posEnd,
+                                       AngDeg *angEnd ) const
 {
-  ObjectT     objAgent = WM->getAgentObjectType( );
-  VecPosition pos = WM->getAgentGlobalPosition( );
-  VecPosition vel = WM->getAgentGlobalVelocity( );
-  AngDeg      angBody = WM->getAgentGlobalBodyAngle( );
-  AngDeg      angNeck = WM->getAgentGlobalNeckAngle( );
+  ObjectT       objAgent = WM->getAgentObjectType( );
+  VecPosition   pos = WM->getAgentGlobalPosition( );
+  VecPosition   vel = WM->getAgentGlobalVelocity( );
+  AngDeg        angBody = WM->getAgentGlobalBodyAngle( );
+  AngDeg        angNeck = WM->getAgentGlobalNeckAngle( );
+  SoccerCommand socFirst( CMD_ILLEGAL );
   for( int i = 0; i < iCycles; i++ )
   {
     VecPosition   posRel = posTarget - pos;
@@ -880,9 +894,11 @@ double BasicPlayer::getRunGapTo( VecPosition posTarget, int iCycles,
                                  angTo );
     }
     if( i == 0 )
-      *socFirst = soc;
+      socFirst = soc;
   }
-  return pos.getDistanceTo( posTarget );
+  *posEnd = pos;
+  *angEnd = angBody;
+  return socFirst;
 }
 
 bool BasicPlayer::isCatchableAfterDash( SoccerCommand soc, VecPosition posBall,

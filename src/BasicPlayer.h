@@ -38,11 +38,12 @@ protected:
   SoccerCommand logChosen( SoccerCommand soc ) const;
   bool          isCatchableAfterDash( SoccerCommand soc, VecPosition posBall,
                                       ObjectT obj ) const;
-  // How far from posTarget the agent is after iCycles of running at it:
-  // dashing towards it with the body kept, or turning to it first; the
-  // run's first command in socFirst.
-  double getRunGapTo( VecPosition posTarget, int iCycles, bool bTurnFirst,
-                      SoccerCommand *socFirst ) const;
+  // iCycles of running at posTarget: dashing towards it with the body kept,
+  // or turning to it first. The run's first command; where it ends and the
+  // body's direction then in posEnd and angEnd.
+  SoccerCommand runTowards( VecPosition posTarget, int iCycles,
+                            bool bTurnFirst, VecPosition *posEnd,
+                            AngDeg *angEnd ) const;
 
   // ---- state of the analysis and the role behaviours ---------------------
   // Scratch space of AdvancedDribble: the opponents near the agent.

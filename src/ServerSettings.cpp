@@ -35,6 +35,8 @@ ServerSettings::ServerSettings( ) : GenericValues( "ServerSettings" )
   addSetting( "sense_body_step", &iSenseBodyStep );
   addSetting( "catchable_area_l", &dCatchableAreaL );
   addSetting( "catchable_area_w", &dCatchableAreaW );
+  addSetting( "min_catch_angle", &dMinCatchAngle );
+  addSetting( "max_catch_angle", &dMaxCatchAngle );
   addSetting( "catch_probability", &dCatchProbability );
   addSetting( "catch_ban_cycle", &iCatchBanCycle );
   addSetting( "goalie_max_moves", &iGoalieMaxMoves );

@@ -42,6 +42,8 @@ protected:
   double dCatchableAreaL = 1.2;
   double dCatchableAreaW = 1;
   double dCatchProbability = 1;
+  double dMinCatchAngle = -90;
+  double dMaxCatchAngle = 90;
   int    iCatchBanCycle = 5;
   int    iGoalieMaxMoves = 2;
   double dBallSize = 0.085;
@@ -201,6 +203,8 @@ public:
   double getCatchableAreaW() const { return dCatchableAreaW; }
   bool   setCatchableAreaW( double v ) { dCatchableAreaW = v; return true; }
   double getCatchProbability() const { return dCatchProbability; }
+  double getMinCatchAngle() const { return dMinCatchAngle; }
+  double getMaxCatchAngle() const { return dMaxCatchAngle; }
   bool   setCatchProbability( double v ) { dCatchProbability = v; return true; }
   int    getCatchBanCycle() const { return iCatchBanCycle; }
   bool   setCatchBanCycle( int v ) { iCatchBanCycle = v; return true; }

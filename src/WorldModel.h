@@ -687,6 +687,12 @@ public:
                                         double *dDist = nullptr            ) const;
   bool          isBallKickable        (                                    ) const;
   bool          isBallCatchable       (                                    ) const;
+  // The goalkeeper at posKeeper, its body towards angBody, can have a ball at
+  // posBall in its catch area: a catch reaches only to the sides and the
+  // front of the body, however the ball is near.
+  bool          isInCatchArea         ( VecPosition posBall,
+                                        VecPosition posKeeper,
+                                        AngDeg angBody                     ) const;
   bool          isBallInOurPossesion  (                                    );
   bool          isConfidenceGood      ( ObjectT o                          ) const;
   bool          isConfidenceVeryGood  ( ObjectT o                          ) const;

@@ -227,8 +227,24 @@ bool WorldModel::isBallCatchable( ) const
 {
   if( getTimeSinceLastCatch( ) <= SS->getCatchBanCycle( ) )
     return false;
-  return getRelativeDistance( OBJECT_BALL ) <= SS->getCatchableAreaL( ) &&
+  return isInCatchArea( getBallPos( ), getAgentGlobalPosition( ),
+                        getAgentGlobalBodyAngle( ) ) &&
          isInOwnPenaltyArea( getBallPos( ) );
+}
+
+bool WorldModel::isInCatchArea( VecPosition posBall, VecPosition posKeeper,
+                                AngDeg angBody ) const
+{
+  // The catch area is a rectangle along the catch direction, which the
+  // server keeps within its angle limits of the body; a catch that misses
+  // still bans the next ones for a while.
+  VecPosition posRel = ( posBall - posKeeper ).rotate( -angBody );
+  AngDeg      angCatch = std::clamp( posRel.getDirection( ),
+                                     SS->getMinCatchAngle( ),
+                                     SS->getMaxCatchAngle( ) );
+  posRel.rotate( -angCatch );
+  return posRel.getX( ) >= 0 && posRel.getX( ) <= SS->getCatchableAreaL( ) &&
+         fabs( posRel.getY( ) ) <= SS->getCatchableAreaW( ) / 2;
 }
 
 bool WorldModel::isBallInOurPossesion( )

@@ -256,6 +256,16 @@ TEST( WorldModelQuery, KickableAndCatchableBall )
       VecPosition( 48, 0 ), VecPosition( 47, 0 ), -1, true, false },
     { "outside the penalty area",
       VecPosition( -35, 0 ), VecPosition( -34, 0 ), -1, true, false },
+    // the body faces +x; a catch turns at most 90 degrees from it, and its
+    // area is a metre wide
+    { "beside the body",
+      VecPosition( -48, 0 ), VecPosition( -48, 1.0 ), -1, true, true },
+    { "a little behind the side, within the area's width",
+      VecPosition( -48, 0 ), VecPosition( -48.3, 0.8 ), -1, true, true },
+    { "behind the side, beyond the area's width",
+      VecPosition( -48, 0 ), VecPosition( -48.6, 0.6 ), -1, true, false },
+    { "right behind the body",
+      VecPosition( -48, 0 ), VecPosition( -48.9, 0 ), -1, true, false },
     { "the last cycle of the catch ban",
       VecPosition( -48, 0 ), VecPosition( -47, 0 ), 5, true, false },
     { "the first cycle after the catch ban",
