@@ -169,13 +169,6 @@ public:
   // Of the field players other than the one going for the ball, the agent
   // is the nearest to the cover spot.
   bool isCoverPlayer( ) const;
-  ObjectT getCoverPlayer( ) const;
-  // Where an opponent is marked near the own goal: between it and the goal.
-  static VecPosition getGoalSideMarkSpot( VecPosition posOpp );
-  // With the ball near the own goal and not ours: the mark spot of the
-  // opponent the agent is to mark, each threat nearest the goal going to
-  // the nearest free teammate; false when the agent marks nobody.
-  bool getBoxMarkSpot( VecPosition *posSpot ) const;
   // Where a ball is cleared to: the direction upfield the opponents reach
   // last.
   VecPosition getClearanceTarget( ) const;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "FieldGeometry.h"
 #include "LogLevels.h"
@@ -40,14 +39,15 @@ const double PASS_CROSS_BONUS = 3.0;
 const double KICK_SPEED_SHARE = 0.95;
 const double PASS_END_SPEED_MIN = 0.5;
 
-// The goalkeeper's depth in front of its goal: a little more for every
-// metre between the ball and the goal, from three metres out to six; never
-// closer to the ball than a couple of metres. (Two metres within shooting
-// range saved more of a fixed set of shots, but in matches the opponents
-// then came closer before they shot, and scored as often.)
-const double GUARD_DEPTH_BASE = 2.0;
-const double GUARD_DEPTH_MIN = 3.0;
+// The goalkeeper's depth in front of its goal: two metres while the ball is
+// within shooting range (a shot from there is saved more often from near
+// the line than from further out: played out against shots at the posts, a
+// keeper four metres out reaches a tenth fewer of them), a little more for
+// every metre beyond, up to six for a far ball; never closer to the ball
+// than a couple of metres.
+const double GUARD_DEPTH_MIN = 2.0;
 const double GUARD_DEPTH_MAX = 6.0;
+const double GUARD_SHOOTING_RANGE = 20.0;
 const double GUARD_DEPTH_PER_METRE = 0.12;
 // An opponent this near the ball in the penalty area has it; the keeper
 // goes for such a ball this near: a shot from there is seldom saved, a
@@ -58,14 +58,6 @@ const double GUARD_BALL_GAP = 2.0;
 const double GUARD_DEPTH_CLOSE = 1.0;
 const double GUARD_MAX_Y = 6.0;
 const double GUARD_MIN_X = -PITCH_HALF_LENGTH + 1.0;
-
-// With the ball in the own third and not ours, the opponents this near the
-// own goal are marked goal-side, this far from them, by the nearest free
-// teammate no further away than the reach.
-const double BOX_MARK_BALL_X = -25.0;
-const double BOX_MARK_THREAT_DIST = 25.0;
-const double BOX_MARK_GAP = 1.5;
-const double BOX_MARK_REACH = 15.0;
 
 // The covering player stands this far from the ball, towards the goal.
 const double COVER_DIST = 3.0;
@@ -186,8 +178,9 @@ VecPosition BasicPlayer::getGoalieGuardPoint( VecPosition posBall )
                   2 * GOAL_POST_FLAG_Y * dToL / ( dToL + dToR ) );
 
   double dBall = posBall.getDistanceTo( ownGoal( ) );
-  double dDepth = std::clamp( GUARD_DEPTH_BASE + GUARD_DEPTH_PER_METRE * dBall,
-                              GUARD_DEPTH_MIN, GUARD_DEPTH_MAX );
+  double dDepth = std::clamp(
+      GUARD_DEPTH_MIN + GUARD_DEPTH_PER_METRE * ( dBall - GUARD_SHOOTING_RANGE ),
+      GUARD_DEPTH_MIN, GUARD_DEPTH_MAX );
   dDepth = std::min( dDepth,
                      std::max( GUARD_DEPTH_CLOSE, dBall - GUARD_BALL_GAP ) );
   VecPosition posGuard = posFoot;
@@ -239,114 +232,30 @@ VecPosition BasicPlayer::getCoverSpot( VecPosition posBall )
 
 bool BasicPlayer::isCoverPlayer( ) const
 {
-  return getCoverPlayer( ) == WM->getAgentObjectType( );
-}
-
-namespace
-{
-
-bool isOwnGoalie( const WorldModel *WM, ObjectT o )
-{
-  // number 1 in our formations, or the one the server marked
-  return o == OBJECT_TEAMMATE_1 || o == WM->getOwnGoalieType( );
-}
-
-}  // namespace
-
-ObjectT BasicPlayer::getCoverPlayer( ) const
-{
-  // the one going for the ball does not cover, nor the goalkeeper, who keeps
-  // its goal
+  // the one going for the ball does not cover, nor the goalkeeper (number
+  // 1 in our formations), who keeps its goal
   ObjectT objChaser = WM->getFastestInSetTo( OBJECT_SET_TEAMMATES,
                                              OBJECT_BALL );
+  ObjectT objAgent = WM->getAgentObjectType( );
+  if( objChaser == objAgent )
+    return false;
   VecPosition posCover = getCoverSpot( WM->getBallPos( ) );
-  ObjectT     objNearest = OBJECT_ILLEGAL;
-  double      dNearest = 0;
+  double      dMine = WM->getAgentGlobalPosition( ).getDistanceTo( posCover );
   int         iIndex;
+  bool        bNearest = true;
   for( ObjectT o = WM->iterateObjectStart(
            iIndex, OBJECT_SET_TEAMMATES_NO_GOALIE, PS->getPlayerConfThr( ) );
-       o != OBJECT_ILLEGAL;
+       o != OBJECT_ILLEGAL && bNearest;
        o = WM->iterateObjectNext( iIndex, OBJECT_SET_TEAMMATES_NO_GOALIE,
                                   PS->getPlayerConfThr( ) ) )
   {
-    double dDist = WM->getGlobalPosition( o ).getDistanceTo( posCover );
-    if( o != objChaser && ! isOwnGoalie( WM, o ) &&
-        ( objNearest == OBJECT_ILLEGAL || dDist < dNearest ) )
-    {
-      objNearest = o;
-      dNearest = dDist;
-    }
+    bool bGoalie = o == OBJECT_TEAMMATE_1 || o == WM->getOwnGoalieType( );
+    if( o != objAgent && o != objChaser && ! bGoalie &&
+        WM->getGlobalPosition( o ).getDistanceTo( posCover ) < dMine )
+      bNearest = false;
   }
   WM->iterateObjectDone( iIndex );
-  return objNearest;
-}
-
-VecPosition BasicPlayer::getGoalSideMarkSpot( VecPosition posOpp )
-{
-  VecPosition posGoal = ownGoal( );
-  if( posOpp.getDistanceTo( posGoal ) <= BOX_MARK_GAP )
-    return posOpp;
-  return posOpp + ( posGoal - posOpp ).setMagnitude( BOX_MARK_GAP );
-}
-
-bool BasicPlayer::getBoxMarkSpot( VecPosition *posSpot ) const
-{
-  VecPosition posBall = WM->getBallPos( );
-  if( posBall.getX( ) > BOX_MARK_BALL_X || WM->isBallInOurPossesion( ) )
-    return false;
-
-  // The opponents who could take a pass near the goal, nearest the goal
-  // first; the one at the ball is the chaser's and the cover's.
-  ObjectT objCarrier = WM->getClosestInSetTo( OBJECT_SET_OPPONENTS, OBJECT_BALL );
-  std::vector<std::pair<double, ObjectT>> threats;
-  int iIndex;
-  for( ObjectT o = WM->iterateObjectStart( iIndex, OBJECT_SET_OPPONENTS,
-                                           PS->getPlayerConfThr( ) );
-       o != OBJECT_ILLEGAL;
-       o = WM->iterateObjectNext( iIndex, OBJECT_SET_OPPONENTS,
-                                  PS->getPlayerConfThr( ) ) )
-  {
-    double dGoal = WM->getGlobalPosition( o ).getDistanceTo( ownGoal( ) );
-    if( o != objCarrier && dGoal < BOX_MARK_THREAT_DIST )
-      threats.emplace_back( dGoal, o );
-  }
-  WM->iterateObjectDone( iIndex );
-  std::sort( threats.begin( ), threats.end( ) );
-
-  // The field players free to mark: not the chaser, the cover or the keeper.
-  ObjectT objChaser = WM->getFastestInSetTo( OBJECT_SET_TEAMMATES, OBJECT_BALL );
-  ObjectT objCover = getCoverPlayer( );
-  std::vector<std::pair<ObjectT, VecPosition>> markers;
-  for( ObjectT o = WM->iterateObjectStart( iIndex, OBJECT_SET_TEAMMATES_NO_GOALIE,
-                                           PS->getPlayerConfThr( ) );
-       o != OBJECT_ILLEGAL;
-       o = WM->iterateObjectNext( iIndex, OBJECT_SET_TEAMMATES_NO_GOALIE,
-                                  PS->getPlayerConfThr( ) ) )
-    if( o != objChaser && o != objCover && ! isOwnGoalie( WM, o ) )
-      markers.emplace_back( o, WM->getGlobalPosition( o ) );
-  WM->iterateObjectDone( iIndex );
-
-  // Each threat, nearest the goal first, to the nearest free marker that
-  // can get there; every teammate makes the same choice from its picture.
-  for( const auto &threat : threats )
-  {
-    VecPosition posMark = getGoalSideMarkSpot( WM->getGlobalPosition( threat.second ) );
-    auto        best = markers.end( );
-    for( auto it = markers.begin( ); it != markers.end( ); ++it )
-      if( it->second.getDistanceTo( posMark ) < BOX_MARK_REACH &&
-          ( best == markers.end( ) || it->second.getDistanceTo( posMark ) <
-                                          best->second.getDistanceTo( posMark ) ) )
-        best = it;
-    if( best == markers.end( ) )
-      continue;
-    if( best->first == WM->getAgentObjectType( ) )
-    {
-      *posSpot = posMark;
-      return true;
-    }
-    markers.erase( best );
-  }
-  return false;
+  return bNearest;
 }
 
 VecPosition BasicPlayer::getClearanceTarget( ) const

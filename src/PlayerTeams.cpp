@@ -19,8 +19,6 @@ const double CLEAR_ZONE_X = -17.5;
 const double PRESSURE_DIST = 4.0;
 // This close to the ball a defender challenges for it from any side.
 const double CHALLENGE_DIST = 3.0;
-// A marker moves as soon as it is this far from its mark spot.
-const double MARK_SLACK = 0.7;
 // Speed a clearance or a restart kick still has where it lands.
 const double CLEAR_END_SPEED = 1.5;
 // A restart this close to their goal without a pass goes into the box.
@@ -367,18 +365,12 @@ SoccerCommand Player::fieldPositioning( FieldRoleT role )
   if( posBall.getX( ) < -38 && fabs( posBall.getY( ) ) < 20 &&
       WM->isFreeKickUs( ) )
     Home = AdvancedPositioning( );
-  VecPosition posMark;
-  bool        bMarking = role != ROLE_ATTACKER && ! isPlayOn( ) &&
-                  getBoxMarkSpot( &posMark );
-  if( bMarking )
-    Home = posMark;
 
   SoccerCommand soc( CMD_ILLEGAL );
   Stamina       sta = WM->getAgentStamina( );
-  // the further the ball, the looser the place; a mark is kept close
-  double dSlack = bMarking ? MARK_SLACK
-                           : fabs( posAgent.getX( ) - posBall.getX( ) ) / 10 + 1.5;
-  if( posAgent.getDistanceTo( Home ) > dSlack )
+  // the further the ball, the looser the place
+  if( posAgent.getDistanceTo( Home ) >
+      fabs( posAgent.getX( ) - posBall.getX( ) ) / 10 + 1.5 )
   {
     if( sta.getStamina( ) >
         SS->getStaminaMax( ) * SS->getRecoverDecThr( ) + 800 )
