@@ -38,12 +38,6 @@ protected:
   SoccerCommand logChosen( SoccerCommand soc ) const;
   bool          isCatchableAfterDash( SoccerCommand soc, VecPosition posBall,
                                       ObjectT obj ) const;
-  // iCycles of running at posTarget: dashing towards it with the body kept,
-  // or turning to it first. The run's first command; where it ends and the
-  // body's direction then in posEnd and angEnd.
-  SoccerCommand runTowards( VecPosition posTarget, int iCycles,
-                            bool bTurnFirst, VecPosition *posEnd,
-                            AngDeg *angEnd ) const;
 
   // ---- state of the analysis and the role behaviours ---------------------
   // Scratch space of AdvancedDribble: the opponents near the agent.
@@ -108,8 +102,6 @@ public:
   // ---- Close interception -------------------------------------------------
   SoccerCommand interceptClose( );
   SoccerCommand interceptCloseGoalie( );
-  // The goalkeeper's answer to a ball heading into its goal.
-  SoccerCommand saveShot( );
 
   // ---- Tactical skills ----------------------------------------------------
   SoccerCommand intercept( bool isGoalie );
@@ -161,9 +153,6 @@ public:
   static VecPosition getGoalieGuardPoint( VecPosition posBall );
   // The ball rolls over the own goal line between the posts.
   bool isBallHeadingIntoOwnGoal( ) const;
-  // An opponent has the ball in the own penalty area, close enough to the
-  // goalkeeper for it to go and take the ball from the opponent's feet.
-  bool isDribblerForKeeper( ) const;
   // Where a second player covers the ball: on its way to the own goal.
   static VecPosition getCoverSpot( VecPosition posBall );
   // Of the field players other than the one going for the ball, the agent

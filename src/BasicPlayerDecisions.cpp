@@ -39,21 +39,15 @@ const double PASS_CROSS_BONUS = 3.0;
 const double KICK_SPEED_SHARE = 0.95;
 const double PASS_END_SPEED_MIN = 0.5;
 
-// The goalkeeper's depth in front of its goal: two metres while the ball is
-// within shooting range (a shot from there is saved more often from near
-// the line than from further out: played out against shots at the posts, a
-// keeper four metres out reaches a tenth fewer of them), a little more for
-// every metre beyond, up to six for a far ball; never closer to the ball
-// than a couple of metres.
-const double GUARD_DEPTH_MIN = 2.0;
+// The goalkeeper's depth in front of its goal: a little more for every
+// metre between the ball and the goal, from three metres out (a close shot
+// arrives in three or four cycles: only a goalkeeper that has narrowed the
+// angle reaches it) to six; never closer to the ball than a couple of
+// metres.
+const double GUARD_DEPTH_BASE = 2.0;
+const double GUARD_DEPTH_MIN = 3.0;
 const double GUARD_DEPTH_MAX = 6.0;
-const double GUARD_SHOOTING_RANGE = 20.0;
 const double GUARD_DEPTH_PER_METRE = 0.12;
-// An opponent this near the ball in the penalty area has it; the keeper
-// goes for such a ball this near: a shot from there is seldom saved, a
-// ball at the dribbler's feet is caught once within reach.
-const double KEEPER_RUSH_OPP_DIST = 2.0;
-const double KEEPER_RUSH_DIST = 7.0;
 const double GUARD_BALL_GAP = 2.0;
 const double GUARD_DEPTH_CLOSE = 1.0;
 const double GUARD_MAX_Y = 6.0;
@@ -178,9 +172,8 @@ VecPosition BasicPlayer::getGoalieGuardPoint( VecPosition posBall )
                   2 * GOAL_POST_FLAG_Y * dToL / ( dToL + dToR ) );
 
   double dBall = posBall.getDistanceTo( ownGoal( ) );
-  double dDepth = std::clamp(
-      GUARD_DEPTH_MIN + GUARD_DEPTH_PER_METRE * ( dBall - GUARD_SHOOTING_RANGE ),
-      GUARD_DEPTH_MIN, GUARD_DEPTH_MAX );
+  double dDepth = std::clamp( GUARD_DEPTH_BASE + GUARD_DEPTH_PER_METRE * dBall,
+                              GUARD_DEPTH_MIN, GUARD_DEPTH_MAX );
   dDepth = std::min( dDepth,
                      std::max( GUARD_DEPTH_CLOSE, dBall - GUARD_BALL_GAP ) );
   VecPosition posGuard = posFoot;
@@ -206,18 +199,6 @@ bool BasicPlayer::isBallHeadingIntoOwnGoal( ) const
     return false;
   double dY = posBall.getY( ) + velBall.getY( ) * dToLine / -velBall.getX( );
   return fabs( dY ) < GOAL_POST_FLAG_Y + 1.0;
-}
-
-bool BasicPlayer::isDribblerForKeeper( ) const
-{
-  VecPosition posBall = WM->getBallPos( );
-  if( ! WM->isInOwnPenaltyArea( posBall ) ||
-      WM->getAgentGlobalPosition( ).getDistanceTo( posBall ) > KEEPER_RUSH_DIST )
-    return false;
-  double dOpp = UnknownDoubleValue;
-  return WM->getClosestInSetTo( OBJECT_SET_OPPONENTS, OBJECT_BALL, &dOpp ) !=
-             OBJECT_ILLEGAL &&
-         dOpp < KEEPER_RUSH_OPP_DIST;
 }
 
 VecPosition BasicPlayer::getCoverSpot( VecPosition posBall )

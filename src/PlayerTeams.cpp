@@ -456,11 +456,8 @@ SoccerCommand Player::goalieOpenPlay( )
     return queueWithNeckToBall( catchBall( ) );
   if( WM->isBallKickable( ) )
     return queueWithNeckToBall( goalieKickOut( ) );
-  // Any shot it can reach, a dribbler near it in its area, and a loose ball
-  // in its area it is first to.
+  // Any shot it can reach, and a loose ball in its area it is first to.
   if( isBallHeadingIntoOwnGoal( ) )
-    return queueWithNeckToBall( saveShot( ) );
-  if( isDribblerForKeeper( ) )
     return queueWithNeckToBall( intercept( true ) );
 
   int         i;

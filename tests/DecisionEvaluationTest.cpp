@@ -184,12 +184,12 @@ TEST( GoalieGuardPoint, InTheWayOfTheShotFurtherOutTheFurtherTheBall )
     double      dDepthMin, dDepthMax;  // distance from the goal line
   };
   const std::vector<Case> cases = {
-    { "ball at the halfway line", { 0, 0 }, 5.8, 6.0 },
-    { "ball at the edge of the area", { -36, 0 }, 1.9, 2.1 },
-    { "ball at the penalty spot", { -41.5, 0 }, 1.9, 2.1 },
-    { "ball ahead on the left", { -30, 15 }, 2.0, 3.0 },
+    { "ball at the halfway line", { 0, 0 }, 5.9, 6.0 },
+    { "ball at the edge of the area", { -36, 0 }, 3.8, 4.1 },
+    { "ball at the penalty spot", { -41.5, 0 }, 3.2, 3.4 },
+    { "ball ahead on the left", { -30, 15 }, 3.5, 5.5 },
     { "ball at an angle close in", { -49, -12 }, 1.0, 2.0 },
-    { "ball just in front of the goal", { -48, 0 }, 1.9, 2.1 },
+    { "ball just in front of the goal", { -48, 0 }, 2.4, 2.6 },
   };
   for( const Case &c : cases )
   {

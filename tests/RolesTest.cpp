@@ -357,42 +357,10 @@ TEST_F( GoalieScene, GoesForAShotOnTargetEvenWithADefenderNearer )
   // a defender closer to the ball's path than the goalkeeper
   s.scene.setPlayer( OBJECT_TEAMMATE_3, VecPosition( -40, 5.5 ),
                      s.wm.getCurrentCycle( ) );
-  // the save, not the step back to its place
+  // the interception of the shot, not the step back to its place
   std::string strDecided = s.text( decide( ) );
-  EXPECT_EQ( strDecided, s.text( s.player.saveShot( ) ) );
+  EXPECT_EQ( strDecided, s.text( s.player.intercept( true ) ) );
   EXPECT_NE( strDecided, s.text( s.player.moveFacingBall( posGuard, 4.0 ) ) );
-}
-
-TEST_F( GoalieScene, GoesForTheBallAtTheFeetOfADribblerNearItInTheArea )
-{
-  struct Case
-  {
-    const char *strName;
-    VecPosition posBall;
-    bool        bOpponentOnBall, bGoesForIt;
-  };
-  const std::vector<Case> cases = {
-    { "dribbler in the area near the keeper", { -46, -6 }, true, true },
-    { "dribbler at the edge of the area, far", { -37, 0 }, true, false },
-    { "teammate with the ball near the keeper", { -46, -6 }, false, false },
-  };
-  for( const Case &c : cases )
-  {
-    VecPosition posGuard = BasicPlayer::getGoalieGuardPoint( c.posBall );
-    s.setAgent( posGuard, ( c.posBall - posGuard ).getDirection( ) );
-    s.setBall( c.posBall );
-    ObjectT objOnBall = c.bOpponentOnBall ? OBJECT_OPPONENT_9 : OBJECT_TEAMMATE_4;
-    s.scene.setPlayer( objOnBall, c.posBall + VecPosition( 0.6, 0 ),
-                       s.wm.getCurrentCycle( ) );
-    std::string strDecided = s.text( decide( ) );
-    std::string strGuard = s.text( s.player.moveFacingBall( posGuard, 10.0 ) );
-    if( c.bGoesForIt )
-    {
-      EXPECT_EQ( strDecided, s.text( s.player.intercept( true ) ) ) << c.strName;
-    }
-    EXPECT_EQ( strDecided == strGuard, ! c.bGoesForIt ) << c.strName << " " << strDecided;
-    s.scene.setPlayer( objOnBall, VecPosition( 0, 30 ), s.wm.getCurrentCycle( ) );
-  }
 }
 
 TEST_F( GoalieScene, RestartAfterACatchWalksMovesWithinTheAreaAndKicksOut )

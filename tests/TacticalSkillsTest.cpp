@@ -365,11 +365,11 @@ TEST_F( Tactics, GoalieInterceptCatchesShotsOnTarget )
 }
 
 // The keeper in its guard place, facing the ball, against shots at the
-// posts from the edge of the area or further: the save has each of them
+// posts from the edge of the area or further: its interception has each of them
 // within its catch before the line, in the world model's own physics (from
 // cycle 0, the kick's). Closer in, some shots at the far post are beyond
 // any keeper.
-TEST_F( Tactics, GoalieSaveReachesShotsAtThePostsFromItsGuardPlace )
+TEST_F( Tactics, GoalieInterceptReachesShotsAtThePostsFromItsGuardPlace )
 {
   struct Case
   {
@@ -393,7 +393,7 @@ TEST_F( Tactics, GoalieSaveReachesShotsAtThePostsFromItsGuardPlace )
                              .getDirection( ),
                          POLAR );
     int iCycles = followSkill(
-        s, [&] { return s.player.saveShot( ); },
+        s, [&] { return s.player.intercept( true ); },
         s.scene.SS.getCatchableAreaL( ), posGuard,
         ( c.posBall - posGuard ).getDirection( ), c.posBall, velBall );
     EXPECT_GE( iCycles, 0 ) << c.strName;

@@ -395,7 +395,7 @@ Case saveCase( Random &random )
       record.bDone = true;
       return bp.catchBall( );
     }
-    return bp.isBallHeadingIntoOwnGoal( ) ? bp.saveShot( ) : bp.intercept( true );
+    return bp.intercept( true );
   };
   c.iMaxCycles = 20;
   c.iFollowCycles = 3;
