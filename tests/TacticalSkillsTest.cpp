@@ -255,12 +255,9 @@ TEST_F( Tactics, GoalieInterceptionPointOnlyForBallsIntoThePenaltyArea )
 /*************************** intercept, cycle by cycle ***********************/
 /*****************************************************************************/
 
-// Follows the agent's intercept commands through the world model's motion
-// model until the ball is within reach (kickable, or catchable for the
-// goalie); returns the cycles it took, or -1 after 40.
 // Plays a skill out in the world model's own physics, without noise: the
-// cycles until the ball is within dReach of the agent, -1 when it never is
-// (or once it is in the goal behind x = -52.5).
+// cycles until the ball is within dReach of the agent, -1 when it is not
+// after 40 or once it is in the goal behind x = -52.5.
 int followSkill( SkillScene &s, const std::function<SoccerCommand( )> &skill,
                  double dReach, VecPosition posAgent, AngDeg angBody,
                  VecPosition posBall, VecPosition velBall,
@@ -287,7 +284,8 @@ int followSkill( SkillScene &s, const std::function<SoccerCommand( )> &skill,
   return -1;
 }
 
-// The interception played out; iPredicted the cycles it predicted at first.
+// The interception played out until the ball is kickable (catchable for the
+// goalie); iPredicted the cycles it predicted at first.
 int followIntercept( SkillScene &s, bool bGoalie, VecPosition posAgent,
                      AngDeg angBody, VecPosition posBall, VecPosition velBall,
                      int *iPredicted )
@@ -365,10 +363,10 @@ TEST_F( Tactics, GoalieInterceptCatchesShotsOnTarget )
 }
 
 // The keeper in its guard place, facing the ball, against shots at the
-// posts from the edge of the area or further: its interception has each of them
-// within its catch before the line, in the world model's own physics (from
-// cycle 0, the kick's). Closer in, some shots at the far post are beyond
-// any keeper.
+// posts from the edge of the area or further: its interception has each of
+// them within its catch before the line, in the world model's own physics
+// (from cycle 0, the kick's). Closer in, some shots at the far post are
+// beyond any keeper.
 TEST_F( Tactics, GoalieInterceptReachesShotsAtThePostsFromItsGuardPlace )
 {
   struct Case
