@@ -400,14 +400,11 @@ void Player::decideForCycle( )
     if( WM->getCurrentTime( ) == WM->getTimeLastSeeMessage( ) || bDone )
     {
       Log.logWithTime( LOG_MAIN_LOOP, "  send messages directly" );
-      ACT->sendCommands( bDone );
+      // in the synchronous mode the cycle ends here, think or not
+      ACT->sendCommands( bSynch );
       Log.logWithTime( LOG_MAIN_LOOP, "  sent messages directly" );
       if( bSynch )
-      {
         WM->processRecvThink( false );
-        if( ! bDone )
-          ACT->sendMessageDirect( "(done)" );
-      }
     }
   }
 

@@ -203,9 +203,9 @@ public:
   double getCatchableAreaW() const { return dCatchableAreaW; }
   bool   setCatchableAreaW( double v ) { dCatchableAreaW = v; return true; }
   double getCatchProbability() const { return dCatchProbability; }
+  bool   setCatchProbability( double v ) { dCatchProbability = v; return true; }
   double getMinCatchAngle() const { return dMinCatchAngle; }
   double getMaxCatchAngle() const { return dMaxCatchAngle; }
-  bool   setCatchProbability( double v ) { dCatchProbability = v; return true; }
   int    getCatchBanCycle() const { return iCatchBanCycle; }
   bool   setCatchBanCycle( int v ) { iCatchBanCycle = v; return true; }
   int    getGoalieMaxMoves() const { return iGoalieMaxMoves; }

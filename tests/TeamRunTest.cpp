@@ -316,14 +316,16 @@ void expectMatchReport( const std::string &strOut, const std::string &strDir )
 
 // The real server's referee calls time over at the last cycle unless a
 // stoppage (an offside, a foul) is on then: the restart takes the server one
-// cycle on before it calls it.
+// cycle on before it calls it. A match's record ends that late at most.
+const int TIME_OVER_LATE_MAX = 2;
+
 void expectTimeOverAfter( const std::string &strOut, int iCycles )
 {
   std::smatch end;
   ASSERT_TRUE( std::regex_search( strOut, end, std::regex( "after (\\d+) cycles, time_over" ) ) )
     << strOut;
   EXPECT_LE( iCycles, std::stoi( end[1] ) ) << strOut;
-  EXPECT_GE( iCycles + 2, std::stoi( end[1] ) ) << strOut;
+  EXPECT_GE( iCycles + TIME_OVER_LATE_MAX, std::stoi( end[1] ) ) << strOut;
 }
 
 // One short half of our team against itself; run-match judges the teams,
@@ -362,7 +364,8 @@ void playShortMatch( const std::vector<std::string> &serverArgs )
   RunResult figures = Program( MATCH_FIGURES_BIN, { strDir } ).finish( );
   EXPECT_EQ( 0, figures.iStatus ) << figures.strErr;
   EXPECT_LE( 300, figure( figures.strOut, "cycles" ) ) << figures.strOut;
-  EXPECT_GE( 302, figure( figures.strOut, "cycles" ) ) << figures.strOut;
+  EXPECT_GE( 300 + TIME_OVER_LATE_MAX, figure( figures.strOut, "cycles" ) )
+    << figures.strOut;
   // The team passes: in 150 cycles of play one side may well never complete
   // a pass (its kicks went out or to an opponent), so the passes count over
   // both sides, the kicks per side.

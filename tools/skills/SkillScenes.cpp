@@ -337,16 +337,34 @@ bool isCaught( const Trial &trial, const SceneHarness &h )
   return false;
 }
 
+// The goalie's answer to a shot: the catch once the ball is in its area
+// (which ends the skill), its interception until then.
+SoccerCommand catchOrIntercept( BasicPlayer &bp, WorldModel &wm,
+                                SkillRecord &record )
+{
+  if( wm.isBallCatchable( ) )
+  {
+    record.bDone = true;
+    return bp.catchBall( );
+  }
+  return bp.intercept( true );
+}
+
+// A shot from posBall at dSpeed towards the goal line at height dAimY.
+VecPosition shotVelocity( VecPosition posBall, double dAimY, double dSpeed )
+{
+  VecPosition posAim( -PITCH_HALF_LENGTH, dAimY );
+  return VecPosition( dSpeed, ( posAim - posBall ).getDirection( ), POLAR );
+}
+
 Case goalieCase( Random &random )
 {
   Case c;
   c.place.posAgent = VecPosition( -50, random( -3, 3 ) );
   c.place.posBall = VecPosition( random( -35, -25 ), random( -15, 15 ) );
   c.place.angBody = ( c.place.posBall - c.place.posAgent ).getDirection( );
-  VecPosition posAim( -PITCH_HALF_LENGTH, random( -6, 6 ) );  // on target
-  c.place.velBall = VecPosition( random( 2.0, 2.7 ),
-                                 ( posAim - c.place.posBall ).getDirection( ),
-                                 POLAR );
+  double dAimY = random( -6, 6 );  // on target
+  c.place.velBall = shotVelocity( c.place.posBall, dAimY, random( 2.0, 2.7 ) );
   c.skill = []( BasicPlayer &bp, WorldModel &wm, SkillRecord &record ) {
     if( record.values.count( "reachable" ) == 0 )
     {
@@ -357,12 +375,7 @@ Case goalieCase( Random &random )
                                        : 0;
       record.values["predicted"] = iCycles;
     }
-    if( wm.isBallCatchable( ) )
-    {
-      record.bDone = true;
-      return bp.catchBall( );
-    }
-    return bp.intercept( true );
+    return catchOrIntercept( bp, wm, record );
   };
   c.iMaxCycles = 30;
   c.iFollowCycles = 3;
@@ -385,18 +398,9 @@ Case saveCase( Random &random )
   c.place.posAgent = BasicPlayer::getGoalieGuardPoint( c.place.posBall );
   c.place.angBody = ( c.place.posBall - c.place.posAgent ).getDirection( );
   // anywhere between the posts, as a shooter aims away from the keeper
-  VecPosition posAim( -PITCH_HALF_LENGTH, random( -6.5, 6.5 ) );
-  c.place.velBall = VecPosition( random( 2.4, 2.9 ),
-                                 ( posAim - c.place.posBall ).getDirection( ),
-                                 POLAR );
-  c.skill = []( BasicPlayer &bp, WorldModel &wm, SkillRecord &record ) {
-    if( wm.isBallCatchable( ) )
-    {
-      record.bDone = true;
-      return bp.catchBall( );
-    }
-    return bp.intercept( true );
-  };
+  double dAimY = random( -6.5, 6.5 );
+  c.place.velBall = shotVelocity( c.place.posBall, dAimY, random( 2.4, 2.9 ) );
+  c.skill = catchOrIntercept;
   c.iMaxCycles = 20;
   c.iFollowCycles = 3;
   c.judge = []( const Trial &trial, const SceneHarness &h, Tally &t ) {
