@@ -188,6 +188,7 @@ class WorldModel
   // returns whether a kick moved the ball.
   bool          predictAgentAfterCommands( VecPosition *pos, VecPosition *vel,
                                         AngDeg *angNeck                    );
+  bool          isKickRefused         (                                    ) const;
   bool          isCollisionAfterSense ( VecPosition pos, VecPosition vel,
                                         VecPosition velNeck                ) const;
   void          processCollision      ( VecPosition pos, VecPosition vel,

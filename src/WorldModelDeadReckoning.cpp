@@ -51,9 +51,19 @@ bool WorldModel::updateAgentAndBallAfterSense( )
   // Before the first visual message the agent does not know where it looks.
   bool bAngleKnown = ( angNeck != UnknownAngleValue );
 
+  // Asked before the commands are applied, which marks them as done.
+  bool bKickRefused = isKickRefused( );
   m_bPerformedKick = predictAgentAfterCommands( &pos, &vel, &angNeck );
   if( ! m_bPerformedKick )
     updateDynamicObjectForNextCycle( OBJECT_BALL, 1 );
+  if( bKickRefused )
+  {
+    // The server found the ball out of reach: it is not where we believed
+    // (an opponent took it, or it rolled off unseen). Looking for it beats
+    // kicking at the same wrong place again cycle after cycle.
+    Ball.setTimeLastSeen( TIME_NEVER );
+    Log.log( LOG_NOT_AS_EXPECTED, "kick refused: ball position forgotten" );
+  }
 
   VecPosition velNeck = agentObject.getSpeedRelToNeck( );
   if( bAngleKnown )
@@ -85,6 +95,16 @@ bool WorldModel::updateAgentAndBallAfterSense( )
   if( bAngleKnown )
     agentObject.setGlobalNeckAngle( angNeck );
   return true;
+}
+
+// A kick sent for the last step that the server's kick counter did not
+// take: it refuses kicks at a ball beyond the kickable distance. (In the
+// play modes where kicks are not allowed at all it refuses them too, but
+// the ball does not move then and is seen again at once.)
+bool WorldModel::isKickRefused( ) const
+{
+  const SoccerCommand &kick = queuedCommands[CMD_KICK];
+  return kick.time == getCurrentTime( ) - 1 && ! performedCommands[CMD_KICK];
 }
 
 bool WorldModel::predictAgentAfterCommands( VecPosition *pos, VecPosition *vel,

@@ -11,11 +11,12 @@
 namespace
 {
 
-std::string senseText( int iCycle, int iDash = 0 )
+std::string senseText( int iCycle, int iDash = 0, int iKick = 0 )
 {
   return "(sense_body " + std::to_string( iCycle ) +
          " (view_mode high normal) (stamina 8000 1) (speed 0 0) (head_angle 0)"
-         " (kick 0) (dash " + std::to_string( iDash ) + ") (turn 0) (say 0)"
+         " (kick " + std::to_string( iKick ) + ") (dash " +
+         std::to_string( iDash ) + ") (turn 0) (say 0)"
          " (turn_neck 0) (catch 0) (move 0) (change_view 0) (arm (movable 0)"
          " (expires 0) (target 0 0) (count 0)) (focus (target none) (count 0))"
          " (tackle (expires 0) (count 0)))";
@@ -27,6 +28,13 @@ std::string seeText( int iCycle )
 {
   return "(see " + std::to_string( iCycle ) +
          " ((f r 0) 60 0) ((f r t 10) 60.8 -9) ((b) 10 0) ((l r) 55 90))";
+}
+
+// The same place and view, the ball at the agent's feet.
+std::string seeBallAtFeetText( int iCycle )
+{
+  return "(see " + std::to_string( iCycle ) +
+         " ((f r 0) 60 0) ((f r t 10) 60.8 -9) ((b) 0.6 0) ((l r) 55 90))";
 }
 
 struct UpdateFixture : public ::testing::Test
@@ -352,6 +360,49 @@ TEST_F( WorldModelUpdate, CycleGoingBackIsAppliedAndDoesNotBlock )
     EXPECT_EQ( model.getTimeLastSeeMessage( ), Time( 5, 0 ) ) << c.strName;
     EXPECT_EQ( model.getTimeLastSeen( OBJECT_FLAG_R_0 ), Time( 5, 0 ) )
         << c.strName;
+  }
+}
+
+// The server counts a kick only when the ball was in reach. A kick it did
+// not count means the ball is not where the agent believed: the agent
+// looks for it instead of kicking at the same empty place again.
+TEST_F( WorldModelUpdate, KickTheServerRefusedMakesTheBallUnknown )
+{
+  struct Case
+  {
+    const char *strName;
+    int  iKickCount;  // in the body message after the kick
+    bool bBallKnown;
+  };
+  const std::vector<Case> cases = {
+    { "kick counted: the ball is where the kick sent it", 1, true },
+    { "kick refused: the ball is forgotten", 0, false },
+  };
+  for( const Case &c : cases )
+  {
+    WorldModel model( &SS, &PS, &formations );
+    model.setSide( SIDE_LEFT );
+    model.setAgentObjectType( OBJECT_TEAMMATE_5 );
+    model.setPlayerNumber( 5 );
+    model.setPlayMode( PM_PLAY_ON );
+    model.storeSenseMessage( senseText( 20 ).c_str( ) );
+    model.setTimeLastSenseMessage( Time( 20, 0 ) );
+    model.storeSeeMessage( seeBallAtFeetText( 20 ).c_str( ) );
+    model.setTimeLastSeeMessage( Time( 20, 0 ) );
+    ASSERT_TRUE( model.updateAll( ) );
+    ASSERT_TRUE( model.isBallKickable( ) ) << c.strName;
+
+    SoccerCommand kick( CMD_KICK, 50, 0 );
+    model.processQueuedCommands( &kick, 1 );
+    model.storeSenseMessage( senseText( 21, 0, c.iKickCount ).c_str( ) );
+    model.setTimeLastSenseMessage( Time( 21, 0 ) );
+    ASSERT_TRUE( model.updateAll( ) );
+
+    EXPECT_EQ( model.getConfidence( OBJECT_BALL ) >= PS.getBallConfThr( ),
+               c.bBallKnown )
+        << c.strName;
+    EXPECT_FALSE( c.bBallKnown && model.isBallKickable( ) )
+        << c.strName << ": a kick at half power sends the ball out of reach";
   }
 }
 
