@@ -1,6 +1,6 @@
 // The field players' choices with the ball on small hand-made pictures: a
-// clearance under pressure in the own third, a restart and the kick-off
-// played as passes to a free teammate.
+// clearance under pressure in the own third, a pass back under pressure, a
+// restart and the kick-off played as passes to a free teammate.
 
 #include <cmath>
 #include <memory>
@@ -76,6 +76,42 @@ TEST( WithTheBall, UnderPressureInTheOwnThirdWithoutAPassItIsCleared )
     bool bCleared = soc.commandType == CMD_KICK && vel.getMagnitude( ) > 1.5 &&
                     vel.getX( ) > 0;
     EXPECT_EQ( bCleared, c.bCleared ) << c.strName << ": " << k.s.text( soc );
+  }
+}
+
+// Pressed in midfield, the holder passes to a free teammate behind it
+// rather than dribble into the presser; with time on the ball it looks
+// forward only.
+TEST( WithTheBall, PressedItPassesToAFreeTeammateBehind )
+{
+  struct Case
+  {
+    const char *strName;
+    VecPosition posOpp;
+    bool        bPassBack;
+  };
+  const std::vector<Case> cases = {
+    { "pressed", { 3, 1 }, true },
+    { "free", { 15, 1 }, false },
+  };
+  const VecPosition posAgent( 0, 0 ), posMate( -12, 10 );
+  for( const Case &c : cases )
+  {
+    FieldPlayerScene k( 6 );
+    k.s.setAgent( posAgent, 0 );
+    k.s.setBall( posAgent + VecPosition( 0.5, 0 ) );
+    k.setTeammate( 3, posMate );
+    k.s.setOpponent( 7, c.posOpp, 180 );
+    k.s.setOpponent( 5, VecPosition( 25, -10 ) );  // keeps the offside line
+    k.s.setOpponent( 1, VecPosition( 50, 0 ) );
+    SoccerCommand soc = k.decide( );
+    VecPosition   vel = k.ballVelAfter( soc );
+    AngDeg        angMate = ( posMate - k.s.wm.getBallPos( ) ).getDirection( );
+    bool bPassBack = soc.commandType == CMD_KICK && vel.getMagnitude( ) > 1.0 &&
+                     fabs( VecPosition::normalizeAngle( vel.getDirection( ) -
+                                                        angMate ) ) < 10;
+    EXPECT_EQ( bPassBack, c.bPassBack )
+        << c.strName << ": " << k.s.text( soc ) << " " << vel;
   }
 }
 
