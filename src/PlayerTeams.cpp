@@ -248,9 +248,9 @@ SoccerCommand Player::fieldWithBall( FieldRoleT role )
   SoccerCommand DS = AdvancedDribble( );
   // Under pressure any free teammate will do, behind as well; near their
   // goal the ball goes back only to where a shot or cross can follow.
-  bool bNearGoal = posBall.getX( ) > 36;
-  bool PassBack = bNearGoal || isUnderPressure( );
-  int  minArea = bNearGoal ? 4 : 1;
+  bool          bNearGoal = posBall.getX( ) > 36;
+  bool          PassBack = bNearGoal || isUnderPressure( );
+  int           minArea = bNearGoal ? 4 : 1;
   bool          CanPass = false;
   VecPosition   posPass = getBestPass( CanPass, PassBack, minArea, 6 );
   bool          isShoot = false;
