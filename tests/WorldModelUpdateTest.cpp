@@ -37,6 +37,27 @@ std::string seeBallAtFeetText( int iCycle )
          " ((f r 0) 60 0) ((f r t 10) 60.8 -9) ((b) 0.6 0) ((l r) 55 90))";
 }
 
+// The agent these tests' own models play: number 5 of the left side.
+void setAgentFive( WorldModel &model )
+{
+  model.setSide( SIDE_LEFT );
+  model.setAgentObjectType( OBJECT_TEAMMATE_5 );
+  model.setPlayerNumber( 5 );
+}
+
+// A body or visual message of cycle iCycle, stored as the sensing does.
+void storeSense( WorldModel &model, const std::string &strMsg, int iCycle )
+{
+  model.storeSenseMessage( strMsg.c_str( ) );
+  model.setTimeLastSenseMessage( Time( iCycle, 0 ) );
+}
+
+void storeSee( WorldModel &model, const std::string &strMsg, int iCycle )
+{
+  model.storeSeeMessage( strMsg.c_str( ) );
+  model.setTimeLastSeeMessage( Time( iCycle, 0 ) );
+}
+
 struct UpdateFixture : public ::testing::Test
 {
   ServerSettings SS;
@@ -85,18 +106,13 @@ TEST_F( WorldModelUpdate, PendingMessagesAreAppliedInTimeOrder )
   for( const Case &c : cases )
   {
     WorldModel model( &SS, &PS, &formations );
-    model.setSide( SIDE_LEFT );
-    model.setAgentObjectType( OBJECT_TEAMMATE_5 );
-    model.setPlayerNumber( 5 );
+    setAgentFive( model );
     // Before kick-off a body update puts the ball on the centre spot.
-    model.storeSenseMessage( senseText( 9 ).c_str( ) );
-    model.setTimeLastSenseMessage( Time( 9, 0 ) );
+    storeSense( model, senseText( 9 ), 9 );
     ASSERT_TRUE( model.updateAll( ) );
 
-    model.storeSeeMessage( seeText( c.iSee ).c_str( ) );
-    model.setTimeLastSeeMessage( Time( c.iSee, 0 ) );
-    model.storeSenseMessage( senseText( c.iSense ).c_str( ) );
-    model.setTimeLastSenseMessage( Time( c.iSense, 0 ) );
+    storeSee( model, seeText( c.iSee ), c.iSee );
+    storeSense( model, senseText( c.iSense ), c.iSense );
     EXPECT_EQ( model.updateAll( ), c.bResult ) << c.strName;
     EXPECT_EQ( model.getTimeLastSenseMessage( ), Time( c.iSenseApplied, 0 ) )
         << c.strName;
@@ -217,23 +233,18 @@ TEST_F( WorldModelUpdate, ManyHolesMoveTheSendTimeForward )
     PlayerSettings ps;
     ps.setFractionWaitSeeEnd( c.dFraction );
     WorldModel model( &SS, &ps, &formations );
-    model.setSide( SIDE_LEFT );
-    model.setAgentObjectType( OBJECT_TEAMMATE_5 );
-    model.setPlayerNumber( 5 );
+    setAgentFive( model );
     model.setPlayMode( PM_PLAY_ON );
     model.storeSeeMessage( seeText( 398 ).c_str( ) );
-    model.storeSenseMessage( senseText( 398 ).c_str( ) );
-    model.setTimeLastSenseMessage( Time( 398, 0 ) );
+    storeSense( model, senseText( 398 ), 398 );
     model.setTimeLastSeeMessage( Time( 398, 0 ) );
     ASSERT_TRUE( model.updateAll( ) );
     WorldModelTestPeer::setHoleStatistics( model, c.iNrHoles, Time( -1, 0 ), 0 );
 
-    model.storeSenseMessage( senseText( 399 ).c_str( ) );
-    model.setTimeLastSenseMessage( Time( 399, 0 ) );
+    storeSense( model, senseText( 399 ), 399 );
     if( c.bSeeThisCycle )
     {
-      model.storeSeeMessage( seeText( 399 ).c_str( ) );
-      model.setTimeLastSeeMessage( Time( 399, 0 ) );
+      storeSee( model, seeText( 399 ), 399 );
     }
     CerrCapture err;
     EXPECT_TRUE( model.updateAll( ) ) << c.strName;
@@ -335,27 +346,21 @@ TEST_F( WorldModelUpdate, CycleGoingBackIsAppliedAndDoesNotBlock )
   for( const Case &c : cases )
   {
     WorldModel model( &SS, &PS, &formations );
-    model.setSide( SIDE_LEFT );
-    model.setAgentObjectType( OBJECT_TEAMMATE_5 );
-    model.setPlayerNumber( 5 );
+    setAgentFive( model );
     model.setPlayMode( PM_PLAY_ON );
-    model.storeSenseMessage( senseText( 100 ).c_str( ) );
-    model.setTimeLastSenseMessage( Time( 100, 0 ) );
+    storeSense( model, senseText( 100 ), 100 );
     ASSERT_TRUE( model.updateAll( ) );
-    model.storeSeeMessage( seeText( 100 ).c_str( ) );
-    model.setTimeLastSeeMessage( Time( 100, 0 ) );
+    storeSee( model, seeText( 100 ), 100 );
     if( ! c.bStaleSeePending )
     {
       ASSERT_TRUE( model.updateAll( ) );
     }
 
-    model.storeSenseMessage( senseText( 5 ).c_str( ) );
-    model.setTimeLastSenseMessage( Time( 5, 0 ) );
+    storeSense( model, senseText( 5 ), 5 );
     EXPECT_TRUE( model.updateAll( ) ) << c.strName;
     EXPECT_EQ( model.getTimeLastSenseMessage( ), Time( 5, 0 ) ) << c.strName;
 
-    model.storeSeeMessage( seeText( 5 ).c_str( ) );
-    model.setTimeLastSeeMessage( Time( 5, 0 ) );
+    storeSee( model, seeText( 5 ), 5 );
     EXPECT_TRUE( model.updateAll( ) ) << c.strName;
     EXPECT_EQ( model.getTimeLastSeeMessage( ), Time( 5, 0 ) ) << c.strName;
     EXPECT_EQ( model.getTimeLastSeen( OBJECT_FLAG_R_0 ), Time( 5, 0 ) )
@@ -381,21 +386,16 @@ TEST_F( WorldModelUpdate, KickTheServerRefusedMakesTheBallUnknown )
   for( const Case &c : cases )
   {
     WorldModel model( &SS, &PS, &formations );
-    model.setSide( SIDE_LEFT );
-    model.setAgentObjectType( OBJECT_TEAMMATE_5 );
-    model.setPlayerNumber( 5 );
+    setAgentFive( model );
     model.setPlayMode( PM_PLAY_ON );
-    model.storeSenseMessage( senseText( 20 ).c_str( ) );
-    model.setTimeLastSenseMessage( Time( 20, 0 ) );
-    model.storeSeeMessage( seeBallAtFeetText( 20 ).c_str( ) );
-    model.setTimeLastSeeMessage( Time( 20, 0 ) );
+    storeSense( model, senseText( 20 ), 20 );
+    storeSee( model, seeBallAtFeetText( 20 ), 20 );
     ASSERT_TRUE( model.updateAll( ) );
     ASSERT_TRUE( model.isBallKickable( ) ) << c.strName;
 
     SoccerCommand kick( CMD_KICK, 50, 0 );
     model.processQueuedCommands( &kick, 1 );
-    model.storeSenseMessage( senseText( 21, 0, c.iKickCount ).c_str( ) );
-    model.setTimeLastSenseMessage( Time( 21, 0 ) );
+    storeSense( model, senseText( 21, 0, c.iKickCount ), 21 );
     ASSERT_TRUE( model.updateAll( ) );
 
     EXPECT_EQ( model.getConfidence( OBJECT_BALL ) >= PS.getBallConfThr( ),
