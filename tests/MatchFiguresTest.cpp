@@ -597,6 +597,28 @@ TEST( MatchFigures, KicksAtABallOutOfReachUseThePlayersTypes )
   EXPECT_EQ( 2, figuresOf( steps, strRcl ).teams[0].iKicksFar );
 }
 
+TEST( MatchFigures, KicksInTheirHalfCountInEachTeamsOwnFrame )
+{
+  // kicks in play by the left team at x -10 and 12, by the right one at
+  // x -12 (its opponents' half), and a free kick of the left team at x 30,
+  // which is a restart, not a kick in play
+  std::vector<Step> steps = {
+    { "play_on", -10, 0, 0, 0, { player( "l", 2, STAND, -10 ) } },
+    { "play_on", -10, 0, 0, 0, { player( "l", 2, KICK, -10 ) } },
+    { "play_on", 12, 0, 0, 0, { player( "l", 3, STAND, 12 ) } },
+    { "play_on", 12, 0, 0, 0, { player( "l", 3, KICK, 12 ) } },
+    { "play_on", -12, 0, 0, 0, { player( "r", 5, STAND, -12 ) } },
+    { "play_on", -12, 0, 0, 0, { player( "r", 5, KICK, -12 ) } },
+    { "free_kick_l", 30, 0, 0, 0, { player( "l", 4, STAND, 30 ) } },
+    { "play_on", 30, 0, 0, 0, { player( "l", 4, KICK, 30 ) } } };
+  MatchFigures figures = figuresOf( steps );
+  EXPECT_EQ( 2, figures.teams[0].iKicksInPlay );
+  EXPECT_EQ( 1, figures.teams[0].iKicksInTheirHalf );
+  EXPECT_DOUBLE_EQ( 0.5, leftValue( figures, "kicks_their_half_frac" ) );
+  EXPECT_EQ( 1, figures.teams[1].iKicksInPlay );
+  EXPECT_EQ( 1, figures.teams[1].iKicksInTheirHalf );
+}
+
 TEST( MatchFigures, PossessionShareLengthsAndMetresRunFollowThePlayOnCycles )
 {
   // cycle 1 has no touch yet; the left team touches at 2, the right at 5;

@@ -59,8 +59,8 @@ void countTouches( const GameRecord &record, const std::vector<Touch> &touches,
   }
 }
 
-// Passes in play, restarts kept and lost, where the shots came from and the
-// goalies' catches of them.
+// Passes in play, restarts kept and lost, where the kicks in play and the
+// shots came from, and the goalies' catches of the shots.
 void countPassesAndRestarts( const GameRecord         &record,
                              const std::vector<Touch> &touches,
                              MatchFigures             *figures )
@@ -72,6 +72,12 @@ void countPassesAndRestarts( const GameRecord         &record,
     TeamFigures &team = figures->teams[touch.iSide];
     if( touch.kind != TOUCH_KICK )
       continue;
+    if( touch.bInPlay )
+    {
+      team.iKicksInPlay++;
+      if( xInFrame( touch.posBall, touch.iSide ) > 0 )
+        team.iKicksInTheirHalf++;
+    }
     if( touch.bShot )  // the distance from the goal centre it aimed at
       adShotDistance[touch.iSide] += ( toTeamFrame( touch.posBall,
                                                     sideOf( touch.iSide ) ) -
@@ -376,6 +382,8 @@ std::vector<TeamValue> coachValues( const MatchFigures &figures, int iSide )
     { "kick_cmds", (double)team.iKickCommands, true },
     { "kicks_far", (double)team.iKicksFar, true },
     { "kicks_far_frac", share( team.iKicksFar, team.iKickCommands ), false },
+    { "kicks_their_half_frac",
+      share( team.iKicksInTheirHalf, team.iKicksInPlay ), false },
     { "run_m", team.dRunMetres, false },
     { "run_m_per100", team.dRunPer100, false }
   };

@@ -43,6 +43,8 @@ struct TeamFigures
   int    iRestartsLost = 0;
   int    iKickCommands = 0;
   int    iKicksFar = 0;
+  int    iKicksInPlay = 0;
+  int    iKicksInTheirHalf = 0;
   double dRunMetres = 0;  // mean over field players
   double dRunPer100 = 0;  // the same per 100 play_on cycles
 };
@@ -118,6 +120,9 @@ figureValues( const MatchFigures &figures );
 //   kick_cmds, kicks_far, kicks_far_frac  kick commands sent, those sent
 //                        while the record shows the ball beyond the player's
 //                        kickable distance (its type's, else 1.085 m), share
+//   kicks_their_half_frac  the team's kicks from play_on with the ball in
+//                        the opponents' half (x > 0, team frame) / all its
+//                        kicks from play_on: where the team plays
 //   run_m, run_m_per100  metres run per field player in play_on (steps over
 //                        3 m are moves, not counted), and per 100 play_on
 //                        cycles
