@@ -45,6 +45,15 @@ struct FieldPlayerScene : PlayerScene
     s.ballAfter( soc, &vel );
     return vel;
   }
+
+  // How far (degrees) the ball's way after the command is off the way from
+  // the ball to posTo.
+  AngDeg angleOffWayTo( SoccerCommand soc, VecPosition posTo ) const
+  {
+    AngDeg angTo = ( posTo - s.wm.getBallPos( ) ).getDirection( );
+    return fabs( VecPosition::normalizeAngle(
+        ballVelAfter( soc ).getDirection( ) - angTo ) );
+  }
 };
 
 TEST( WithTheBall, UnderPressureInTheOwnThirdWithoutAPassItIsCleared )
@@ -106,10 +115,8 @@ TEST( WithTheBall, PressedItPassesToAFreeTeammateBehind )
     k.s.setOpponent( 1, VecPosition( 50, 0 ) );
     SoccerCommand soc = k.decide( );
     VecPosition   vel = k.ballVelAfter( soc );
-    AngDeg        angMate = ( posMate - k.s.wm.getBallPos( ) ).getDirection( );
     bool bPassBack = soc.commandType == CMD_KICK && vel.getMagnitude( ) > 1.0 &&
-                     fabs( VecPosition::normalizeAngle( vel.getDirection( ) -
-                                                        angMate ) ) < 10;
+                     k.angleOffWayTo( soc, posMate ) < 10;
     EXPECT_EQ( bPassBack, c.bPassBack )
         << c.strName << ": " << k.s.text( soc ) << " " << vel;
   }
@@ -126,10 +133,7 @@ TEST( WithTheBall, AnOwnFreeKickIsAPassToTheFreeTeammate )
   k.s.setOpponent( 1, VecPosition( 50, 0 ) );
   SoccerCommand soc = k.decide( );
   ASSERT_EQ( soc.commandType, CMD_KICK ) << k.s.text( soc );
-  AngDeg angPass = ( VecPosition( 12, 14 ) - VecPosition( 0.5, 0 ) ).getDirection( );
-  EXPECT_LT( fabs( VecPosition::normalizeAngle(
-                 k.ballVelAfter( soc ).getDirection( ) - angPass ) ),
-             10 )
+  EXPECT_LT( k.angleOffWayTo( soc, VecPosition( 12, 14 ) ), 10 )
       << k.s.text( soc ) << " " << k.ballVelAfter( soc );
 }
 
@@ -147,10 +151,8 @@ TEST( WithTheBall, TheKickOffGoesToAFreeTeammate )
   k.player->Quellor_attacker( );
   SoccerCommand soc = k.act.getPrimaryCommand( );
   ASSERT_EQ( soc.commandType, CMD_KICK ) << k.s.text( soc );
-  AngDeg angPass = ( VecPosition( -12, 8 ) - VecPosition( 0, 0 ) ).getDirection( );
   VecPosition vel = k.ballVelAfter( soc );
-  EXPECT_LT( fabs( VecPosition::normalizeAngle( vel.getDirection( ) - angPass ) ),
-             10 )
+  EXPECT_LT( k.angleOffWayTo( soc, VecPosition( -12, 8 ) ), 10 )
       << k.s.text( soc ) << " " << vel;
   // a pass, not the old full-power kick backwards
   EXPECT_LT( vel.getMagnitude( ), 2.5 ) << k.s.text( soc );

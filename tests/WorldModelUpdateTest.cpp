@@ -235,9 +235,8 @@ TEST_F( WorldModelUpdate, ManyHolesMoveTheSendTimeForward )
     WorldModel model( &SS, &ps, &formations );
     setAgentFive( model );
     model.setPlayMode( PM_PLAY_ON );
-    model.storeSeeMessage( seeText( 398 ).c_str( ) );
+    storeSee( model, seeText( 398 ), 398 );
     storeSense( model, senseText( 398 ), 398 );
-    model.setTimeLastSeeMessage( Time( 398, 0 ) );
     ASSERT_TRUE( model.updateAll( ) );
     WorldModelTestPeer::setHoleStatistics( model, c.iNrHoles, Time( -1, 0 ), 0 );
 
