@@ -752,6 +752,7 @@ private:
                                         const VecPosition *posIn,
                                         const VecPosition *velIn,
                                         const AngDeg *angBodyIn            );
+  double        getDashAccelerationBound( ObjectT obj                      ) const;
   // Where obj stands after running iCycles towards posTo (a new command
   // each cycle), from the given start state (null: its current one).
   VecPosition   predictPosAfterRunningTo( ObjectT obj, VecPosition posTo,

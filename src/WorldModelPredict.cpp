@@ -155,11 +155,15 @@ struct InterceptionCandidates
   bool isNearOldPoint( double dDistOld, double dDist, VecPosition velBall,
                        double dMaxDist ) const
   {
+    const double dReachPart = 0.7;  // of the kick distance
+    return mayBeNearOldPoint( dDistOld, velBall ) &&
+           dDist < dReachPart * dMaxDist;
+  }
+  bool mayBeNearOldPoint( double dDistOld, VecPosition velBall ) const
+  {
     const double dMaxDistOld = 1.0;    // metres
-    const double dReachPart = 0.7;     // of the kick distance
     const double dMinSpeedBall = 0.6;  // metres per cycle
     return dDistOld < std::min( dMaxDistOld, dDistOldMin ) &&
-           dDist < dReachPart * dMaxDist &&
            velBall.getMagnitude( ) > dMinSpeedBall;
   }
 
@@ -170,13 +174,29 @@ struct InterceptionCandidates
   bool isSafer( int i, double dDist, VecPosition posBall,
                 double dMaxDist ) const
   {
+    return dDist < dDistSafest && mayBeSafer( i, posBall, dMaxDist );
+  }
+  bool mayBeSafer( int i, VecPosition posBall, double dMaxDist ) const
+  {
     const double      dReachPart = 0.5;          // of the kick distance
     const int         iMaxDelay = 3;             // cycles
     const VecPosition posMaxSafe( 50.0, 32.0 );  // metres from the centre
-    return dDist < dDistSafest && dDistSafest > dReachPart * dMaxDist &&
+    return dDistSafest > dReachPart * dMaxDist &&
            ( i <= iSafest + iMaxDelay || i <= iOld + iMaxDelay ) &&
            fabs( posBall.getY( ) ) < posMaxSafe.getY( ) &&
            fabs( posBall.getX( ) ) < posMaxSafe.getX( );
+  }
+
+  // Whether the ball at posBall after i cycles could change the choice,
+  // whatever the player's distance to it: once the first point is found,
+  // only a point near the last search's one or a safer one can. The run
+  // prediction is skipped for the others.
+  bool mayChange( int i, VecPosition posBall, VecPosition velBall,
+                  double dMaxDist ) const
+  {
+    return iFirst == INTERCEPT_CYCLES_NONE ||
+           mayBeNearOldPoint( posBall.getDistanceTo( posOld ), velBall ) ||
+           mayBeSafer( i, posBall, dMaxDist );
   }
 
   int chosen( ) const
@@ -210,6 +230,36 @@ const double INTERCEPT_FIELD_MARGIN = 1.0;
 const int CYCLES_CLOSE_INTERCEPT = 3;
 // A player whose drift alone ends this close to the ball does not move.
 const double DIST_DRIFT_REACHES_BALL = 0.5;
+// Rounding room of the reach bound below (metres).
+const double RUN_REACH_MARGIN = 0.001;
+
+// The farthest a player can be from its start after some cycles: every
+// cycle a dash at full power straight on, capped at the top speed, then the
+// speed's decay. No run the prediction plans gets farther (turns only
+// decay the speed), so a ball beyond this plus the reach is out of reach.
+class RunReach
+{
+  double m_dDistance = 0.0;
+  double m_dSpeed;
+  double m_dAccMax;
+  double m_dSpeedMax;
+  double m_dDecay;
+
+public:
+  // From speed dSpeed, with at most dAccMax a cycle from a dash.
+  RunReach( double dSpeed, double dAccMax, double dSpeedMax, double dDecay )
+    : m_dSpeed( dSpeed ), m_dAccMax( dAccMax ), m_dSpeedMax( dSpeedMax ),
+      m_dDecay( dDecay )
+  {
+  }
+  double getDistance( ) const { return m_dDistance; }
+  void   step( )
+  {
+    double dSpeed = std::min( m_dSpeed + m_dAccMax, m_dSpeedMax );
+    m_dDistance += dSpeed;
+    m_dSpeed = dSpeed * m_dDecay;
+  }
+};
 
 }  // namespace
 
@@ -959,11 +1009,15 @@ int WorldModel::searchInterceptionCycle( ObjectT obj, const VecPosition *posIn,
   Log.log( LOG_TURN_PREDICTION, "old interception point: (%f,%f)",
            candidates.posOld.getX( ), candidates.posOld.getY( ) );
 
+  VecPosition posStart = ( posIn != nullptr ) ? *posIn : getGlobalPosition( obj );
+  VecPosition velStart = ( velIn != nullptr ) ? *velIn : getGlobalVelocity( obj );
+  RunReach    reach( velStart.getMagnitude( ), getDashAccelerationBound( obj ),
+                     SS->getPlayerSpeedMax( ), getPlayerDecay( obj ) );
   VecPosition posPrevBall( 0, 0 );
   for( int i = 0; i <= PS->getPlayerWhenToIntercept( ) &&
                   i <= candidates.iFirst + INTERCEPT_CYCLES_AFTER_FIRST &&
                   isInField( posPrevBall, INTERCEPT_FIELD_MARGIN );
-       i++ )
+       i++, reach.step( ) )
   {
     VecPosition posBall = predictPosAfterNrCycles( OBJECT_BALL, i );
     VecPosition velBall = ( i == 0 ) ? getGlobalVelocity( OBJECT_BALL )
@@ -977,6 +1031,12 @@ int WorldModel::searchInterceptionCycle( ObjectT obj, const VecPosition *posIn,
     if( posPred.getDistanceTo( posBall ) >
             ( i + dMaxDist ) * getPlayerSpeedMax( obj ) ||
         ! isInField( posBall, INTERCEPT_FIELD_MARGIN ) )
+      continue;
+    // The run below is the costly part of the search: skipped where its
+    // answer cannot matter, with the same choice as without.
+    if( posStart.getDistanceTo( posBall ) >
+            reach.getDistance( ) + dMaxDist + RUN_REACH_MARGIN ||
+        ! candidates.mayChange( i, posBall, velBall, dMaxDist ) )
       continue;
 
     double dDist = predictPosAfterRunningTo( obj, posBall, i, posIn, velIn,
@@ -996,6 +1056,19 @@ int WorldModel::searchInterceptionCycle( ObjectT obj, const VecPosition *posIn,
     candidates.consider( i, dDist, posBall, velBall, dMaxDist );
   }
   return candidates.chosen( );
+}
+
+// No dash the predictions plan accelerates the player more than this: the
+// largest power either way, the best direction's rate and at least full
+// effort.
+double WorldModel::getDashAccelerationBound( ObjectT obj ) const
+{
+  double dPowerMax = std::max( fabs( (double)SS->getMaxPower( ) ),
+                               fabs( (double)SS->getMinPower( ) ) );
+  double dRateMax = std::max(
+      { 1.0, SS->getSideDashRate( ), SS->getBackDashRate( ) } );
+  return getDashPowerRate( obj ) * dPowerMax *
+         std::max( 1.0, getEffortMax( obj ) ) * dRateMax;
 }
 
 VecPosition WorldModel::predictPosAfterRunningTo(
