@@ -742,6 +742,9 @@ public:
 
 private:
   const HeteroPlayerSettings &heteroInfoOf( ObjectT o                  ) const;
+  // predictStaminaAfterDash for a player of the given type
+  void          applyDashToStamina    ( double dPower, Stamina *stamina,
+                                        const HeteroPlayerSettings &type   ) const;
   // Every type as the server's default player until the player_type
   // messages tell the types apart.
   void          setTypesToDefaultPlayer(                                   );

@@ -364,27 +364,30 @@ bool WorldModel::predictStateAfterDash( double dActualPower, VecPosition *pos,
   AngDeg angSent;
   SoccerCommand::getDashAsSent( SS, dActualPower, angDashDir, &dPowerSent,
                                 &angSent );
-  double dEffort = ( sta != nullptr ) ? sta->getEffort( ) : getEffortMax( obj );
+  // the type is looked up once: this runs for every step of every prediction
+  const HeteroPlayerSettings &type = heteroInfoOf( obj );
+  double dEffort = ( sta != nullptr ) ? sta->getEffort( ) : type.dEffortMax;
   // An exhausted player dashes with what stamina it has and its type's
   // extra stamina, however much it asks for.
   double dPowerUsed = dPowerSent;
   if( sta != nullptr )
     dPowerUsed = std::max( 0.0,
                            std::min( dPowerSent, sta->getStamina( ) +
-                                                     getExtraStamina( obj ) ) );
-  double dAcc = getDashPowerRate( obj ) * dPowerUsed * dEffort *
+                                                     type.dExtraStamina ) );
+  double dAcc = type.dDashPowerRate * dPowerUsed * dEffort *
                 SoccerCommand::getDashDirectionRate( SS, angSent );
-  *vel += VecPosition::getVecPositionFromPolar(
-      dAcc, VecPosition::normalizeAngle( dDirection + angSent ) );
+  if( dAcc != 0.0 )
+    *vel += VecPosition::getVecPositionFromPolar(
+        dAcc, VecPosition::normalizeAngle( dDirection + angSent ) );
 
   if( vel->getMagnitude( ) > SS->getPlayerSpeedMax( ) )
     vel->setMagnitude( SS->getPlayerSpeedMax( ) );
 
   *pos += *vel;
-  *vel *= getPlayerDecay( obj );
+  *vel *= type.dPlayerDecay;
 
   if( sta != nullptr )
-    predictStaminaAfterDash( dPowerSent, sta, obj );
+    applyDashToStamina( dPowerSent, sta, type );
   return true;
 }
 
@@ -518,16 +521,22 @@ bool WorldModel::predictStaminaAfterDash( double dPower, Stamina *stamina,
     ERROR_LINE << "null stamina";
     return false;
   }
+  applyDashToStamina( dPower, stamina, heteroInfoOf( obj ) );
+  return true;
+}
 
+void WorldModel::applyDashToStamina( double dPower, Stamina *stamina,
+                                     const HeteroPlayerSettings &type ) const
+{
   double dStaminaMax = SS->getStaminaMax( );
   double dSta = stamina->getStamina( );
   double dEff = stamina->getEffort( );
   double dRec = stamina->getRecovery( );
   double dCapacity = stamina->getCapacity( );
   // the effort range is the player type's (a type never announced has none)
-  double dEffortMax = getEffortMax( obj ) > 0 ? getEffortMax( obj ) : 1.0;
-  double dEffortMin = getEffortMax( obj ) > 0 ? getEffortMin( obj )
-                                              : SS->getEffortMin( );
+  double dEffortMax = type.dEffortMax > 0 ? type.dEffortMax : 1.0;
+  double dEffortMin = type.dEffortMax > 0 ? type.dEffortMin
+                                          : SS->getEffortMin( );
 
   // A dash costs the power sent, also when it pushes backwards; a negative
   // power is sent as the dash that gives the same backward push.
@@ -546,7 +555,7 @@ bool WorldModel::predictStaminaAfterDash( double dPower, Stamina *stamina,
   if( dSta >= dStaminaMax * SS->getEffortIncThr( ) && dEff < dEffortMax )
     dEff = std::min( dEffortMax, dEff + SS->getEffortInc( ) );
 
-  double dInc = std::min( dRec * getStaminaIncMax( obj ), dStaminaMax - dSta );
+  double dInc = std::min( dRec * type.dStaminaIncMax, dStaminaMax - dSta );
   dInc = std::max( 0.0, dInc );
   if( dCapacity >= 0 )  // what recovery restores comes out of the capacity
   {
@@ -558,7 +567,6 @@ bool WorldModel::predictStaminaAfterDash( double dPower, Stamina *stamina,
   stamina->setStamina( dSta );
   stamina->setEffort( dEff );
   stamina->setRecovery( dRec );
-  return true;
 }
 
 bool WorldModel::isCollisionAfterCommand( SoccerCommand soc ) const
