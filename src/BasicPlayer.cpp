@@ -1656,15 +1656,16 @@ bool BasicPlayer::getBlockSubPoint( VecPosition opttarget,
 
 bool BasicPlayer::canITackle( SoccerCommand *soc )
 {
-  if( soc == nullptr || WM->getBallPos( ).getX( ) > 30 )
-    return false;
-  ObjectT objFastest = WM->getFastestInSetTo( OBJECT_SET_PLAYERS, OBJECT_BALL );
-  if( ! SoccerTypes::isOpponent( objFastest ) ||
+  if( soc == nullptr || WM->getBallPos( ).getX( ) > 30 ||
       WM->getProbTackleSucceeds( OBJECT_ILLEGAL, 0, nullptr ) <= 0.9 )
     return false;
   // Today's server takes no backward tackle power: facing the own goal a
   // tackle would only freeze the agent for its cycles.
   if( fabs( WM->getAgentGlobalBodyAngle( ) ) >= 85 )
+    return false;
+  // the costly question last: who gets to the ball first
+  ObjectT objFastest = WM->getFastestInSetTo( OBJECT_SET_PLAYERS, OBJECT_BALL );
+  if( ! SoccerTypes::isOpponent( objFastest ) )
     return false;
   Log.log( LOG_KICKING, "tackle the ball away" );
   soc->makeCommand( CMD_TACKLE, 100 );
