@@ -24,6 +24,15 @@ const double MAX_CYCLES_FOR_DISTANCE = 1000.0;
 // then decayed to a few percent and the rest changes little.
 const int MAX_DRIFT_CYCLES = 4;
 
+// Whole cycles only; a NaN or negative count moves nothing and a huge one
+// is capped, so that the conversion to int stays defined.
+int getWholeCycles( double dCycles )
+{
+  if( dCycles >= MAX_CYCLES_FOR_DISTANCE )
+    return (int)MAX_CYCLES_FOR_DISTANCE;
+  return dCycles > 0 ? (int)dCycles : 0;
+}
+
 bool isDash( const SoccerCommand &soc )
 {
   return soc.commandType == CMD_DASH;
@@ -462,6 +471,21 @@ VecPosition WorldModel::predictPosAfterNrCycles( ObjectT o, double dCycles,
     pos += VecPosition::getVecPositionFromPolar( dDist, vel.getDirection( ) );
     vel *= pow( SS->getBallDecay( ), dCycles );
   }
+  else if( SoccerTypes::isKnownPlayer( o ) && iDashPower == 0 )
+  {
+    // A drift: no push, so neither direction nor stamina matter, only the
+    // speed's cap and decay. The interception and turn predictions ask for
+    // this at every step they plan.
+    int    iCycles = getWholeCycles( dCycles );
+    double dDecay = getPlayerDecay( o );
+    for( int i = 0; i < iCycles; i++ )
+    {
+      if( vel.getMagnitude( ) > SS->getPlayerSpeedMax( ) )
+        vel.setMagnitude( SS->getPlayerSpeedMax( ) );
+      pos += vel;
+      vel *= dDecay;
+    }
+  }
   else if( SoccerTypes::isKnownPlayer( o ) )
   {
     double  dDirection = 0.0;
@@ -474,13 +498,7 @@ VecPosition WorldModel::predictPosAfterNrCycles( ObjectT o, double dCycles,
     else if( getTimeGlobalAngles( o ) > getCurrentTime( ) - 2 )
       dDirection = getGlobalBodyAngle( o );
 
-    // Whole cycles only; a NaN or negative count moves nothing and a huge
-    // one is capped, so that the conversion to int stays defined.
-    int iCycles = 0;
-    if( dCycles >= MAX_CYCLES_FOR_DISTANCE )
-      iCycles = (int)MAX_CYCLES_FOR_DISTANCE;
-    else if( dCycles > 0 )
-      iCycles = (int)dCycles;
+    int iCycles = getWholeCycles( dCycles );
     for( int i = 0; i < iCycles; i++ )
       predictStateAfterDash( iDashPower, &pos, &vel, &stamina, dDirection, o );
   }
