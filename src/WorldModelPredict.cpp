@@ -710,7 +710,6 @@ SoccerCommand WorldModel::predictCommandTurnTowards(
     const AngDeg *angBodyIn ) const
 {
   SoccerCommand soc, socFirst;
-  Stamina       sta = getRestedStamina( obj );
   AngDeg        angBody = ( angBodyIn != nullptr ) ? *angBodyIn
                                                    : getGlobalBodyAngle( obj );
   VecPosition   pos = ( posIn != nullptr ) ? *posIn : getGlobalPosition( obj );
@@ -754,8 +753,7 @@ SoccerCommand WorldModel::predictCommandTurnTowards(
              vel.getY( ) );
     if( socFirst.isIllegal( ) )
       socFirst = soc;
-    predictStateAfterTurn( soc.dAngle, &pos, &vel, &angBody, &angNeck, obj,
-                           &sta );
+    predictStateAfterTurn( soc.dAngle, &pos, &vel, &angBody, &angNeck, obj );
     dDist = Line::makeLineFromPositionAndAngle( posPred, angBody )
                 .getDistanceWithPoint( posTo );
     angTo = VecPosition::normalizeAngle( ( posTo - posPred ).getDirection( ) -
@@ -775,8 +773,7 @@ SoccerCommand WorldModel::predictCommandTurnTowards(
         ( posTo - posPred ).getDirection( ) + 180 - angBody );
     soc = SoccerCommand( CMD_TURN,
                          getAngleForTurn( ang, vel.getMagnitude( ), obj ) );
-    predictStateAfterTurn( soc.dAngle, &pos, &vel, &angBody, &angNeck, obj,
-                           &sta );
+    predictStateAfterTurn( soc.dAngle, &pos, &vel, &angBody, &angNeck, obj );
     if( Line::makeLineFromPositionAndAngle( posPred, angBody )
             .getDistanceWithPoint( posTo ) < BACK_TURN_REACH_PART * dMaxDist )
     {
