@@ -141,8 +141,9 @@ double Parse::parseFirstDouble( char **strMsg )
   // powers of ten up to 10^18 are exact doubles: a table gives what pow
   // gives, without its cost on every number of every message
   static const double POWERS_OF_TEN[MAX_FRACTION_DIGITS + 1] = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
-    1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18 };
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+    1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18
+  };
   double dValue = dInteger;
   if( iNrFractionDigits > 0 )
     dValue += dFraction / POWERS_OF_TEN[iNrFractionDigits];

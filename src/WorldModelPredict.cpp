@@ -380,9 +380,8 @@ bool WorldModel::predictStateAfterDash( double dActualPower, VecPosition *pos,
   // extra stamina, however much it asks for.
   double dPowerUsed = dPowerSent;
   if( sta != nullptr )
-    dPowerUsed = std::max( 0.0,
-                           std::min( dPowerSent, sta->getStamina( ) +
-                                                     type.dExtraStamina ) );
+    dPowerUsed = std::max(
+        0.0, std::min( dPowerSent, sta->getStamina( ) + type.dExtraStamina ) );
   double dAcc = type.dDashPowerRate * dPowerUsed * dEffort *
                 SoccerCommand::getDashDirectionRate( SS, angSent );
   if( dAcc != 0.0 )
@@ -1032,8 +1031,10 @@ int WorldModel::searchInterceptionCycle( ObjectT obj, const VecPosition *posIn,
   Log.log( LOG_TURN_PREDICTION, "old interception point: (%f,%f)",
            candidates.posOld.getX( ), candidates.posOld.getY( ) );
 
-  VecPosition posStart = ( posIn != nullptr ) ? *posIn : getGlobalPosition( obj );
-  VecPosition velStart = ( velIn != nullptr ) ? *velIn : getGlobalVelocity( obj );
+  VecPosition posStart = ( posIn != nullptr ) ? *posIn
+                                              : getGlobalPosition( obj );
+  VecPosition velStart = ( velIn != nullptr ) ? *velIn
+                                              : getGlobalVelocity( obj );
   RunReach    reach( velStart.getMagnitude( ), getDashAccelerationBound( obj ),
                      SS->getPlayerSpeedMax( ), getPlayerDecay( obj ) );
   VecPosition posPrevBall( 0, 0 );

@@ -812,6 +812,55 @@ TEST( Interception, WhereAndWhenTheAgentGetsTheBall )
   }
 }
 
+// Where the agent at (0, 0), with the given velocity and body angle, gets a
+// ball rolling along the x-axis, in the scene's world model (which
+// remembers the point chosen). The hypothetical start state keeps the
+// per-cycle cache out of the way.
+int searchRollingBall( PredictionScene &scene, VecPosition velAgent,
+                       AngDeg angBody, VecPosition posBall,
+                       VecPosition velBall, VecPosition *posIntercept )
+{
+  scene.setAgent( VecPosition( 0, 0 ), velAgent, angBody, angBody );
+  scene.setBall( posBall, velBall );
+  VecPosition posAgent( 0, 0 );
+  int         iCycles = -1;
+  scene.wm.predictCommandToInterceptBall( scene.objAgent,
+                                          SoccerCommand( CMD_ILLEGAL ),
+                                          &iCycles, posIntercept, &posAgent,
+                                          &velAgent, &angBody );
+  return iCycles;
+}
+
+TEST( Interception, KeepsLastCyclesPointWhileTheBallStillPassesIt )
+{
+  PredictionScene scene;
+  scene.useServerDefaults( );
+  // Stepping back with the back to the ball, the agent has to stop and
+  // turn first: it gets the ball in 6 cycles.
+  VecPosition posFirst;
+  int iFirst = searchRollingBall( scene, VecPosition( -0.3, 0 ), 180,
+                                  VecPosition( 12, 0 ), VecPosition( -2, 0 ),
+                                  &posFirst );
+  // One cycle on, at rest and turned to the ball, it could get it in 4,
+  // but the ball still passes the point it ran for, fast: it keeps that.
+  scene.setNow( 11 );
+  VecPosition posBall( 10, 0 ), velBall( -1.88, 0 );
+  VecPosition posSecond, posFresh;
+  int iSecond = searchRollingBall( scene, VecPosition( 0, 0 ), 0, posBall,
+                                   velBall, &posSecond );
+  PredictionScene fresh;  // the same state without a remembered point
+  fresh.useServerDefaults( );
+  fresh.setNow( 11 );
+  int iFresh = searchRollingBall( fresh, VecPosition( 0, 0 ), 0, posBall,
+                                  velBall, &posFresh );
+
+  EXPECT_EQ( iFirst, 6 );
+  EXPECT_EQ( iSecond, 5 );
+  EXPECT_LT( posSecond.getDistanceTo( posFirst ), 0.01 );
+  EXPECT_EQ( iFresh, 4 );
+  EXPECT_GT( posFresh.getDistanceTo( posFirst ), 1.0 );
+}
+
 struct InterceptFixture : public Predict
 {
   void SetUp( ) override
