@@ -1,6 +1,7 @@
 #include "SoccerTypes.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -337,8 +338,21 @@ ObjectT getPlayerFromStr( const char *str, bool *isGoalie,
 
 ObjectT getFlagFromStr( const char *str )
 {
+  // Every visual message names a dozen flags: their texts' lengths are
+  // measured once, and the character after "(f " (where most of them
+  // differ) is compared before the whole text.
+  static const auto LENGTHS = [ ]( ) {
+    std::array<size_t, OBJECT_FLAG_C + 1> lengths{ };
+    for( int i = OBJECT_FLAG_L_T; i <= OBJECT_FLAG_C; i++ )
+      lengths[i] = strlen( OBJECT_TEXTS[i] );
+    return lengths;
+  }( );
+  const int iKey = 3;  // "(f x": every flag's text is longer
+  if( str[0] == '\0' || str[1] == '\0' || str[2] == '\0' )
+    return OBJECT_ILLEGAL;
   for( int i = OBJECT_FLAG_L_T; i <= OBJECT_FLAG_C; i++ )
-    if( strncmp( str, OBJECT_TEXTS[i], strlen( OBJECT_TEXTS[i] ) ) == 0 )
+    if( str[iKey] == OBJECT_TEXTS[i][iKey] &&
+        strncmp( str, OBJECT_TEXTS[i], LENGTHS[i] ) == 0 )
       return static_cast<ObjectT>( i );
   return OBJECT_ILLEGAL;
 }
