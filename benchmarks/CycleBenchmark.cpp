@@ -7,7 +7,11 @@
 
 #include <time.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -195,5 +199,101 @@ void BM_DecodeSee( benchmark::State &state )
     mid.replay.wm( ).processLastSeeMessage( );
 }
 BENCHMARK( BM_DecodeSee );
+
+// A whole match one player of ours recorded: start the team with
+// QUELLOR_RECORD=DIR (one file per player, DIR/player-N.msgs) and name one
+// file in QUELLOR_CYCLE_RECORDING. Every cycle of the match is one
+// iteration, timed whole (messages taken in, update, decision, commands
+// rendered). As in the player's loop, the decision comes with the think
+// message in the synchronous mode, else after the body and visual messages.
+class RecordedMatch
+{
+  std::string m_strFile;
+  std::string m_strClient;  // P1 to P11, as the recorder names the player
+  size_t      m_iNrCycles = 0;
+
+  static bool isDecisionPoint( const std::string &str, bool bSynch )
+  {
+    return bSynch ? str.compare( 0, 7, "(think)" ) == 0 : isBodyOrVisual( str );
+  }
+
+  static void replayCycles( benchmark::State &state, const RecordedMatch *rec )
+  {
+    CycleReplay replay( rec->m_strFile, rec->m_strClient, FORMATIONS );
+    if( ! replay.isValid( ) )
+    {
+      state.SkipWithError( "cannot read the recording" );
+      return;
+    }
+    replay.stepCycle( );  // the join's answer and parameters
+    bool bSynch = replay.serverSettings( ).getSynchMode( );
+    for( auto _ : state )
+    {
+      if( replay.isAtEnd( ) )
+      {
+        state.SkipWithError( "recording ended before the iterations" );
+        break;
+      }
+      const CycleReplay::Cycle &cycle = replay.getCycle(
+          replay.getNextCycle( ) );
+      double dStart = threadSeconds( );
+      for( const std::string &strMsg : cycle.messages )
+      {
+        replay.analyze( strMsg );
+        if( isDecisionPoint( strMsg, bSynch ) )
+          replay.player( ).decideForCycle( );
+      }
+      replay.actHandler( ).sendCommands( );
+      state.SetIterationTime( threadSeconds( ) - dStart );
+      replay.advance( );
+    }
+    state.SetLabel( rec->m_strFile + " " + rec->m_strClient );
+  }
+
+public:
+  explicit RecordedMatch( const char *strFile ) : m_strFile( strFile )
+  {
+    std::ifstream in( m_strFile );
+    std::string   strLine;
+    while( std::getline( in, strLine ) )
+    {
+      std::istringstream is( strLine );
+      std::string        strTime, strCycle, strDir, strWho, strFirst;
+      if( ! ( is >> strTime >> strCycle >> strDir >> strWho >> strFirst ) ||
+          strDir != "R" )
+        continue;
+      m_strClient = strWho;
+      if( strFirst == "(sense_body" )
+        m_iNrCycles++;
+    }
+  }
+
+  // Registers the benchmark when the recording holds a match.
+  void enrol( ) const
+  {
+    if( m_iNrCycles < 2 )
+    {
+      fprintf( stderr, "QUELLOR_CYCLE_RECORDING: no cycles in %s\n",
+               m_strFile.c_str( ) );
+      return;
+    }
+    benchmark::RegisterBenchmark( "BM_RecordedMatchPerCycle", replayCycles,
+                                  this )
+        ->Iterations( (benchmark::IterationCount)m_iNrCycles - 1 )
+        ->UseManualTime( )
+        ->Unit( benchmark::kMicrosecond );
+  }
+};
+
+const RecordedMatch *enrolRecordedMatch( )
+{
+  const char *strFile = getenv( "QUELLOR_CYCLE_RECORDING" );
+  if( strFile == nullptr || strFile[0] == '\0' )
+    return nullptr;
+  static const RecordedMatch rec( strFile );
+  rec.enrol( );
+  return &rec;
+}
+const RecordedMatch *recordedMatch = enrolRecordedMatch( );
 
 }

@@ -129,6 +129,7 @@ public:
   bool          isAtEnd      ( ) const { return m_iNext >= m_cycles.size( ); }
   const Cycle  &getCycle     ( size_t i ) const { return m_cycles[i]; }
   WorldModel   &wm           ( ) { return *m_wm; }
+  const ServerSettings &serverSettings( ) const { return *m_ss; }
   SenseHandler &senseHandler ( ) { return *m_sh; }
   ActHandler   &actHandler   ( ) { return *m_act; }
   Player       &player       ( ) { return *m_player; }
