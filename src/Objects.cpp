@@ -7,17 +7,11 @@ namespace
 {
 const double EPS_VELOCITY = 0.0001;  // shorter velocities count as rest
 
-// A record that was never seen carries this cycle in timeLastSeen.
-const int CYCLE_NEVER = -1;
-
-// Confidence drops by this fraction per cycle since the object was seen.
-const double CONFIDENCE_DECAY_CYCLES = 100.0;
-
 const char *const DEFAULT_TEAM_NAME = "Team_L";
 
 Time timeNever( )
 {
-  return Time( CYCLE_NEVER, 0 );
+  return Time( Object::CYCLE_NEVER, 0 );
 }
 
 // The printed name of an object.
@@ -149,18 +143,6 @@ bool Object::setTimeLastSeen( Time time )
 Time Object::getTimeLastSeen( ) const
 {
   return timeLastSeen;
-}
-
-double Object::getConfidence( Time time ) const
-{
-  if( timeLastSeen.getTime( ) == CYCLE_NEVER )
-    return 0.0;
-  double dCycles = time.getTimeDifference( timeLastSeen );
-  double dConf = std::max( 0.0, 1.0 - dCycles / CONFIDENCE_DECAY_CYCLES );
-  // Seen after the queried time: the record cannot be trusted for it.
-  if( dConf > 1.0 )
-    return 0.0;
-  return dConf;
 }
 
 /*****************************************************************************/

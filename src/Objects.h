@@ -1,6 +1,7 @@
 #ifndef OBJECTS_H
 #define OBJECTS_H
 
+#include <algorithm>
 #include <iostream>
 
 #include "Geometry.h"
@@ -53,7 +54,26 @@ public:
   Time getTimeLastSeen( ) const;
 
   double getConfidence( Time time ) const;
+
+  // A record that was never seen carries this cycle in timeLastSeen.
+  static constexpr int CYCLE_NEVER = -1;
+  // Confidence drops by this fraction per cycle since the object was seen.
+  static constexpr double CONFIDENCE_DECAY_CYCLES = 100.0;
 };
+
+// In the header: the loops over the players ask it for every player at
+// every step of their predictions.
+inline double Object::getConfidence( Time time ) const
+{
+  if( timeLastSeen.getTime( ) == CYCLE_NEVER )
+    return 0.0;
+  double dCycles = time.getTimeDifference( timeLastSeen );
+  double dConf = std::max( 0.0, 1.0 - dCycles / CONFIDENCE_DECAY_CYCLES );
+  // Seen after the queried time: the record cannot be trusted for it.
+  if( dConf > 1.0 )
+    return 0.0;
+  return dConf;
+}
 
 // Flags, goals and lines: their global position follows from the type and
 // the agent's side and is not stored.

@@ -73,18 +73,6 @@ char charAt( const char *str, int iPos )
   return str[iPos];
 }
 
-// Arithmetic on cycles that saturates instead of overflowing: cycle numbers
-// come from the network and must not lead to undefined behaviour.
-int addSaturated( int i1, long long l2 )
-{
-  long long l = static_cast<long long>( i1 ) + l2;
-  if( l > INT_MAX )
-    return INT_MAX;
-  if( l < INT_MIN )
-    return INT_MIN;
-  return static_cast<int>( l );
-}
-
 // Truncation toward zero that is defined for every double (NaN gives 0).
 int truncToInt( double d )
 {
@@ -451,27 +439,6 @@ bool Time::setTimeStopped( int iTime )
 {
   m_iStopped = iTime;
   return true;
-}
-
-int Time::getTime( ) const
-{
-  return m_iTime;
-}
-
-int Time::getTimeStopped( ) const
-{
-  return m_iStopped;
-}
-
-int Time::getTimeDifference( Time t ) const
-{
-  if( m_iTime < t.m_iTime )
-    return addSaturated( addSaturated( m_iTime,
-                                       -static_cast<long long>( t.m_iTime ) ),
-                         -static_cast<long long>( t.m_iStopped ) );
-  if( m_iTime == t.m_iTime )
-    return addSaturated( m_iStopped, -static_cast<long long>( t.m_iStopped ) );
-  return addSaturated( m_iTime, -static_cast<long long>( t.m_iTime ) );
 }
 
 bool Time::isStopped( ) const

@@ -1,6 +1,7 @@
 #ifndef SOCCERTYPES_H
 #define SOCCERTYPES_H
 
+#include <climits>
 #include <iostream>
 
 #include "Geometry.h"
@@ -423,6 +424,41 @@ public:
   bool operator>=( Time t ) const;
   bool operator>=( const int &i ) const;
 };
+
+// Arithmetic on cycles that saturates instead of overflowing: cycle numbers
+// come from the network and must not lead to undefined behaviour.
+inline int addSaturated( int i1, long long l2 )
+{
+  long long l = static_cast<long long>( i1 ) + l2;
+  if( l > INT_MAX )
+    return INT_MAX;
+  if( l < INT_MIN )
+    return INT_MIN;
+  return static_cast<int>( l );
+}
+
+// In the header: every confidence and age of the world model asks these,
+// many times a cycle.
+inline int Time::getTime( ) const
+{
+  return m_iTime;
+}
+
+inline int Time::getTimeStopped( ) const
+{
+  return m_iStopped;
+}
+
+inline int Time::getTimeDifference( Time t ) const
+{
+  if( m_iTime < t.m_iTime )
+    return addSaturated( addSaturated( m_iTime,
+                                       -static_cast<long long>( t.m_iTime ) ),
+                         -static_cast<long long>( t.m_iStopped ) );
+  if( m_iTime == t.m_iTime )
+    return addSaturated( m_iStopped, -static_cast<long long>( t.m_iStopped ) );
+  return addSaturated( m_iTime, -static_cast<long long>( t.m_iTime ) );
+}
 
 std::ostream &operator<<( std::ostream &os, Time t );
 
