@@ -329,7 +329,7 @@ ObjectT getFlagFromStr( const char *str )
   // Every visual message names a dozen flags: their texts' lengths are
   // measured once, and the character after "(f " (where most of them
   // differ) is compared before the whole text.
-  static const auto LENGTHS = [ ]( ) {
+  static const auto LENGTHS = []( ) {
     std::array<size_t, OBJECT_FLAG_C + 1> lengths{ };
     for( int i = OBJECT_FLAG_L_T; i <= OBJECT_FLAG_C; i++ )
       lengths[i] = strlen( OBJECT_TEXTS[i] );
