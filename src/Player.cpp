@@ -311,6 +311,9 @@ void Player::mainLoop( SenseHandler *sense )
   // at once: a pause here would hold up receiving, and nothing waits for
   // the answer
   ACT->sendMessageDirect( "(clang (ver 8 8))" );
+  // The opponents' words are in their own code and never used here; a team
+  // that talks every cycle would cost every player a datagram a cycle.
+  ACT->sendMessageDirect( "(ear (off opp))" );
 
   while( bContLoop )
   {

@@ -259,10 +259,12 @@ TEST(ThreadedPlayer, JoinsPlaysAndShutsDownWhenTheServerFallsSilent )
   EXPECT_EQ( "(init Quellor (version 9.300000))", server.strInitReceived );
   EXPECT_EQ( 0u, strOut.find( "Shutting down player 2\n   Number of holes: " ) )
     << strOut;
-  EXPECT_EQ( 1, std::count_if( events.begin( ), events.end( ),
-                               []( const Event &e ) {
-                                 return e.strText == "(clang (ver 8 8))";
-                               } ) );
+  for( const char *strOnce : { "(clang (ver 8 8))", "(ear (off opp))" } )
+    EXPECT_EQ( 1, std::count_if( events.begin( ), events.end( ),
+                                 [strOnce]( const Event &e ) {
+                                   return e.strText == strOnce;
+                                 } ) )
+        << strOnce;
 
   // the world model followed the server
   WorldModel &wm = agent->wm;
