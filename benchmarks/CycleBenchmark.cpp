@@ -212,11 +212,6 @@ class RecordedMatch
   std::string m_strClient;  // P1 to P11, as the recorder names the player
   size_t      m_iNrCycles = 0;
 
-  static bool isDecisionPoint( const std::string &str, bool bSynch )
-  {
-    return bSynch ? str.compare( 0, 7, "(think)" ) == 0 : isBodyOrVisual( str );
-  }
-
   static void replayCycles( benchmark::State &state, const RecordedMatch *rec )
   {
     CycleReplay replay( rec->m_strFile, rec->m_strClient, FORMATIONS );
@@ -226,26 +221,15 @@ class RecordedMatch
       return;
     }
     replay.stepCycle( );  // the join's answer and parameters
-    bool bSynch = replay.serverSettings( ).getSynchMode( );
     for( auto _ : state )
     {
-      if( replay.isAtEnd( ) )
+      double dStart = threadSeconds( );
+      if( ! replay.stepCycle( ) )
       {
         state.SkipWithError( "recording ended before the iterations" );
         break;
       }
-      const CycleReplay::Cycle &cycle = replay.getCycle(
-          replay.getNextCycle( ) );
-      double dStart = threadSeconds( );
-      for( const std::string &strMsg : cycle.messages )
-      {
-        replay.analyze( strMsg );
-        if( isDecisionPoint( strMsg, bSynch ) )
-          replay.player( ).decideForCycle( );
-      }
-      replay.actHandler( ).sendCommands( );
       state.SetIterationTime( threadSeconds( ) - dStart );
-      replay.advance( );
     }
     state.SetLabel( rec->m_strFile + " " + rec->m_strClient );
   }

@@ -4,9 +4,9 @@
 // Plays what one recorded player received from the real server through a
 // whole player of ours (parsers, world model, role decision, command
 // rendering), cycle by cycle and without a network: the messages go through
-// SenseHandler::analyzeMessage as on receiving, and after every
-// body and visual message the player runs one pass of its main loop, as the
-// main thread does when woken. At the end of a cycle the queued commands
+// SenseHandler::analyzeMessage as on receiving, and the player runs one
+// pass of its main loop where its loop would: after every body and visual
+// message, or at the think message when the server is synchronous. At the end of a cycle the queued commands
 // are sent as the alarm would send them (to a connection that was never
 // opened, so nothing leaves the process).
 //
@@ -129,7 +129,6 @@ public:
   bool          isAtEnd      ( ) const { return m_iNext >= m_cycles.size( ); }
   const Cycle  &getCycle     ( size_t i ) const { return m_cycles[i]; }
   WorldModel   &wm           ( ) { return *m_wm; }
-  const ServerSettings &serverSettings( ) const { return *m_ss; }
   SenseHandler &senseHandler ( ) { return *m_sh; }
   ActHandler   &actHandler   ( ) { return *m_act; }
   Player       &player       ( ) { return *m_player; }
@@ -142,11 +141,16 @@ public:
   }
 
   // One message as the player lives it: analysed, and after a body or
-  // visual message one pass of the main loop.
+  // visual message one pass of the main loop (in the synchronous mode at
+  // the think message only).
   void step( const std::string &strMsg )
   {
     analyze( strMsg );
-    if( startsWith( strMsg, "(sense_body " ) || startsWith( strMsg, "(see " ) )
+    bool bDecide = m_ss->getSynchMode( )
+                       ? startsWith( strMsg, "(think)" )
+                       : startsWith( strMsg, "(sense_body " ) ||
+                             startsWith( strMsg, "(see " );
+    if( bDecide )
       m_player->decideForCycle( );
   }
 
