@@ -117,7 +117,8 @@ bool isLoopback( struct in_addr addr )
 Connection::Connection( )
   : m_iPeer( 0 ), m_iMaxMsgSize( 2048 ), m_recorder( nullptr ),
     m_batchData( (size_t)RECEIVE_BATCH * RECEIVE_SLOT ), m_iBatchCount( 0 ),
-    m_iBatchNext( 0 ), m_iReceiveTimeoutMs( 0 )
+    m_iBatchNext( 0 ), m_iReceiveTimeoutMs( 0 ), m_lNrFetches( 0 ),
+    m_iLastSent( 0 )
 {
   m_sock.socketfd = -1;
   memset( &m_sock.serv_addr, 0, sizeof( m_sock.serv_addr ) );
@@ -342,6 +343,7 @@ int Connection::fetchBatch( int fd )
                            ? INT_MAX
                            : (int)headers[i].msg_len;
   m_iBatchCount = n;
+  m_lNrFetches++;
   return n;
 }
 
@@ -413,9 +415,19 @@ bool Connection::sendMessage( const char *msg )
   size_t  len = strlen( msg ) + 1;  // the server expects the zero byte too
   ssize_t n = sendto( fd, msg, len, 0, (struct sockaddr *)&addr,
                       sizeof( addr ) );
+  m_iLastSent.store(
+      std::chrono::steady_clock::now( ).time_since_epoch( ).count( ),
+      std::memory_order_relaxed );
   if( m_recorder != nullptr )
     m_recorder->sent( msg );
   return n == (ssize_t)len;
+}
+
+std::chrono::steady_clock::time_point Connection::getTimeLastSent( ) const
+{
+  using Clock = std::chrono::steady_clock;
+  return Clock::time_point(
+      Clock::duration( m_iLastSent.load( std::memory_order_relaxed ) ) );
 }
 
 bool Connection::waitForMessage( int iMilliSec ) const

@@ -3,6 +3,7 @@
 
 #include <netinet/in.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 
@@ -59,6 +60,10 @@ class Connection
   int                m_iBatchCount;
   int                m_iBatchNext;
   int                m_iReceiveTimeoutMs;  // the socket's, 0: none
+  long               m_lNrFetches;  // system calls that took datagrams
+  // when the last datagram left, in steady-clock ticks (0: none yet);
+  // senders may be on other threads
+  std::atomic<std::chrono::steady_clock::rep> m_iLastSent;
 
   int         fetchBatch( int fd );
   int         acceptDatagram( const char *data, int iLength,
@@ -94,6 +99,15 @@ public:
   bool setReceiveTimeout( int iMs );
 
   bool sendMessage( const char *msg );
+  // When the last datagram was sent; the clock's epoch before the first.
+  std::chrono::steady_clock::time_point getTimeLastSent( ) const;
+
+  // Whether datagrams taken from the socket wait to be handed out, so that
+  // the next receive needs no system call.
+  bool hasFetched( ) const { return m_iBatchNext < m_iBatchCount; }
+  // How many receives so far took datagrams from the socket (each one a
+  // wake-up when it had to wait).
+  long getNrFetches( ) const { return m_lNrFetches; }
 
   // Waits at most iMilliSec milliseconds for a datagram to arrive; true
   // when one can be received now. False at once when not connected.

@@ -371,6 +371,7 @@ SenseHandler::SenseHandler( Connection *c, WorldModel *wm, ServerSettings *ss,
   : WM( wm ), SS( ss ), PS( ps ), connection( c ), m_act( nullptr ),
     iTimeSignal( 0 ), iTriCounter( 0 ), m_iSeeCounter( 0 ), iSimStep( 0 ),
     m_bAlarmArmed( false ), m_bSeeDue( false ), m_timeDecided( -1, 0 ),
+    m_bSleptForThink( false ), m_lFetchesAtWake( -1 ),
     m_tpReceived( std::chrono::steady_clock::now( ) ),
     m_bStopListening( false ), m_iNrIgnored( 0 ), m_iNrMalformed( 0 ),
     m_limiterReports( SECONDS_BETWEEN_REPORTS ),
@@ -441,7 +442,11 @@ bool SenseHandler::waitForDecision( const std::atomic<bool> &bContinue )
       }
     }
     else
+    {
       connection->setReceiveTimeout( (int)durMaxWait.count( ) );
+      if( SS->getSynchMode( ) )
+        sleepForThink( );
+    }
     int iNrTaken = 0;
     if( ! receiveAndAnalyze( strBuf, &iNrTaken ) )
     {
@@ -453,11 +458,52 @@ bool SenseHandler::waitForDecision( const std::atomic<bool> &bContinue )
       tpLastHeard = Clock::now( );
     if( WM->takeNewInformation( ) && isDecisionDue( ) )
     {
+      if( SS->getSynchMode( ) )
+        learnThinkWait( );
       m_timeDecided = WM->getCurrentTime( );
       return true;
     }
   }
   return false;
+}
+
+// Waking for every datagram of the synchronous mode's burst cost a task
+// switch apiece, more than the update they start. So once per decision,
+// when nothing waits to be analysed, the loop sleeps until the think
+// message is expected and then takes the whole burst with one receive.
+void SenseHandler::sleepForThink( )
+{
+  if( m_bSleptForThink || connection->hasFetched( ) )
+    return;
+  auto tpSent = connection->getTimeLastSent( );
+  if( tpSent < m_tpDecided )
+    return;  // the last decision's commands have not left
+  m_bSleptForThink = true;
+  auto tpWake = tpSent + std::chrono::microseconds(
+                             m_thinkWait.getOffsetMicroseconds( ) );
+  if( std::chrono::steady_clock::now( ) >= tpWake )
+    return;  // a wake that tells nothing about the offset
+  std::this_thread::sleep_until( tpWake );
+  m_lFetchesAtWake = connection->getNrFetches( );
+}
+
+// At the think message: whether the one receive after the sleep brought it.
+void SenseHandler::learnThinkWait( )
+{
+  if( m_lFetchesAtWake >= 0 )
+    m_thinkWait.learn( connection->getNrFetches( ) - m_lFetchesAtWake <= 1 );
+  m_bSleptForThink = false;
+  m_lFetchesAtWake = -1;
+  m_tpDecided = std::chrono::steady_clock::now( );
+}
+
+void ThinkWait::learn( bool bThinkWasIn )
+{
+  if( bThinkWasIn )
+    m_iOffsetUs -= m_iOffsetUs / 32 + 1;
+  else
+    m_iOffsetUs += m_iOffsetUs / 8 + 4;
+  m_iOffsetUs = std::clamp( m_iOffsetUs, 0, MAX_US );
 }
 
 bool SenseHandler::hasDecidedThisCycle( ) const

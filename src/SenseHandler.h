@@ -28,6 +28,28 @@ const int MAX_CYCLE_IN_MESSAGE = 10000000;
 struct ParamKey;
 class ActHandler;
 
+// When the think message of the synchronous mode is expected, counted from
+// the moment the last commands left. The server sends a cycle's body, hear,
+// visual and think messages in one burst once every client has said done;
+// the offset is learnt from every cycle: a wake that found the think
+// message waiting moves it a little earlier, one that came too early (and
+// so waits on the socket for the rest of the burst) four times as much
+// later, so that about one wake in five comes too early.
+class ThinkWait
+{
+  int m_iOffsetUs;
+
+public:
+  static constexpr int INITIAL_US = 1000;
+  // a cycle that takes longer (the server waits for a slow client, or for
+  // the players to join) is waited for on the socket
+  static constexpr int MAX_US = 5000;
+
+  ThinkWait( ) : m_iOffsetUs( INITIAL_US ) { }
+  int  getOffsetMicroseconds( ) const { return m_iOffsetUs; }
+  void learn( bool bThinkWasIn );
+};
+
 // Receives every message of the server, parses it and stores what it says in
 // the world model, and keeps the cycle's send timing: at each body message
 // it arms the alarm, at which the queued commands go out (61, 70 or 85
@@ -62,6 +84,13 @@ class SenseHandler
   bool m_bSeeDue;
   // the cycle for which the deciding code was last woken
   Time m_timeDecided;
+  // The synchronous mode's wait for the think message: when the deciding
+  // code was last woken, whether the loop has slept for the burst since,
+  // and the receives done until it woke (-1: it did not sleep).
+  ThinkWait                             m_thinkWait;
+  std::chrono::steady_clock::time_point m_tpDecided;
+  bool                                  m_bSleptForThink;
+  long                                  m_lFetchesAtWake;
 
   // when the message being analysed was received; the alarm counts from it
   std::chrono::steady_clock::time_point m_tpReceived;
@@ -75,6 +104,8 @@ class SenseHandler
   std::function<void( const char * )> m_answerHandler;
 
   void armAlarm( int iMicroSeconds );
+  void sleepForThink( );
+  void learnThinkWait( );
   void        fireAlarm( );
   ActHandler *commandHandler( ) const;
   bool isDecisionDue( ) const;

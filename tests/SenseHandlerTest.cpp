@@ -1,15 +1,20 @@
 // The parsers of the server's messages and the cycle timing of the alarm.
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ActHandler.h"
 #include "CaptureStream.h"
 #include "Connection.h"
 #include "Formations.h"
@@ -20,6 +25,7 @@
 #include "Sensing.h"
 #include "ServerSettings.h"
 #include "Trace.h"
+#include "UdpPeer.h"
 #include "WorldModel.h"
 
 namespace
@@ -743,4 +749,111 @@ TEST( SenseHandler, DashRatesAreReadOnlyWhenTheServerSendsThem )
   s.feed( strMsg );
   EXPECT_DOUBLE_EQ( 0.6, s.ss.getBackDashRate( ) );
   EXPECT_DOUBLE_EQ( 0.25, s.ss.getSideDashRate( ) );
+}
+
+TEST( ThinkWait, SettlesWhereOneWakeInFiveComesTooEarly )
+{
+  // The burst comes 1.2 to 2.4 ms after the commands left, varying from
+  // cycle to cycle as the slowest client and the server's order of sending
+  // do. Started far too early and far too late, the offset settles where
+  // most wakes find the think message waiting but few sleep much past it.
+  for( int iStartUs : { 0, ThinkWait::MAX_US } )
+  {
+    SCOPED_TRACE( iStartUs );
+    ThinkWait                          wait;
+    std::mt19937                       rng( 7 );
+    std::uniform_int_distribution<int> gapUs( 1200, 2400 );
+    while( wait.getOffsetMicroseconds( ) != iStartUs )
+      wait.learn( iStartUs == 0 );
+    int iNrEarly = 0;
+    for( int i = 0; i < 2000; i++ )
+    {
+      bool bIn = wait.getOffsetMicroseconds( ) >= gapUs( rng );
+      iNrEarly += ( i >= 1000 && ! bIn ) ? 1 : 0;
+      wait.learn( bIn );
+    }
+    EXPECT_NEAR( 0.2, iNrEarly / 1000.0, 0.08 );
+    EXPECT_GE( wait.getOffsetMicroseconds( ), 1200 );
+    EXPECT_LE( wait.getOffsetMicroseconds( ), 2400 );
+  }
+}
+
+TEST( ThinkWait, StaysWithinItsBounds )
+{
+  ThinkWait wait;
+  for( int i = 0; i < 500; i++ )
+    wait.learn( false );
+  EXPECT_EQ( ThinkWait::MAX_US, wait.getOffsetMicroseconds( ) );
+  for( int i = 0; i < 500; i++ )
+    wait.learn( true );
+  EXPECT_EQ( 0, wait.getOffsetMicroseconds( ) );
+}
+
+// The synchronous mode's loop against a server on a socket of the test,
+// which answers every (done) with the next cycle's body, visual and think
+// messages a little apart, as the real server sends them while it serves
+// the other clients in between.
+TEST( ThreadedSynchLoop, DecidesAtEveryThinkAndTakesTheBurstWithFewReceives )
+{
+  ServerSettings ss;
+  PlayerSettings ps;
+  Formations     fs{ SOURCE_DIR "/formations.conf", FT_433_OFFENSIVE, 1 };
+  WorldModel     wm{ &ss, &ps, &fs };
+  UdpPeer        server;
+  Connection     c{ "127.0.0.1", server.port( ), 4096 };
+  ActHandler     act{ &c, &wm, &ss };
+  SenseHandler   sh{ &c, &wm, &ss, &ps };
+  ss.setSynchMode( true );
+  sh.setCommandHandler( &act );
+
+  const int iNrCycles = 200;
+  ASSERT_TRUE( c.sendMessage( "(init Quellor (version 19))" ) );
+  std::string strJoin;
+  ASSERT_TRUE( server.receive( &strJoin, 2000 ) );
+  std::atomic<int> iNrDone{ 0 };
+  std::thread      threadServer( [&]( ) {
+    auto pause = []( ) {
+      std::this_thread::sleep_for( std::chrono::microseconds( 200 ) );
+    };
+    server.reply( "(init l 2 play_on)" );
+    for( int iCycle = 1; iCycle <= iNrCycles; iCycle++ )
+    {
+      if( iCycle > 1 )
+      {
+        std::string strDone;
+        while( server.receive( &strDone, 2000 ) &&
+               strDone.find( "(done)" ) == std::string::npos )
+          ;
+        if( strDone.find( "(done)" ) == std::string::npos )
+          return;
+        iNrDone++;
+      }
+      pause( );
+      server.reply( senseBody( iCycle ) );
+      pause( );
+      server.reply( see( iCycle ) );
+      pause( );
+      server.reply( "(think)" );
+    }
+  } );
+
+  std::atomic<bool> bContinue{ true };
+  long              lFetchesHalfway = 0;
+  for( int iCycle = 1; iCycle <= iNrCycles; iCycle++ )
+  {
+    if( iCycle == iNrCycles / 2 + 1 )
+      lFetchesHalfway = c.getNrFetches( );
+    ASSERT_TRUE( sh.waitForDecision( bContinue ) ) << iCycle;
+    // nothing of the burst is missed while the loop sleeps
+    ASSERT_EQ( Time( iCycle, 0 ), wm.getCurrentTime( ) );
+    ASSERT_EQ( Time( iCycle, 0 ), wm.getTimeLastRecvSeeMessage( ) );
+    wm.updateAll( );
+    act.sendCommands( true );
+  }
+  threadServer.join( );
+  EXPECT_EQ( iNrCycles - 1, iNrDone );
+  // waking for each datagram would take three receives a cycle
+  double dFetchesPerCycle =
+      ( c.getNrFetches( ) - lFetchesHalfway ) / ( iNrCycles / 2.0 );
+  EXPECT_LT( dFetchesPerCycle, 2.0 );
 }
