@@ -85,6 +85,9 @@ TEST( RecordFollower, NoFileYetIsNothingNew )
 // found under its number, and nothing under the others.
 TEST( TeamCpu, FindsThePlayersOfTheGroupByNumber )
 {
+  // a group of the test's own: tests run side by side in the runner's group
+  // start players of their own there
+  ASSERT_EQ( 0, setpgid( 0, 0 ) );
   pid_t pid = fork( );
   ASSERT_GE( pid, 0 );
   if( pid == 0 )
