@@ -423,11 +423,9 @@ void playAgainstTeamThatLeaves( const std::vector<std::string> &serverArgs,
                              "%63s %lf ms (%d players)",
                              &adMs[0], &aiPlayers[0], strOther, &adMs[1], &aiPlayers[1] ) )
     << result.strOut.substr( iLine, 200 );
-  // /proc counts processor time in steps of 10 ms, more than a cheap player
-  // spends in a short half: a team's figure may be 0.00, but it is there
   for( int i = 0; i < 2; i++ )
   {
-    EXPECT_GE( adMs[i], 0.0 ) << result.strOut;
+    EXPECT_GT( adMs[i], 0.0 ) << result.strOut;
     EXPECT_EQ( 11, aiPlayers[i] ) << result.strOut;
   }
 }

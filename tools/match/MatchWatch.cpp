@@ -194,6 +194,29 @@ double TeamCpu::secondsPerPlayerCycle( int iCycles ) const
   return dSum / (double)playing.size( ) / iCycles;
 }
 
+// The processor time of all threads of a process from the scheduler's own
+// count, to the nanosecond (the first field of each thread's schedstat): the
+// clock ticks of its stat file come in steps of 10 ms, more than a player
+// spends in a short match. The ticks also hold threads that have ended, so
+// the larger of the two counts.
+double processorSeconds( const std::string &strProc, double dTickSeconds )
+{
+  DIR *dir = opendir( ( strProc + "/task" ).c_str( ) );
+  if( dir == nullptr )
+    return dTickSeconds;
+  double dSeconds = 0;
+  while( dirent *entry = readdir( dir ) )
+  {
+    if( entry->d_name[0] == '.' )
+      continue;
+    std::string strSched =
+        readProcFile( strProc + "/task/" + entry->d_name + "/schedstat" );
+    dSeconds += std::strtod( strSched.c_str( ), nullptr ) / 1e9;
+  }
+  closedir( dir );
+  return std::max( dSeconds, dTickSeconds );
+}
+
 void sampleTeamCpu( pid_t pidGroup, TeamCpu *cpu )
 {
   DIR *dir = opendir( "/proc" );
@@ -236,7 +259,7 @@ void sampleTeamCpu( pid_t pidGroup, TeamCpu *cpu )
     process.lastSeen = now;
     process.pid = (pid_t)lPid;
     process.strName = strStat.substr( iOpen + 1, iClose - iOpen - 1 );
-    process.dSeconds = ( dUser + dSystem ) / dTicks;
+    process.dSeconds = processorSeconds( strProc, ( dUser + dSystem ) / dTicks );
     if( process.strName == "player" )
     {
       process.iNumber = playerNumber( readProcFile( strProc + "/cmdline" ) );

@@ -297,10 +297,9 @@ void printPlayers( const Team teams[2], const std::string &strDir,
   }
   std::cout << "\n"
             << "run-match: (ms/cycle: CPU time, user + system, of each player "
-               "process over its whole run, read from /proc in steps of "
-            << 1000 / sysconf( _SC_CLK_TCK )
-            << " ms, per match cycle; another team's players in the order "
-               "they started)\n";
+               "process over its whole run, read from /proc while it runs, per "
+               "match cycle; another team's players in the order they "
+               "started)\n";
 }
 
 // What the command line asks for.
