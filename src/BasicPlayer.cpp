@@ -21,6 +21,14 @@ const double INTERCEPT_OPP_CLOSE = 3.0;
 // finite distance long before).
 const int MAX_PREDICT_CYCLES = 1000;
 
+// A save is planned with the ball this much inside the catchable distance,
+// for the noise in both positions; once this near its point the keeper
+// stops dashing, or the run would carry it past.
+const double SAVE_CATCH_MARGIN = 0.2;
+const double SAVE_STOP_DIST = 0.3;
+// A shot on target crosses the line well within this many cycles.
+const int SAVE_CYCLES_MAX = 25;
+
 // Length of a dribble: how far ahead the ball is kicked.
 double getDribbleLength( DribbleT d )
 {
@@ -809,6 +817,76 @@ SoccerCommand BasicPlayer::interceptCloseGoalie( )
     }
   }
   return SoccerCommand( CMD_ILLEGAL );
+}
+
+SoccerCommand BasicPlayer::saveShot( )
+{
+  // The earliest cycle at which the ball can be in the keeper's hands,
+  // running straight with directional dashes (the body, and the view, stay
+  // on the ball) or after one turn to run forwards. A save it cannot make
+  // in time is still tried: the run that ends nearest to the ball's path.
+  double        dReach = SS->getCatchableAreaL( ) - SAVE_CATCH_MARGIN;
+  SoccerCommand socBest( CMD_ILLEGAL );
+  double        dBestGap = 0;
+  for( int i = 1; i <= SAVE_CYCLES_MAX; i++ )
+  {
+    VecPosition posBall = WM->predictPosAfterNrCycles( OBJECT_BALL, i );
+    if( posBall.getX( ) < -PITCH_HALF_LENGTH )
+      break;
+    if( ! WM->isInOwnPenaltyArea( posBall ) )
+      continue;
+    for( bool bTurnFirst : { false, true } )
+    {
+      SoccerCommand soc;
+      double dGap = getRunGapTo( posBall, i, bTurnFirst, &soc ) - dReach;
+      if( dGap <= 0 )
+        return soc;
+      if( socBest.isIllegal( ) || dGap < dBestGap )
+      {
+        socBest = soc;
+        dBestGap = dGap;
+      }
+    }
+  }
+  if( socBest.isIllegal( ) )
+    return intercept( true );
+  return socBest;
+}
+
+double BasicPlayer::getRunGapTo( VecPosition posTarget, int iCycles,
+                                 bool bTurnFirst, SoccerCommand *socFirst ) const
+{
+  ObjectT     objAgent = WM->getAgentObjectType( );
+  VecPosition pos = WM->getAgentGlobalPosition( );
+  VecPosition vel = WM->getAgentGlobalVelocity( );
+  AngDeg      angBody = WM->getAgentGlobalBodyAngle( );
+  AngDeg      angNeck = WM->getAgentGlobalNeckAngle( );
+  for( int i = 0; i < iCycles; i++ )
+  {
+    VecPosition   posRel = posTarget - pos;
+    AngDeg        angTo = VecPosition::normalizeAngle( posRel.getDirection( ) -
+                                                       angBody );
+    SoccerCommand soc;
+    if( i == 0 && bTurnFirst )
+    {
+      soc = SoccerCommand( CMD_TURN, WM->getAngleForTurn(
+                                         angTo, vel.getMagnitude( ), objAgent ) );
+      WM->predictStateAfterTurn( soc.dAngle, &pos, &vel, &angBody, &angNeck,
+                                 objAgent );
+    }
+    else
+    {
+      double dPower = posRel.getMagnitude( ) < SAVE_STOP_DIST
+                          ? 0.0
+                          : (double)SS->getMaxPower( );
+      soc = SoccerCommand( CMD_DASH, dPower, angTo );
+      WM->predictStateAfterDash( dPower, &pos, &vel, nullptr, angBody, objAgent,
+                                 angTo );
+    }
+    if( i == 0 )
+      *socFirst = soc;
+  }
+  return pos.getDistanceTo( posTarget );
 }
 
 bool BasicPlayer::isCatchableAfterDash( SoccerCommand soc, VecPosition posBall,

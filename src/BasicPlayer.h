@@ -38,6 +38,11 @@ protected:
   SoccerCommand logChosen( SoccerCommand soc ) const;
   bool          isCatchableAfterDash( SoccerCommand soc, VecPosition posBall,
                                       ObjectT obj ) const;
+  // How far from posTarget the agent is after iCycles of running at it:
+  // dashing towards it with the body kept, or turning to it first; the
+  // run's first command in socFirst.
+  double getRunGapTo( VecPosition posTarget, int iCycles, bool bTurnFirst,
+                      SoccerCommand *socFirst ) const;
 
   // ---- state of the analysis and the role behaviours ---------------------
   // Scratch space of AdvancedDribble: the opponents near the agent.
@@ -102,6 +107,8 @@ public:
   // ---- Close interception -------------------------------------------------
   SoccerCommand interceptClose( );
   SoccerCommand interceptCloseGoalie( );
+  // The goalkeeper's answer to a ball heading into its goal.
+  SoccerCommand saveShot( );
 
   // ---- Tactical skills ----------------------------------------------------
   SoccerCommand intercept( bool isGoalie );

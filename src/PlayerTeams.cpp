@@ -461,7 +461,7 @@ SoccerCommand Player::goalieOpenPlay( )
     return queueWithNeckToBall( goalieKickOut( ) );
   // Any shot it can reach, and a loose ball in its area it is first to.
   if( isBallHeadingIntoOwnGoal( ) )
-    return queueWithNeckToBall( intercept( true ) );
+    return queueWithNeckToBall( saveShot( ) );
 
   int         i;
   VecPosition posIntercept = getInterceptionPointBall( &i, true );

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ActHandler.h"
+#include "FieldGeometry.h"
 #include "Connection.h"
 #include "Player.h"
 #include "SkillScene.h"
@@ -357,10 +358,59 @@ TEST_F( GoalieScene, GoesForAShotOnTargetEvenWithADefenderNearer )
   // a defender closer to the ball's path than the goalkeeper
   s.scene.setPlayer( OBJECT_TEAMMATE_3, VecPosition( -40, 5.5 ),
                      s.wm.getCurrentCycle( ) );
-  // the interception of the shot, not the step back to its place
+  // the save of the shot, not the step back to its place
   std::string strDecided = s.text( decide( ) );
-  EXPECT_EQ( strDecided, s.text( s.player.intercept( true ) ) );
+  EXPECT_EQ( strDecided, s.text( s.player.saveShot( ) ) );
   EXPECT_NE( strDecided, s.text( s.player.moveFacingBall( posGuard, 4.0 ) ) );
+}
+
+// Goals of played matches, a cycle after the shot, that passed a metre or
+// two beside the goalkeeper while it turned towards where the ball would
+// stop behind the line. Played out in the world model's own physics (no
+// noise), the goalkeeper's decisions get each ball into its catch area
+// before the line.
+TEST_F( GoalieScene, CatchesShotsThatPassBesideIt )
+{
+  struct Case
+  {
+    const char *strName;
+    VecPosition posAgent, velAgent;
+    AngDeg      angBody;
+    VecPosition posBall, velBall;
+  };
+  const std::vector<Case> cases = {
+    { "from the right, past it towards the far post",
+      { -50.75, 5.91 }, { 0.11, -0.03 }, 45.3, { -47.81, 7.98 }, { -1.41, -2.48 } },
+    { "from eleven metres, wide of it on the left",
+      { -47.87, -1.62 }, { -0.06, -0.04 }, -17.4, { -36.61, -6.16 }, { -2.69, 0.09 } },
+    { "from the right, across it",
+      { -48.13, 2.62 }, { 0, 0 }, 26.8, { -39.86, 7.20 }, { -2.77, -0.42 } },
+  };
+  for( const Case &k : cases )
+  {
+    SCOPED_TRACE( k.strName );
+    VecPosition posAgent = k.posAgent, velAgent = k.velAgent;
+    VecPosition posBall = k.posBall, velBall = k.velBall;
+    AngDeg      angBody = k.angBody, angNeck = k.angBody;
+    bool        bCatchable = false;
+    for( int i = 0; i < 12 && ! bCatchable &&
+                    posBall.getX( ) > -PITCH_HALF_LENGTH;
+         i++ )
+    {
+      s.setNow( 100 + i );
+      s.setAgent( posAgent, angBody, velAgent,
+                  VecPosition::normalizeAngle( angNeck - angBody ) );
+      s.setBall( posBall, velBall );
+      bCatchable = s.wm.isBallCatchable( );
+      if( bCatchable )
+        break;
+      SoccerCommand soc = decide( );
+      s.wm.predictBallInfoAfterCommand( soc, &posBall, &velBall );
+      s.wm.predictAgentStateAfterCommand( soc, &posAgent, &velAgent, &angBody,
+                                          &angNeck );
+    }
+    EXPECT_TRUE( bCatchable );
+  }
 }
 
 TEST_F( GoalieScene, RestartAfterACatchWalksMovesWithinTheAreaAndKicksOut )
@@ -432,3 +482,4 @@ TEST_F( GoalieScene, InterceptsTheBallAtAnOwnGoalKick )
 }
 
 }  // namespace
+

@@ -398,6 +398,39 @@ TEST_F( Tactics, GoalieInterceptReachesShotsAtThePostsFromItsGuardPlace )
   }
 }
 
+// The keeper's save from the same places, against the same shots: it gives
+// up none of the interception's catches from its guard place.
+TEST_F( Tactics, GoalieSaveReachesShotsAtThePostsFromItsGuardPlace )
+{
+  struct Case
+  {
+    const char *strName;
+    VecPosition posBall;
+    double      dAimY, dSpeed;
+  };
+  const std::vector<Case> cases = {
+    { "centre, to the left post", { -36, 0 }, -6.5, 2.7 },
+    { "centre, to the right post", { -36, 0 }, 6.5, 2.7 },
+    { "wide, across to the far post", { -40, -12 }, 6.5, 2.7 },
+    { "wide, to the near post", { -40, -12 }, -6.5, 2.7 },
+    { "from the right, across to the far post", { -34, 10 }, -6.5, 2.9 },
+  };
+  for( const Case &c : cases )
+  {
+    SkillScene  s( 1 );
+    VecPosition posGuard = BasicPlayer::getGoalieGuardPoint( c.posBall );
+    VecPosition velBall( c.dSpeed,
+                         ( VecPosition( -PITCH_HALF_LENGTH, c.dAimY ) - c.posBall )
+                             .getDirection( ),
+                         POLAR );
+    int iCycles = followSkill(
+        s, [&] { return s.player.saveShot( ); },
+        s.scene.SS.getCatchableAreaL( ), posGuard,
+        ( c.posBall - posGuard ).getDirection( ), c.posBall, velBall );
+    EXPECT_GE( iCycles, 0 ) << c.strName;
+  }
+}
+
 TEST_F( Tactics, InterceptOfABallAtTheFeetTurnsToFaceTheAttack )
 {
   // The ball rests at the agent's feet: the close interception only turns

@@ -400,7 +400,14 @@ Case saveCase( Random &random )
   // anywhere between the posts, as a shooter aims away from the keeper
   double dAimY = random( -6.5, 6.5 );
   c.place.velBall = shotVelocity( c.place.posBall, dAimY, random( 2.4, 2.9 ) );
-  c.skill = catchOrIntercept;
+  c.skill = []( BasicPlayer &bp, WorldModel &wm, SkillRecord &record ) {
+    if( wm.isBallCatchable( ) )
+    {
+      record.bDone = true;
+      return bp.catchBall( );
+    }
+    return bp.isBallHeadingIntoOwnGoal( ) ? bp.saveShot( ) : bp.intercept( true );
+  };
   c.iMaxCycles = 20;
   c.iFollowCycles = 3;
   c.judge = []( const Trial &trial, const SceneHarness &h, Tally &t ) {
