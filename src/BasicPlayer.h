@@ -168,6 +168,19 @@ public:
   // Where a ball is cleared to: the direction upfield the opponents reach
   // last.
   VecPosition getClearanceTarget( ) const;
+  // The goalkeeper's body while it guards: across its way to the ball, on
+  // the side nearer its present body, so that a ball to either side is a
+  // full dash forwards or a backward one, not a weak sideways step.
+  AngDeg getGuardBodyAngle( ) const;
+  // To posTo with the body across the ball's way: turning and running when
+  // further than dDistTurn; else first turning to that stance when the body
+  // is well off it (and at the point), then dashing towards the point.
+  SoccerCommand moveAcrossBall( VecPosition posTo, double dDistTurn );
+  // A shot the goalkeeper reaches by dashing at once, without turning, in
+  // the one direction (relative to its body) that gets the ball into its
+  // catch area soonest; the illegal command when no such dash does within
+  // the ball's way to the goal line.
+  SoccerCommand getDashSave( ) const;
   // Closer than this to a point the goalkeeper only turns to the ball.
   static constexpr double GUARD_ARRIVED_DIST = 0.6;
   // To posTo: turning and running when further than dDistTurn, else

@@ -56,6 +56,14 @@ const double GUARD_MIN_X = -PITCH_HALF_LENGTH + 1.0;
 // The covering player stands this far from the ball, towards the goal.
 const double COVER_DIST = 3.0;
 
+// The goalkeeper turns to its stance across the ball's way when its body
+// is further off it than this.
+const AngDeg GUARD_STANCE_TOL = 20.0;
+
+// A save by dashing is looked for this many cycles ahead at most (a shot
+// from the edge of the box reaches the goal line in about seven).
+const int SAVE_CYCLES_MAX = 15;
+
 // A clearance: how far and how wide it may go.
 const double CLEAR_DIST = 30.0;
 const AngDeg CLEAR_ANG_MAX = 75.0;
@@ -237,6 +245,72 @@ bool BasicPlayer::isCoverPlayer( ) const
   }
   WM->iterateObjectDone( iIndex );
   return bNearest;
+}
+
+AngDeg BasicPlayer::getGuardBodyAngle( ) const
+{
+  AngDeg angBall =
+      ( WM->getBallPos( ) - WM->getAgentGlobalPosition( ) ).getDirection( );
+  AngDeg angBody = WM->getAgentGlobalBodyAngle( );
+  AngDeg angAcross = VecPosition::normalizeAngle( angBall + 90 );
+  if( fabs( VecPosition::normalizeAngle( angAcross - angBody ) ) > 90 )
+    angAcross = VecPosition::normalizeAngle( angBall - 90 );
+  return angAcross;
+}
+
+SoccerCommand BasicPlayer::moveAcrossBall( VecPosition posTo, double dDistTurn )
+{
+  VecPosition posAgent = WM->getAgentGlobalPosition( );
+  if( posAgent.getDistanceTo( posTo ) > dDistTurn )
+    return moveFacingBall( posTo, dDistTurn );
+  AngDeg      angBody = WM->getAgentGlobalBodyAngle( );
+  AngDeg      angAcross = getGuardBodyAngle( );
+  VecPosition posPred = WM->predictFinalAgentPos( );
+  if( fabs( VecPosition::normalizeAngle( angAcross - angBody ) ) >
+          GUARD_STANCE_TOL ||
+      posPred.getDistanceTo( posTo ) < GUARD_ARRIVED_DIST )
+    return turnBodyToPoint(
+        posAgent + VecPosition::getVecPositionFromPolar( 10, angAcross ), 1 );
+  // Whole degrees, as sent; the power that covers the rest at the
+  // direction's rate, at most the maximum.
+  AngDeg angDir = std::round( VecPosition::normalizeAngle(
+      ( posTo - posPred ).getDirection( ) - angBody ) );
+  double dRate = SoccerCommand::getDashDirectionRate( SS, angDir );
+  double dPower = std::min( (double)SS->getMaxPower( ),
+                            SS->getMaxPower( ) *
+                                posPred.getDistanceTo( posTo ) /
+                                std::max( dRate, 0.1 ) );
+  return SoccerCommand( CMD_DASH, dPower, angDir );
+}
+
+SoccerCommand BasicPlayer::getDashSave( ) const
+{
+  VecPosition posAgent = WM->getAgentGlobalPosition( );
+  VecPosition velAgent = WM->getAgentGlobalVelocity( );
+  AngDeg      angBody = WM->getAgentGlobalBodyAngle( );
+  VecPosition posBall = WM->getBallPos( );
+  VecPosition velBall = WM->getGlobalVelocity( OBJECT_BALL );
+  VecPosition posDrift = WM->predictFinalAgentPos( );
+  for( int iCycle = 1; iCycle <= SAVE_CYCLES_MAX; iCycle++ )
+  {
+    VecPosition posBallThen = WM->predictPosAfterNrCycles( OBJECT_BALL, iCycle,
+                                                           0, &posBall,
+                                                           &velBall, false );
+    if( posBallThen.getX( ) < -PITCH_HALF_LENGTH )
+      break;
+    // One direction for the whole run: from where the keeper drifts to
+    // towards where the ball then is, in whole degrees as sent.
+    AngDeg      angDir = std::round( VecPosition::normalizeAngle(
+             ( posBallThen - posDrift ).getDirection( ) - angBody ) );
+    VecPosition pos = posAgent, vel = velAgent;
+    Stamina     sta = WM->getAgentStamina( );
+    for( int i = 0; i < iCycle; i++ )
+      WM->predictStateAfterDash( SS->getMaxPower( ), &pos, &vel, &sta, angBody,
+                                 WM->getAgentObjectType( ), angDir );
+    if( WM->isInCatchArea( posBallThen, pos, angBody ) )
+      return SoccerCommand( CMD_DASH, SS->getMaxPower( ), angDir );
+  }
+  return SoccerCommand( CMD_ILLEGAL );
 }
 
 VecPosition BasicPlayer::getClearanceTarget( ) const

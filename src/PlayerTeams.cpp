@@ -30,7 +30,7 @@ const VecPosition POS_CROSS( 42.0, 0.0 );
 const VecPosition POS_EARLY_START( -25, 0 );
 
 // Further than this from its place the goalkeeper turns and runs; closer
-// it steps there with its body on the ball.
+// it steps there with its body across the ball's way.
 const double GOALIE_TURN_DIST = 10.0;
 
 // The goalie's restart after a catch, by the time since the catch.
@@ -461,7 +461,13 @@ SoccerCommand Player::goalieOpenPlay( )
     return queueWithNeckToBall( goalieKickOut( ) );
   // Any shot it can reach, and a loose ball in its area it is first to.
   if( isBallHeadingIntoOwnGoal( ) )
+  {
+    // A dash at once beats a turn first, when it gets there in time.
+    SoccerCommand socSave = getDashSave( );
+    if( ! socSave.isIllegal( ) )
+      return queueWithNeckToBall( socSave );
     return queueWithNeckToBall( saveShot( ) );
+  }
 
   int         i;
   VecPosition posIntercept = getInterceptionPointBall( &i, true );
@@ -483,11 +489,11 @@ SoccerCommand Player::goalieKickOut( )
   return passTo( getClearanceTarget( ), CLEAR_END_SPEED );
 }
 
-// Stands off its line between the ball and the goal, facing the ball.
+// Stands off its line between the ball and the goal, across the ball's way.
 SoccerCommand Player::goalieGuard( )
 {
   VecPosition posGuard = getGoalieGuardPoint( WM->getBallPos( ) );
-  return queueWithNeckToBall( moveFacingBall( posGuard, GOALIE_TURN_DIST ) );
+  return queueWithNeckToBall( moveAcrossBall( posGuard, GOALIE_TURN_DIST ) );
 }
 
 // Holding the ball after a catch: walk to the nearer corner spot, move to

@@ -1,6 +1,7 @@
 // The evaluation functions the decisions are built from, on small hand-made
-// pictures: how safe a pass is, where the goalkeeper stands, who covers the
-// ball and where, whether a ball goes into the own goal, and where a ball is
+// pictures: how safe a pass is, where the goalkeeper stands, how it moves
+// there and which shot it saves with a dash at once, who covers the ball
+// and where, whether a ball goes into the own goal, and where a ball is
 // cleared to.
 
 #include <cmath>
@@ -277,6 +278,97 @@ TEST( GoalieMove, StepsSidewaysFacingTheBallAndTurnsToItWhenThere )
 /*****************************************************************************/
 /*********************************** defence *********************************/
 /*****************************************************************************/
+
+// Across the ball's way, a step to the side is a full dash forwards or a
+// backward one; facing the ball it is a sideways dash at less than half
+// the push.
+TEST( GoalieMove, AcrossTheBallsWayASideStepIsAFullDash )
+{
+  SkillScene  s{ 1 };
+  VecPosition posBall( -25, 0 );
+  VecPosition posGuard = BasicPlayer::getGoalieGuardPoint( posBall );
+  for( double dSide : { -2.0, 2.0 } )
+  {
+    VecPosition posAgent = posGuard + VecPosition( 0, dSide );
+    AngDeg      angBall = ( posBall - posAgent ).getDirection( );
+    s.setAgent( posAgent, angBall + 90 );
+    s.setBall( posBall );
+    EXPECT_NEAR( s.player.getGuardBodyAngle( ), angBall + 90, 1e-6 );
+    SoccerCommand soc = s.player.moveAcrossBall( posGuard, 10.0 );
+    ASSERT_EQ( soc.commandType, CMD_DASH ) << dSide;
+    EXPECT_NEAR( s.bodyAfter( soc ), angBall + 90, 1e-6 ) << dSide;
+    double dAcross = 2.0 - s.agentAfter( soc ).getDistanceTo( posGuard );
+    // facing the ball, the same step
+    s.setAgent( posAgent, angBall );
+    s.setBall( posBall );
+    double dFacing = 2.0 - s.agentAfter( s.player.moveFacingBall( posGuard, 10.0 ) )
+                               .getDistanceTo( posGuard );
+    EXPECT_GT( dAcross, 0.4 ) << dSide;
+    EXPECT_GT( dAcross, 1.5 * dFacing ) << dSide;
+  }
+
+  // Facing the ball at its place: it turns across the ball's way, to the
+  // side nearer its body, and stays there.
+  s.setAgent( posGuard, 30 );
+  s.setBall( posBall );
+  SoccerCommand soc = s.player.moveAcrossBall( posGuard, 10.0 );
+  ASSERT_EQ( soc.commandType, CMD_TURN );
+  EXPECT_NEAR( s.bodyAfter( soc ), 90, 5 );
+  EXPECT_LT( s.agentAfter( soc ).getDistanceTo( posGuard ), 0.1 );
+  // far from its place it turns and runs as before
+  s.setAgent( posGuard + VecPosition( 12, 0 ), 90 );
+  s.setBall( posBall );
+  EXPECT_EQ( s.text( s.player.moveAcrossBall( posGuard, 10.0 ) ),
+             s.text( s.player.moveFacingBall( posGuard, 10.0 ) ) );
+}
+
+// A shot the goalkeeper gets to by dashing at once in one direction; none
+// when no dash without a turn brings the ball into its catch area before
+// the goal line.
+TEST( GoalieSave, ADashAtOnceWhereItReachesTheShot )
+{
+  struct Case
+  {
+    const char *strName;
+    AngDeg      angBody;
+    VecPosition posAim;  // where on the goal line the shot goes
+    bool        bSave;
+  };
+  const VecPosition posKeeper( -48, 0 ), posShot( -34, 0 );
+  const std::vector<Case> cases = {
+    { "at the keeper", 90, { -52.5, 0 }, true },
+    { "to its front side, across the way", 90, { -52.5, 5.5 }, true },
+    { "to its back side, across the way", 90, { -52.5, -5 }, true },
+    { "facing the shot, the same ball aside", 0, { -52.5, 5.5 }, false },
+    { "into the far corner", 90, { -52.5, -6.9 }, false },
+  };
+  for( const Case &c : cases )
+  {
+    SkillScene s{ 1 };
+    s.setAgent( posKeeper, c.angBody );
+    s.setBall( posShot, ( c.posAim - posShot ).setMagnitude( 2.7 ) );
+    SoccerCommand soc = s.player.getDashSave( );
+    EXPECT_EQ( ! soc.isIllegal( ), c.bSave ) << c.strName;
+    if( soc.isIllegal( ) )
+      continue;
+    ASSERT_EQ( soc.commandType, CMD_DASH ) << c.strName;
+    // Dashing so every cycle brings the ball into the catch area, before
+    // it crosses the line.
+    VecPosition pos = posKeeper, vel( 0, 0 );
+    VecPosition posBall = posShot;
+    VecPosition velBall = ( c.posAim - posShot ).setMagnitude( 2.7 );
+    bool        bCaught = false;
+    for( int i = 0; i < 15 && ! bCaught && posBall.getX( ) > -52.5; i++ )
+    {
+      s.wm.predictStateAfterDash( soc.dPower, &pos, &vel, nullptr, c.angBody,
+                                  OBJECT_ILLEGAL, soc.dAngle );
+      posBall += velBall;
+      velBall *= s.scene.SS.getBallDecay( );
+      bCaught = s.wm.isInCatchArea( posBall, pos, c.angBody );
+    }
+    EXPECT_TRUE( bCaught ) << c.strName;
+  }
+}
 
 TEST( CoverSpot, BetweenTheBallAndTheGoalAtMostThreeMetresOut )
 {

@@ -312,7 +312,7 @@ struct GoalieScene : public ::testing::Test
   }
 };
 
-TEST_F( GoalieScene, GuardsItsGoalOffTheLineFacingTheBall )
+TEST_F( GoalieScene, GuardsItsGoalOffTheLineAcrossTheBallsWay )
 {
   struct Case
   {
@@ -328,18 +328,19 @@ TEST_F( GoalieScene, GuardsItsGoalOffTheLineFacingTheBall )
   {
     VecPosition posStand = BasicPlayer::getGoalieGuardPoint( k.posBall );
     AngDeg      angBall = ( k.posBall - posStand ).getDirection( );
-    // already there, looking away: turns to the ball
-    s.setAgent( posStand, angBall + 90 );
+    // already there, half turned away: turns across the ball's way
+    s.setAgent( posStand, angBall + 45 );
     s.setBall( k.posBall );
     SoccerCommand soc = decide( );
     EXPECT_EQ( soc.commandType, CMD_TURN ) << k.strName;
-    EXPECT_LT( fabs( VecPosition::normalizeAngle( s.bodyAfter( soc ) - angBall ) ),
+    EXPECT_LT( fabs( VecPosition::normalizeAngle( s.bodyAfter( soc ) -
+                                                  ( angBall + 90 ) ) ),
                5 )
         << k.strName;
 
-    // a few metres away: heads there
+    // a few metres away, across the ball's way: heads there
     VecPosition posAway = posStand + VecPosition( 2, 2.5 );
-    s.setAgent( posAway, ( k.posBall - posAway ).getDirection( ) );
+    s.setAgent( posAway, ( k.posBall - posAway ).getDirection( ) + 90 );
     s.setBall( k.posBall );
     soc = decide( );
     ASSERT_EQ( soc.commandType, CMD_DASH ) << k.strName;
@@ -358,9 +359,12 @@ TEST_F( GoalieScene, GoesForAShotOnTargetEvenWithADefenderNearer )
   // a defender closer to the ball's path than the goalkeeper
   s.scene.setPlayer( OBJECT_TEAMMATE_3, VecPosition( -40, 5.5 ),
                      s.wm.getCurrentCycle( ) );
-  // the save of the shot, not the step back to its place
-  std::string strDecided = s.text( decide( ) );
-  EXPECT_EQ( strDecided, s.text( s.player.saveShot( ) ) );
+  // the save by a dash at once where one gets there, else the planned
+  // save of the shot; not the step back to its place
+  std::string   strDecided = s.text( decide( ) );
+  SoccerCommand socSave = s.player.getDashSave( );
+  EXPECT_EQ( strDecided, s.text( socSave.isIllegal( ) ? s.player.saveShot( )
+                                                      : socSave ) );
   EXPECT_NE( strDecided, s.text( s.player.moveFacingBall( posGuard, 4.0 ) ) );
 }
 
