@@ -68,6 +68,8 @@ const int SAVE_CYCLES_MAX = 15;
 const double CLEAR_DIST = 30.0;
 const AngDeg CLEAR_ANG_MAX = 75.0;
 const AngDeg CLEAR_ANG_STEP = 15.0;
+// Our third, where a clearance goes only upfield or out to the ball's side.
+const double CLEAR_OWN_THIRD_X = -17.5;
 
 VecPosition ownGoal( )
 {
@@ -321,8 +323,11 @@ VecPosition BasicPlayer::getClearanceTarget( ) const
   double      dSide = posBall.getY( ) >= 0 ? 1.0 : -1.0;
   VecPosition posBest = posBall + VecPosition( CLEAR_DIST, 0 );
   int         iBest = -PASS_MARGIN_NONE;
-  for( AngDeg ang = CLEAR_ANG_MAX; ang >= -CLEAR_ANG_MAX;
-       ang -= CLEAR_ANG_STEP )
+  // In our third never across the face of the goal: a ball into the middle
+  // there is the one that comes straight back as a shot.
+  AngDeg angMin = ( posBall.getX( ) < CLEAR_OWN_THIRD_X ) ? 0.0
+                                                          : -CLEAR_ANG_MAX;
+  for( AngDeg ang = CLEAR_ANG_MAX; ang >= angMin; ang -= CLEAR_ANG_STEP )
   {
     VecPosition posTo = posBall +
                         VecPosition::getVecPositionFromPolar( CLEAR_DIST,

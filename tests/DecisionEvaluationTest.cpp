@@ -442,4 +442,43 @@ TEST_F( Evaluation, AClearanceGoesWhereTheOpponentsAreNot )
              BasicPlayer::PASS_SAFE_MARGIN );
 }
 
+// In our third a clearance goes upfield or out to the ball's side, even
+// where the way across the face of the goal is the freer one; further up
+// it may go across.
+TEST( Clearance, InOurThirdNeverAcrossTheFaceOfTheGoal )
+{
+  struct Case
+  {
+    const char *strName;
+    VecPosition posBall;
+    bool        bAcrossAllowed;
+  };
+  const std::vector<Case> cases = {
+    { "in our third", { -40, 10 }, false },
+    { "in our third, the other wing", { -38, -12 }, false },
+    { "in midfield", { 0, 10 }, true },
+  };
+  for( const Case &c : cases )
+  {
+    SkillScene  s{ 6 };
+    double      dSide = c.posBall.getY( ) >= 0 ? 1.0 : -1.0;
+    VecPosition posB = c.posBall;
+    s.setAgent( posB - VecPosition( 0.5, 0 ), 0 );
+    s.setBall( posB );
+    // the ball's wing crowded ahead, the middle and the far side free
+    const VecPosition crowd[] = { { 8, 2 }, { 10, 9 }, { 14, 15 }, { 18, 5 },
+                                  { 24, 12 }, { 26, 0 } };
+    int iNr = 2;
+    for( VecPosition rel : crowd )
+      s.setOpponent( iNr++, posB + VecPosition( rel.getX( ), dSide * rel.getY( ) ) );
+    VecPosition posTo = s.player.getClearanceTarget( );
+    double      dAcross = -dSide * ( posTo.getY( ) - posB.getY( ) );
+    EXPECT_GT( posTo.getX( ), posB.getX( ) ) << c.strName;
+    if( c.bAcrossAllowed )
+      EXPECT_GT( dAcross, 1.0 ) << c.strName << " " << posTo;
+    else
+      EXPECT_LE( dAcross, 1e-6 ) << c.strName << " " << posTo;
+  }
+}
+
 }  // namespace
