@@ -821,7 +821,11 @@ SoccerCommand BasicPlayer::interceptCloseGoalie( )
 
 SoccerCommand BasicPlayer::saveShot( )
 {
-  // The earliest cycle at which the ball can be in the keeper's hands,
+  // A dash at once beats a turn first, when it gets there in time.
+  SoccerCommand socDash = getDashSave( );
+  if( ! socDash.isIllegal( ) )
+    return socDash;
+  // Else the earliest cycle at which the ball can be in the keeper's hands,
   // running straight with directional dashes (the body, and the view, stay
   // on the ball) or after one turn to run forwards. A save it cannot make
   // in time is still tried: the run that ends nearest to the ball's path.

@@ -107,7 +107,8 @@ public:
   // ---- Close interception -------------------------------------------------
   SoccerCommand interceptClose( );
   SoccerCommand interceptCloseGoalie( );
-  // The goalkeeper's answer to a ball heading into its goal.
+  // The goalkeeper's answer to a ball heading into its goal: the dash save
+  // where one gets there, else the earliest catch a run reaches.
   SoccerCommand saveShot( );
 
   // ---- Tactical skills ----------------------------------------------------

@@ -62,7 +62,7 @@ const AngDeg GUARD_STANCE_TOL = 20.0;
 
 // A save by dashing is looked for this many cycles ahead at most (a shot
 // from the edge of the box reaches the goal line in about seven).
-const int SAVE_CYCLES_MAX = 15;
+const int DASH_SAVE_CYCLES_MAX = 15;
 
 // A clearance: how far and how wide it may go.
 const double CLEAR_DIST = 30.0;
@@ -293,7 +293,7 @@ SoccerCommand BasicPlayer::getDashSave( ) const
   VecPosition posBall = WM->getBallPos( );
   VecPosition velBall = WM->getGlobalVelocity( OBJECT_BALL );
   VecPosition posDrift = WM->predictFinalAgentPos( );
-  for( int iCycle = 1; iCycle <= SAVE_CYCLES_MAX; iCycle++ )
+  for( int iCycle = 1; iCycle <= DASH_SAVE_CYCLES_MAX; iCycle++ )
   {
     VecPosition posBallThen = WM->predictPosAfterNrCycles( OBJECT_BALL, iCycle,
                                                            0, &posBall,

@@ -461,13 +461,7 @@ SoccerCommand Player::goalieOpenPlay( )
     return queueWithNeckToBall( goalieKickOut( ) );
   // Any shot it can reach, and a loose ball in its area it is first to.
   if( isBallHeadingIntoOwnGoal( ) )
-  {
-    // A dash at once beats a turn first, when it gets there in time.
-    SoccerCommand socSave = getDashSave( );
-    if( ! socSave.isIllegal( ) )
-      return queueWithNeckToBall( socSave );
     return queueWithNeckToBall( saveShot( ) );
-  }
 
   int         i;
   VecPosition posIntercept = getInterceptionPointBall( &i, true );

@@ -363,11 +363,12 @@ TEST_F( Tactics, GoalieInterceptCatchesShotsOnTarget )
 }
 
 // The keeper in its guard place, facing the ball, against shots at the
-// posts from the edge of the area or further: its interception has each of
-// them within its catch before the line, in the world model's own physics
-// (from cycle 0, the kick's). Closer in, some shots at the far post are
-// beyond any keeper.
-TEST_F( Tactics, GoalieInterceptReachesShotsAtThePostsFromItsGuardPlace )
+// posts from the edge of the area or further, played out with the skill in
+// the world model's own physics (from cycle 0, the kick's): each shot is
+// within its catch before the line. Closer in, some shots at the far post
+// are beyond any keeper.
+void expectCatchesOfShotsAtThePosts(
+    const std::function<SoccerCommand( SkillScene & )> &skill )
 {
   struct Case
   {
@@ -391,44 +392,24 @@ TEST_F( Tactics, GoalieInterceptReachesShotsAtThePostsFromItsGuardPlace )
                              .getDirection( ),
                          POLAR );
     int iCycles = followSkill(
-        s, [&] { return s.player.intercept( true ); },
-        s.scene.SS.getCatchableAreaL( ), posGuard,
-        ( c.posBall - posGuard ).getDirection( ), c.posBall, velBall );
+        s, [&] { return skill( s ); }, s.scene.SS.getCatchableAreaL( ),
+        posGuard, ( c.posBall - posGuard ).getDirection( ), c.posBall, velBall );
     EXPECT_GE( iCycles, 0 ) << c.strName;
   }
 }
 
-// The keeper's save from the same places, against the same shots: it gives
-// up none of the interception's catches from its guard place.
+TEST_F( Tactics, GoalieInterceptReachesShotsAtThePostsFromItsGuardPlace )
+{
+  expectCatchesOfShotsAtThePosts(
+      []( SkillScene &s ) { return s.player.intercept( true ); } );
+}
+
+// The keeper's save gives up none of the interception's catches from its
+// guard place.
 TEST_F( Tactics, GoalieSaveReachesShotsAtThePostsFromItsGuardPlace )
 {
-  struct Case
-  {
-    const char *strName;
-    VecPosition posBall;
-    double      dAimY, dSpeed;
-  };
-  const std::vector<Case> cases = {
-    { "centre, to the left post", { -36, 0 }, -6.5, 2.7 },
-    { "centre, to the right post", { -36, 0 }, 6.5, 2.7 },
-    { "wide, across to the far post", { -40, -12 }, 6.5, 2.7 },
-    { "wide, to the near post", { -40, -12 }, -6.5, 2.7 },
-    { "from the right, across to the far post", { -34, 10 }, -6.5, 2.9 },
-  };
-  for( const Case &c : cases )
-  {
-    SkillScene  s( 1 );
-    VecPosition posGuard = BasicPlayer::getGoalieGuardPoint( c.posBall );
-    VecPosition velBall( c.dSpeed,
-                         ( VecPosition( -PITCH_HALF_LENGTH, c.dAimY ) - c.posBall )
-                             .getDirection( ),
-                         POLAR );
-    int iCycles = followSkill(
-        s, [&] { return s.player.saveShot( ); },
-        s.scene.SS.getCatchableAreaL( ), posGuard,
-        ( c.posBall - posGuard ).getDirection( ), c.posBall, velBall );
-    EXPECT_GE( iCycles, 0 ) << c.strName;
-  }
+  expectCatchesOfShotsAtThePosts(
+      []( SkillScene &s ) { return s.player.saveShot( ); } );
 }
 
 TEST_F( Tactics, InterceptOfABallAtTheFeetTurnsToFaceTheAttack )
