@@ -44,10 +44,6 @@ bool Object::setType( ObjectT o )
   objectType = o;
   return true;
 }
-ObjectT Object::getType( ) const
-{
-  return objectType;
-}
 
 bool Object::setRelativePosition( double dDist, AngDeg ang, Time time )
 {

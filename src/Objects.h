@@ -61,8 +61,13 @@ public:
   static constexpr double CONFIDENCE_DECAY_CYCLES = 100.0;
 };
 
-// In the header: the loops over the players ask it for every player at
+// In the header: the loops over the players ask these for every player at
 // every step of their predictions.
+inline ObjectT Object::getType( ) const
+{
+  return objectType;
+}
+
 inline double Object::getConfidence( Time time ) const
 {
   if( timeLastSeen.getTime( ) == CYCLE_NEVER )

@@ -77,6 +77,7 @@ WorldModel::WorldModel( ServerSettings *ss, PlayerSettings *ps, Formations *fs )
     Lines[i].setType( OBJECT_ILLEGAL );
   Ball.setType( OBJECT_BALL );
   agentObject.setType( OBJECT_ILLEGAL );
+  fillRecordTable( );
 
   iNrUnknownPlayers = 0;
   m_iNrUnmatchedPlayers = 0;
@@ -554,47 +555,44 @@ void WorldModel::showQueuedCommands( std::ostream &os ) const
 /******************************* object access *******************************/
 /*****************************************************************************/
 
+void WorldModel::fillRecordTable( )
+{
+  for( int i = 0; i < OBJECT_MAX_OBJECTS; i++ )
+  {
+    m_playerRecords[i] = nullptr;
+    m_records[i] = nullptr;
+  }
+  for( int i = 0; i < MAX_TEAMMATES; i++ )
+    m_playerRecords[SoccerTypes::getTeammateObjectFromIndex( i )] =
+        &Teammates[i];
+  for( int i = 0; i < MAX_OPPONENTS; i++ )
+    m_playerRecords[SoccerTypes::getOpponentObjectFromIndex( i )] =
+        &Opponents[i];
+  ObjectT objAgent = agentObject.getType( );
+  if( SoccerTypes::isKnownPlayer( objAgent ) )
+    m_playerRecords[objAgent] = &agentObject;
+
+  for( int i = 0; i < OBJECT_MAX_OBJECTS; i++ )
+  {
+    ObjectT o = static_cast<ObjectT>( i );
+    int     iIndex = SoccerTypes::getIndex( o );
+    if( m_playerRecords[i] != nullptr )
+      m_records[i] = m_playerRecords[i];
+    else if( SoccerTypes::isFlag( o ) && iIndex >= 0 && iIndex < MAX_FLAGS )
+      m_records[i] = &Flags[iIndex];
+    else if( SoccerTypes::isLine( o ) && iIndex >= 0 && iIndex < MAX_LINES )
+      m_records[i] = &Lines[iIndex];
+  }
+  m_records[OBJECT_BALL] = &Ball;
+}
+
 const Object *WorldModel::getObjectPtrFromType( ObjectT o ) const
 {
-  if( o == OBJECT_ILLEGAL )
+  if( o < 0 || o >= OBJECT_MAX_OBJECTS )
     return nullptr;
-  if( SoccerTypes::isKnownPlayer( o ) )
-  {
-    if( o == agentObject.getType( ) )
-      return &agentObject;
-    int iIndex = SoccerTypes::getIndex( o );
-    if( iIndex < 0 || iIndex >= MAX_TEAMMATES )
-      return nullptr;
-    return SoccerTypes::isTeammate( o ) ? (const Object *)&Teammates[iIndex]
-                                        : (const Object *)&Opponents[iIndex];
-  }
-  if( SoccerTypes::isFlag( o ) )
-  {
-    int iIndex = SoccerTypes::getIndex( o );
-    return ( iIndex >= 0 && iIndex < MAX_FLAGS ) ? &Flags[iIndex] : nullptr;
-  }
-  if( SoccerTypes::isLine( o ) )
-  {
-    int iIndex = SoccerTypes::getIndex( o );
-    return ( iIndex >= 0 && iIndex < MAX_LINES ) ? &Lines[iIndex] : nullptr;
-  }
-  if( SoccerTypes::isBall( o ) )
-    return &Ball;
-  if( o == OBJECT_OPPONENT_GOALIE )
-  {
-    ObjectT objGoalie = getOppGoalieType( );
-    return SoccerTypes::isKnownPlayer( objGoalie )
-               ? getObjectPtrFromType( objGoalie )
-               : nullptr;
-  }
-  if( o == OBJECT_TEAMMATE_GOALIE )
-  {
-    ObjectT objGoalie = getOwnGoalieType( );
-    return SoccerTypes::isKnownPlayer( objGoalie )
-               ? getObjectPtrFromType( objGoalie )
-               : nullptr;
-  }
-  return nullptr;
+  if( o == OBJECT_OPPONENT_GOALIE || o == OBJECT_TEAMMATE_GOALIE )
+    return getPlayerPtrFromType( o );
+  return m_records[o];
 }
 
 Object *WorldModel::getObjectPtrFromType( ObjectT o )
@@ -609,14 +607,9 @@ const PlayerObject *WorldModel::getPlayerPtrFromType( ObjectT o ) const
     o = getOppGoalieType( );
   else if( o == OBJECT_TEAMMATE_GOALIE )
     o = getOwnGoalieType( );
-  if( ! SoccerTypes::isKnownPlayer( o ) )
+  if( o < 0 || o >= OBJECT_MAX_OBJECTS )
     return nullptr;
-  if( o == agentObject.getType( ) )
-    return &agentObject;
-  int iIndex = SoccerTypes::getIndex( o );
-  if( iIndex < 0 || iIndex >= MAX_TEAMMATES )
-    return nullptr;
-  return SoccerTypes::isTeammate( o ) ? &Teammates[iIndex] : &Opponents[iIndex];
+  return m_playerRecords[o];
 }
 
 PlayerObject *WorldModel::getPlayerPtrFromType( ObjectT o )
@@ -830,7 +823,9 @@ bool WorldModel::setAgentObjectType( ObjectT o )
     return false;
   }
   auto lock = lockStore( );
-  return agentObject.setType( o );
+  agentObject.setType( o );
+  fillRecordTable( );
+  return true;
 }
 
 int WorldModel::getAgentIndex( ) const
@@ -1156,13 +1151,16 @@ ObjectT WorldModel::iterateObjectNext( int &iIndex, ObjectSetT g, double dConf,
     iStart = iFirst;
   else if( ! bForward && iStart > iLast )
     iStart = iLast;
+  Time timeNow = getCurrentTime( );
   for( int i = iStart; i >= iFirst && i <= iLast; i += iStep )
   {
     ObjectT o = static_cast<ObjectT>( i );
-    if( ! SoccerTypes::isInSet( o, g, objGoalie ) || isSentOff( o ) )
+    const Object *object = m_records[i];
+    if( object == nullptr || ! SoccerTypes::isInSet( o, g, objGoalie ) ||
+        isSentOff( o ) )
       continue;
-    if( getConfidence( o ) >= dConf ||
-        ( dConf == 1.0 && getTimeLastSeen( o ) == timeLastSeeMessage ) )
+    if( object->getConfidence( timeNow ) >= dConf ||
+        ( dConf == 1.0 && object->getTimeLastSeen( ) == timeLastSeeMessage ) )
     {
       iIndex = i;
       return o;

@@ -113,6 +113,12 @@ class WorldModel
   bool          m_bHoldingBall;        // the agent, a goalie, holds the ball
   FixedObject   Flags[MAX_FLAGS];
   FixedObject   Lines[MAX_LINES];
+  // The record of every object type that has one, the agent's own in the
+  // place of its number: the loops over the players look a record up for
+  // every player at every step of their predictions.
+  PlayerObject *m_playerRecords[OBJECT_MAX_OBJECTS];
+  Object       *m_records[OBJECT_MAX_OBJECTS];
+  void          fillRecordTable( );
 
   SoccerCommand queuedCommands[CMD_MAX_COMMANDS];
   bool          performedCommands[CMD_MAX_COMMANDS];
