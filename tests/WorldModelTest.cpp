@@ -328,6 +328,40 @@ TEST_F( WorldModelStore, HeterogeneousTypesGiveEachPlayerItsKickDistance )
   EXPECT_DOUBLE_EQ( wm.getMaximalKickDist( OBJECT_ILLEGAL ), dKickDist3 );
 }
 
+// The agent's number names the agent's own record, also when the number
+// comes late or changes (a reconnect), and the player it left is a plain
+// teammate's record again.
+TEST_F( WorldModelStore, TheAgentsNumberNamesItsOwnRecord )
+{
+  auto isAgentRecord = [&]( ObjectT o ) {
+    return dynamic_cast<const AgentObject *>(
+               static_cast<const WorldModel &>( wm ).getObjectPtrFromType( o ) ) !=
+           nullptr;
+  };
+  EXPECT_FALSE( isAgentRecord( OBJECT_TEAMMATE_5 ) );
+  joinAs( SIDE_LEFT, 5 );
+  EXPECT_TRUE( isAgentRecord( OBJECT_TEAMMATE_5 ) );
+  EXPECT_EQ( wm.getPlayerPtrFromType( OBJECT_TEAMMATE_5 ),
+             wm.getObjectPtrFromType( OBJECT_TEAMMATE_5 ) );
+  joinAs( SIDE_LEFT, 7 );
+  EXPECT_TRUE( isAgentRecord( OBJECT_TEAMMATE_7 ) );
+  EXPECT_FALSE( isAgentRecord( OBJECT_TEAMMATE_5 ) );
+  EXPECT_NE( wm.getPlayerPtrFromType( OBJECT_TEAMMATE_5 ), nullptr );
+
+  // Kinds without a record of their own, and types out of the range.
+  for( ObjectT o : { OBJECT_TEAMMATE_UNKNOWN, OBJECT_OPPONENT_UNKNOWN,
+                     OBJECT_GOAL_UNKNOWN, OBJECT_ILLEGAL,
+                     static_cast<ObjectT>( -1 ), OBJECT_MAX_OBJECTS } )
+  {
+    EXPECT_EQ( wm.getObjectPtrFromType( o ), nullptr ) << (int)o;
+    EXPECT_EQ( wm.getPlayerPtrFromType( o ), nullptr ) << (int)o;
+  }
+  EXPECT_EQ( wm.getPlayerPtrFromType( OBJECT_BALL ), nullptr );
+  EXPECT_NE( wm.getObjectPtrFromType( OBJECT_BALL ), nullptr );
+  EXPECT_NE( wm.getObjectPtrFromType( OBJECT_FLAG_C ), nullptr );
+  EXPECT_NE( wm.getObjectPtrFromType( OBJECT_LINE_T ), nullptr );
+}
+
 TEST_F( WorldModelStore, OutOfRangeNumbersFromTheServerAreRefused )
 {
   joinAs( SIDE_LEFT );
