@@ -49,6 +49,23 @@ double sinDeg( AngDeg x )
   return sin( Deg2Rad( x ) );
 }
 
+void sinCosDeg( AngDeg x, double *pdSin, double *pdCos )
+{
+  // The last angle's values are kept: a prediction rotates and pushes by
+  // the same body angle at every step it simulates.
+  thread_local AngDeg angLast = 0.0;
+  thread_local double dSinLast = 0.0, dCosLast = 1.0;
+  if( x != angLast )
+  {
+    AngRad ang = Deg2Rad( x );
+    dSinLast = sin( ang );
+    dCosLast = cos( ang );
+    angLast = x;
+  }
+  *pdSin = dSinLast;
+  *pdCos = dCosLast;
+}
+
 double tanDeg( AngDeg x )
 {
   return tan( Deg2Rad( x ) );
@@ -221,8 +238,8 @@ VecPosition VecPosition::rotate( AngDeg angle )
   // a rotation matrix: one sine and cosine instead of going through the
   // polar form (a square root, an arc tangent, a sine and a cosine), and it
   // is called for every simulated step of every prediction
-  double dCos = cosDeg( angle );
-  double dSin = sinDeg( angle );
+  double dSin, dCos;
+  sinCosDeg( angle, &dSin, &dCos );
   double dX = m_x * dCos - m_y * dSin;
   m_y = m_x * dSin + m_y * dCos;
   m_x = dX;
@@ -250,7 +267,9 @@ VecPosition VecPosition::getVecPositionOnLineFraction( const VecPosition &p,
 
 VecPosition VecPosition::getVecPositionFromPolar( double dMag, AngDeg ang )
 {
-  return VecPosition( dMag * cosDeg( ang ), dMag * sinDeg( ang ) );
+  double dSin, dCos;
+  sinCosDeg( ang, &dSin, &dCos );
+  return VecPosition( dMag * dCos, dMag * dSin );
 }
 
 AngDeg VecPosition::normalizeAngle( AngDeg angle )

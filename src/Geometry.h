@@ -21,6 +21,7 @@ AngDeg Rad2Deg( AngRad x );
 AngRad Deg2Rad( AngDeg x );
 double cosDeg( AngDeg x );
 double sinDeg( AngDeg x );
+void   sinCosDeg( AngDeg x, double *pdSin, double *pdCos );
 double tanDeg( AngDeg x );
 AngDeg atanDeg( double x );
 AngDeg atan2Deg( double x, double y );

@@ -465,10 +465,12 @@ VecPosition WorldModel::predictPosAfterNrCycles( ObjectT o, double dCycles,
 
   if( o == OBJECT_BALL )
   {
-    double dDist = Geometry::getSumGeomSeries( vel.getMagnitude( ),
-                                               SS->getBallDecay( ), dCycles );
-    pos += VecPosition::getVecPositionFromPolar( dDist, vel.getDirection( ) );
-    vel *= pow( SS->getBallDecay( ), dCycles );
+    // The sum of the decaying steps, along the velocity itself: no angle
+    // is needed for a straight roll.
+    double dDecay = SS->getBallDecay( );
+    double dDecayAfter = pow( dDecay, dCycles );
+    pos += vel * ( ( 1.0 - dDecayAfter ) / ( 1.0 - dDecay ) );
+    vel *= dDecayAfter;
   }
   else if( SoccerTypes::isKnownPlayer( o ) && iDashPower == 0 )
   {
