@@ -648,6 +648,21 @@ bool WorldModel::createInterceptFeatures( )
                                       CYCLES_NOBODY );
   double dSpeedMax = SS->getPlayerSpeedMax( );
 
+  // The players taken into account, and where they are, once for the whole
+  // look-ahead.
+  ObjectT     objPlayers[MAX_TEAMMATES + MAX_OPPONENTS];
+  VecPosition posPlayers[MAX_TEAMMATES + MAX_OPPONENTS];
+  int         iNrPlayers = 0;
+  int         iIndex;
+  for( ObjectT o = iterateObjectStart( iIndex, set, -1.0 );
+       o != OBJECT_ILLEGAL && iNrPlayers < MAX_TEAMMATES + MAX_OPPONENTS;
+       o = iterateObjectNext( iIndex, set, -1.0 ) )
+  {
+    objPlayers[iNrPlayers] = o;
+    posPlayers[iNrPlayers++] = getGlobalPosition( o );
+  }
+  iterateObjectDone( iIndex );
+
   while( ! bFinished && i <= iWhenToIntercept )
   {
     i++;
@@ -655,13 +670,14 @@ bool WorldModel::createInterceptFeatures( )
     Log.log( LOG_PREDICTION, "fastest loop: %d", i );
     VecPosition posBall = predictPosAfterNrCycles( OBJECT_BALL, i );
 
-    int iIndex;
-    for( ObjectT o = iterateObjectStart( iIndex, set, -1.0 );
-         o != OBJECT_ILLEGAL; o = iterateObjectNext( iIndex, set, -1.0 ) )
+    for( int iPlayer = 0; iPlayer < iNrPlayers; iPlayer++ )
     {
+      ObjectT o = objPlayers[iPlayer];
+      if( set == OBJECT_SET_OPPONENTS && ! SoccerTypes::isOpponent( o ) )
+        continue;
       // Players who cannot be there in time even at top speed are not
       // simulated at all.
-      if( i + 1 <= getGlobalPosition( o ).getDistanceTo( posBall ) / dSpeedMax )
+      if( i + 1 <= posPlayers[iPlayer].getDistanceTo( posBall ) / dSpeedMax )
         continue;
       if( bOnlyMe && ! SoccerTypes::isOpponent( o ) && o != objAgent )
         continue;
@@ -682,7 +698,6 @@ bool WorldModel::createInterceptFeatures( )
         objFastestTeam = o;
       }
     }
-    iterateObjectDone( iIndex );
 
     bool bLastCall = ( i == iWhenToIntercept );
     if( bLastCall )
