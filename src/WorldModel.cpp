@@ -1151,12 +1151,17 @@ ObjectT WorldModel::iterateObjectNext( int &iIndex, ObjectSetT g, double dConf,
     iStart = iFirst;
   else if( ! bForward && iStart > iLast )
     iStart = iLast;
+  // Within a players' span every record is a numbered player of the set
+  // (the gap between the teams has none), so the set's test is left out.
+  bool bPlayerSpan = g == OBJECT_SET_TEAMMATES || g == OBJECT_SET_OPPONENTS ||
+                     g == OBJECT_SET_PLAYERS;
   Time timeNow = getCurrentTime( );
   for( int i = iStart; i >= iFirst && i <= iLast; i += iStep )
   {
     ObjectT o = static_cast<ObjectT>( i );
     const Object *object = m_records[i];
-    if( object == nullptr || ! SoccerTypes::isInSet( o, g, objGoalie ) ||
+    if( object == nullptr ||
+        ( ! bPlayerSpan && ! SoccerTypes::isInSet( o, g, objGoalie ) ) ||
         isSentOff( o ) )
       continue;
     if( object->getConfidence( timeNow ) >= dConf ||
