@@ -84,7 +84,6 @@ void WorldModel::processLastSeeMessage( )
   Parse::parseFirstInt( &strMsg );  // the time
   ObjectT objMin = OBJECT_ILLEGAL;
   ObjectT objMax = OBJECT_ILLEGAL;
-  char    strRest[MAX_MSG_WM];
 
   while( *strMsg != ')' && *strMsg != '\0' )
   {
@@ -124,8 +123,8 @@ void WorldModel::processLastSeeMessage( )
         objMin = SoccerTypes::getSuccessorPlayer( objMin );
       if( objMin == getAgentObjectType( ) )
         objMin = SoccerTypes::getSuccessorPlayer( objMin );
-      snprintf( strRest, sizeof( strRest ), "%s", strMsg );
-      objMax = getMaxRangeUnknownPlayer( objMin, strRest );
+      // the rest of the message is only read there, not changed
+      objMax = getMaxRangeUnknownPlayer( objMin, strMsg );
     }
 
     double dValues[MAX_SEE_VALUES];
