@@ -219,7 +219,9 @@ struct JoinedPlayer
   bool        bAnswered = false;      // the answer went out
 
   explicit JoinedPlayer( const std::string &strLogName )
-    : strLog( testing::TempDir( ) + strLogName ),
+    // the process number keeps test runs of two builds at once apart
+    : strLog( testing::TempDir( ) + std::to_string( getpid( ) ) + "_" +
+              strLogName ),
       program( PLAYER_BIN, { "-l", "1", "-o", strLog, "-n", "2", "-h", "127.0.0.1",
                              "-p", strPort, "-c", LONGER_WAIT, "-f", FORMATIONS } )
   {

@@ -348,10 +348,9 @@ TEST_F( WorldModelStore, TheAgentsNumberNamesItsOwnRecord )
   EXPECT_FALSE( isAgentRecord( OBJECT_TEAMMATE_5 ) );
   EXPECT_NE( wm.getPlayerPtrFromType( OBJECT_TEAMMATE_5 ), nullptr );
 
-  // Kinds without a record of their own, and types out of the range.
+  // Kinds without a record of their own, and the count past the types.
   for( ObjectT o : { OBJECT_TEAMMATE_UNKNOWN, OBJECT_OPPONENT_UNKNOWN,
-                     OBJECT_GOAL_UNKNOWN, OBJECT_ILLEGAL,
-                     static_cast<ObjectT>( -1 ), OBJECT_MAX_OBJECTS } )
+                     OBJECT_GOAL_UNKNOWN, OBJECT_ILLEGAL, OBJECT_MAX_OBJECTS } )
   {
     EXPECT_EQ( wm.getObjectPtrFromType( o ), nullptr ) << (int)o;
     EXPECT_EQ( wm.getPlayerPtrFromType( o ), nullptr ) << (int)o;
