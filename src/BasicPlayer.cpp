@@ -29,6 +29,9 @@ const double SAVE_STOP_DIST = 0.3;
 // A shot on target crosses the line well within this many cycles.
 const int SAVE_CYCLES_MAX = 25;
 
+// A dribble kick still rolls a little where the dribbler wants to meet it.
+const double DRIBBLE_END_SPEED = 0.5;
+
 // Length of a dribble: how far ahead the ball is kicked.
 double getDribbleLength( DribbleT d )
 {
@@ -948,7 +951,7 @@ SoccerCommand BasicPlayer::dribble( AngDeg ang, DribbleT d )
   if( fabs( posDribble.getX( ) ) > 49.5 )
     posDribble.setX( sign( posDribble.getX( ) ) * 49.5 );
 
-  SoccerCommand soc = kickTo( posDribble, 0.5 );
+  SoccerCommand soc = kickTo( posDribble, DRIBBLE_END_SPEED );
   SoccerCommand soc2 = intercept( false );
   // A tiny tap achieves nothing: go after the ball instead.
   bool bSmallKick = soc.isIllegal( ) ||
@@ -1175,6 +1178,10 @@ const double SHOOT_ANGLE_POST_Y = 5.9;
 const int    NR_SHOOT_TARGETS = 30;
 const double SHOOT_TARGET_Y = 6.0;
 
+// A dribble pushes the ball further ahead only when the agent gets back to
+// it at least this many cycles before any opponent.
+const int DRIBBLE_SAFE_LEAD = 1;
+
 }  // namespace
 
 SoccerCommand BasicPlayer::AdvancedDribble( )
@@ -1240,18 +1247,28 @@ SoccerCommand BasicPlayer::AdvancedDribble( )
     }
   }
 
+  // The longest dribble the place allows (the ball close in the own half,
+  // before their goal and when tired), shortened until the agent gets back
+  // to the ball before any opponent: a ball pushed too far ahead is the
+  // opponents' ball.
   DribbleT d;
-  if( bestTime <= 9 || posBall.getX( ) < 0 ||
-      WM->getAgentStamina( ).getStamina( ) < 1800 ||
+  if( posBall.getX( ) < 0 || WM->getAgentStamina( ).getStamina( ) < 1800 ||
       ( posBall.getX( ) > 38 && fabs( posBall.getY( ) ) < 18 ) )
     d = DRIBBLE_WITHBALL;
   else if( posBall.getX( ) < 6 || posBall.getX( ) > 34 )
     d = DRIBBLE_SLOW;
   else
     d = DRIBBLE_FAST;
+  AngDeg        angDribble = ( bestPoint - posAgent ).getDirection( );
+  SoccerCommand soc = dribble( angDribble, d );
+  while( d != DRIBBLE_WITHBALL && getDribbleLead( soc ) < DRIBBLE_SAFE_LEAD )
+  {
+    d = ( d == DRIBBLE_FAST ) ? DRIBBLE_SLOW : DRIBBLE_WITHBALL;
+    soc = dribble( angDribble, d );
+  }
   Log.log( LOG_ATTACK, "advanced dribble: best %f, first opponent in %d", dBest,
            bestTime );
-  return dribble( ( bestPoint - posAgent ).getDirection( ), d );
+  return soc;
 }
 
 // Follows the kicked ball until it is slow or past the goal line: blocked

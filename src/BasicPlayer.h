@@ -156,6 +156,13 @@ public:
   // from the ball's place cannot give the ball the speed dWanted needs (a
   // kick that asks for more only moves the ball about).
   double getPassEndSpeed( double dDist, double dWanted ) const;
+  // How many cycles before the first opponent the agent gets back to the
+  // ball it kicks with soc on a dribble: negative when an opponent is there
+  // first, DRIBBLE_LEAD_NONE when no opponent comes near, DRIBBLE_LEAD_LOST
+  // when the agent does not get the ball back in time at all.
+  static constexpr int DRIBBLE_LEAD_NONE = 100;
+  static constexpr int DRIBBLE_LEAD_LOST = -100;
+  int                  getDribbleLead( SoccerCommand soc ) const;
   // Where the goalkeeper stands: on the line from its goal to the ball, the
   // further out the further the ball.
   static VecPosition getGoalieGuardPoint( VecPosition posBall );

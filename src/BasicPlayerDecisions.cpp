@@ -1,7 +1,7 @@
 // The small evaluation functions the role decisions are built from: how
-// safe a pass is, where the goalkeeper guards its goal, which teammate
-// backs up the one going for the ball and where, and where a ball is cleared
-// to. Each reads the world model only.
+// safe a pass or a dribble is, where the goalkeeper guards its goal, which
+// teammate backs up the one going for the ball and where, and where a ball
+// is cleared to. Each reads the world model only.
 
 #include "BasicPlayer.h"
 
@@ -33,6 +33,12 @@ const double PASS_FREE_MAX = 10.0;
 const double PASS_FREE_PER_POINT = 2.0;
 const double PASS_SHOT_BONUS = 10.0;
 const double PASS_CROSS_BONUS = 3.0;
+
+// A dribble's ball is followed this many cycles at most: a dribbler that
+// has not got it back by then has lost it. An opponent a cycle short of the
+// ball still takes it with a tackle.
+const int MAX_DRIBBLE_CYCLES = 20;
+const int DRIBBLE_TACKLE_CYCLES = 1;
 
 // A pass asks for at most this share of the speed one kick can give, and
 // arrives with at least this speed (slower is a ball anybody runs down).
@@ -165,6 +171,40 @@ double BasicPlayer::getPassEndSpeed( double dDist, double dWanted ) const
                                 KICK_SPEED_SHARE );
   double dEnd = dFirst - ( 1 - SS->getBallDecay( ) ) * dDist;
   return std::clamp( dEnd, PASS_END_SPEED_MIN, dWanted );
+}
+
+int BasicPlayer::getDribbleLead( SoccerCommand soc ) const
+{
+  VecPosition posBall, velBall;
+  if( soc.commandType != CMD_KICK ||
+      ! WM->predictBallInfoAfterCommand( soc, &posBall, &velBall ) )
+    return DRIBBLE_LEAD_LOST;
+
+  ObjectT objAgent = WM->getAgentObjectType( );
+  int     iLead = DRIBBLE_LEAD_NONE;
+  // The kick takes the cycle: the agent runs after the ball from the next.
+  for( int iCycle = 1; iCycle <= MAX_DRIBBLE_CYCLES; iCycle++ )
+  {
+    if( fabs( posBall.getX( ) ) > PITCH_HALF_LENGTH ||
+        fabs( posBall.getY( ) ) > PITCH_HALF_WIDTH )
+      return DRIBBLE_LEAD_LOST;
+    for( int i = 0; i < MAX_OPPONENTS; i++ )
+    {
+      ObjectT     o = SoccerTypes::getOpponentObjectFromIndex( i );
+      VecPosition posOpp;
+      if( ! isPlaceOnPitch( WM, o, &posOpp ) ||
+          posOpp.getDistanceTo( posBall ) >
+              iCycle * SS->getPlayerSpeedMax( ) + PASS_LANE_SLACK )
+        continue;
+      iLead = std::min( iLead, WM->predictNrCyclesToPoint( o, posBall ) -
+                                   iCycle - DRIBBLE_TACKLE_CYCLES );
+    }
+    if( WM->predictNrCyclesToPoint( objAgent, posBall ) + 1 <= iCycle )
+      return iLead;
+    posBall += velBall;
+    velBall *= SS->getBallDecay( );
+  }
+  return DRIBBLE_LEAD_LOST;
 }
 
 VecPosition BasicPlayer::getGoalieGuardPoint( VecPosition posBall )

@@ -1,8 +1,8 @@
 // The evaluation functions the decisions are built from, on small hand-made
-// pictures: how safe a pass is, where the goalkeeper stands, how it moves
-// there and which shot it saves with a dash at once, who covers the ball
-// and where, whether a ball goes into the own goal, and where a ball is
-// cleared to.
+// pictures: how safe a pass is, how far a dribble pushes the ball, where
+// the goalkeeper stands, how it moves there and which shot it saves with a
+// dash at once, who covers the ball and where, whether a ball goes into the
+// own goal, and where a ball is cleared to.
 
 #include <cmath>
 #include <string>
@@ -155,6 +155,105 @@ TEST_F( Evaluation, PassEndSpeedIsWhatOneKickCanGiveSoTheBallLeaves )
                5 )
         << c.dDist;
   }
+}
+
+/*****************************************************************************/
+/********************************** dribbles *********************************/
+/*****************************************************************************/
+
+TEST_F( Evaluation, DribbleLeadSaysWhetherTheDribblerGetsTheBallBackFirst )
+{
+  enum Outcome
+  {
+    FIRST,  // the dribbler is back at the ball before anybody
+    TAKEN,  // an opponent gets there first
+    LOST,   // the dribbler does not get it back at all
+  };
+  struct Case
+  {
+    const char *strName;
+    double      dAhead;  // the ball is kicked to this far ahead of the agent
+    double      dEndSpeed;
+    VecPosition posOpp;
+    AngDeg      angOpp;
+    Outcome     outcome;
+  };
+  // The dribbler at (0, 0) running along the x axis, the ball at its feet.
+  const std::vector<Case> cases = {
+    { "short, nobody near", 4, 0.5, { 30, 25 }, 0, FIRST },
+    { "short, an opponent behind", 4, 0.5, { -5, 2 }, 180, FIRST },
+    { "short, an opponent in the way", 4, 0.5, { 5, 0.5 }, 180, TAKEN },
+    { "short, an opponent well beside the way", 4, 0.5, { 8, 7 }, -90, FIRST },
+    { "long, the same opponent beside the way", 10, 0.5, { 8, 7 }, -90,
+      TAKEN },
+    { "long, nobody near", 10, 0.5, { 30, 25 }, 0, FIRST },
+    { "far too long for the dribbler", 30, 1.5, { 30, 25 }, 0, LOST },
+  };
+  for( const Case &c : cases )
+  {
+    SkillScene k{ 6 };
+    k.setAgent( VecPosition( 0, 0 ), 0, VecPosition( 0.4, 0 ) );
+    k.setBall( VecPosition( 0.6, 0 ) );
+    k.setOpponent( 3, c.posOpp, c.angOpp );
+    SoccerCommand soc = k.player.kickTo( VecPosition( c.dAhead, 0 ),
+                                         c.dEndSpeed );
+    ASSERT_EQ( soc.commandType, CMD_KICK ) << c.strName;
+    int     iLead = k.player.getDribbleLead( soc );
+    Outcome outcome = iLead == BasicPlayer::DRIBBLE_LEAD_LOST ? LOST
+                      : iLead >= 1                            ? FIRST
+                                                              : TAKEN;
+    EXPECT_EQ( outcome, c.outcome ) << c.strName << ": lead " << iLead;
+  }
+}
+
+// In their half a free dribbler pushes the ball well ahead and runs after
+// it; with an opponent that would get to such a ball first it keeps the
+// ball close.
+TEST( Dribble, PushesTheBallAheadOnlyWhereTheDribblerGetsItBackFirst )
+{
+  struct Case
+  {
+    const char *strName;
+    VecPosition posOpp;
+    AngDeg      angOpp;
+    bool        bFar;
+  };
+  const std::vector<Case> cases = {
+    { "free", { 40, 25 }, 180, true },
+    { "an opponent ahead beside the way", { 24, 5 }, -120, false },
+  };
+  for( const Case &c : cases )
+  {
+    SkillScene k{ 10 };
+    k.setAgent( VecPosition( 15, 0 ), 0, VecPosition( 0.4, 0 ) );
+    k.setBall( VecPosition( 15.6, 0 ) );
+    k.setOpponent( 5, c.posOpp, c.angOpp );
+    SoccerCommand soc = k.player.AdvancedDribble( );
+    ASSERT_EQ( soc.commandType, CMD_KICK ) << c.strName << k.text( soc );
+    VecPosition vel;
+    k.ballAfter( soc, &vel );
+    // the long dribble's ball rolls more than ten metres, the short one's
+    // stays within a few metres of the dribbler's stride
+    EXPECT_EQ( vel.getMagnitude( ) > 0.9, c.bFar )
+        << c.strName << ": " << k.text( soc ) << " " << vel;
+  }
+}
+
+TEST_F( Evaluation, ADribbleOverTheTouchLineIsLost )
+{
+  s.setAgent( VecPosition( 0, 32 ), 90, VecPosition( 0, 0.4 ) );
+  s.setBall( VecPosition( 0, 32.6 ) );
+  EXPECT_EQ( s.player.getDribbleLead( s.player.kickTo( VecPosition( 0, 40 ),
+                                                       0.5 ) ),
+             BasicPlayer::DRIBBLE_LEAD_LOST );
+}
+
+TEST_F( Evaluation, ADribbleLeadNeedsAKick )
+{
+  s.setAgent( VecPosition( 0, 0 ), 0 );
+  s.setBall( VecPosition( 0.6, 0 ) );
+  EXPECT_EQ( s.player.getDribbleLead( SoccerCommand( CMD_DASH, 100 ) ),
+             BasicPlayer::DRIBBLE_LEAD_LOST );
 }
 
 /*****************************************************************************/
