@@ -70,7 +70,7 @@ Player::Player( ActHandler *act, WorldModel *wm, ServerSettings *ss,
     m_timeLastCount( -5, 0 ), m_iNrBallOutOfView( 0 ),
     m_iNrBallHeardOutOfView( 0 ), m_iPenaltyNr( -1 ),
     m_pmPenaltyPrev( PM_ILLEGAL ), m_bConsole( false ),
-    m_bDecisionSpeaks( false )
+    m_bDecisionSpeaks( false ), m_iCycleRestartKick( -1 )
 {
   WM->setTeamName( strTeamName );
 

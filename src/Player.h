@@ -42,6 +42,7 @@ class Player : public BasicPlayer
   std::atomic<bool> m_bConsole;  // the console commands, nothing decides
   std::function<SoccerCommand( BasicPlayer & )> m_decision;
   bool                                          m_bDecisionSpeaks;
+  int m_iCycleRestartKick;  // the agent's last kick that took an own restart
   DurationHistogram m_histCycleWork;  // update and decision of each pass
 
   void printStatistics( ) const;
@@ -65,6 +66,7 @@ class Player : public BasicPlayer
   bool          isGoalSideOfBall( ) const;
   bool          isUnderPressure( ) const;
   bool          shouldClear( ) const;
+  bool          isTakingRestart( ) const;
   SoccerCommand restartKick( );
   SoccerCommand passTo( VecPosition posTo, double dEndSpeed );
   SoccerCommand kickOffPass( );

@@ -278,8 +278,12 @@ SoccerCommand Player::fieldWithBall( FieldRoleT role )
   else if( WM->isGoalKickUs( ) )
     soc = moveToPos( WM->getStrategicPosition( -1, FT_ILLEGAL ), 20, 0, false,
                      1 );
-  else if( isPlayOn( ) )
+  else if( isTakingRestart( ) )
+  {
     soc = restartKick( );
+    if( soc.commandType == CMD_KICK )
+      m_iCycleRestartKick = WM->getCurrentCycle( );
+  }
   else if( CanPass )
     soc = passTo( posPass, PS->getPassEndSpeed( ) );
   else if( shouldClear( ) )
@@ -310,6 +314,15 @@ bool Player::isUnderPressure( ) const
 bool Player::shouldClear( ) const
 {
   return WM->getBallPos( ).getX( ) < CLEAR_ZONE_X && isUnderPressure( );
+}
+
+// An own restart, or the kicker still at the ball it took it with (the
+// restart's first kick, often one that only places the ball, starts play):
+// until the ball has gone the taker plays the restart out, for once it has
+// run after the ball it may not touch it again before somebody else has.
+bool Player::isTakingRestart( ) const
+{
+  return isPlayOn( ) || m_iCycleRestartKick == WM->getCurrentCycle( ) - 1;
 }
 
 // An own restart: a pass to a free teammate; without one a cross into

@@ -1,6 +1,7 @@
 // The field players' choices with the ball on small hand-made pictures: a
 // clearance under pressure in the own third, a pass back under pressure, a
-// restart and the kick-off played as passes to a free teammate.
+// restart (played out by its kicker while still at the ball) and the
+// kick-off played as passes to a free teammate.
 
 #include <cmath>
 #include <memory>
@@ -135,6 +136,54 @@ TEST( WithTheBall, AnOwnFreeKickIsAPassToTheFreeTeammate )
   ASSERT_EQ( soc.commandType, CMD_KICK ) << k.s.text( soc );
   EXPECT_LT( k.angleOffWayTo( soc, VecPosition( 12, 14 ) ), 10 )
       << k.s.text( soc ) << " " << k.ballVelAfter( soc );
+}
+
+// The first kick of a restart often only places the ball and starts play;
+// the kicker, still at the ball, then plays the restart out with a pass
+// (once it has run after the ball it may not touch it again before somebody
+// else has). The same picture in open play, with the opponent not near, is a
+// dribble: a pass back is for a holder under pressure.
+TEST( WithTheBall, TheRestartKickerStillAtTheBallPlaysTheRestartOut )
+{
+  struct Case
+  {
+    const char *strName;
+    bool        bAfterRestartKick;
+    bool        bPass;
+  };
+  const std::vector<Case> cases = {
+    { "after the restart's first kick", true, true },
+    { "in open play", false, false },
+  };
+  const VecPosition posAgent( 0, 0 ), posMate( -12, 10 );
+  for( const Case &c : cases )
+  {
+    FieldPlayerScene k( 6 );
+    k.s.setNow( 100 );
+    auto setPicture = [&]( ) {
+      k.s.setAgent( posAgent, 0 );
+      k.s.setBall( posAgent + VecPosition( 0.5, 0 ) );
+      k.setTeammate( 3, posMate );
+      k.s.setOpponent( 7, VecPosition( 10, -8 ), 180 );
+      k.s.setOpponent( 5, VecPosition( 25, -10 ) );  // keeps the offside line
+      k.s.setOpponent( 1, VecPosition( 50, 0 ) );
+    };
+    if( c.bAfterRestartKick )
+    {
+      k.s.wm.setPlayMode( PM_FREE_KICK_LEFT );
+      setPicture( );
+      ASSERT_EQ( k.decide( ).commandType, CMD_KICK ) << c.strName;
+    }
+    k.s.setNow( 101 );
+    k.s.wm.setPlayMode( PM_PLAY_ON );
+    setPicture( );
+    SoccerCommand soc = k.decide( );
+    VecPosition   vel = k.ballVelAfter( soc );
+    bool bPass = soc.commandType == CMD_KICK && vel.getMagnitude( ) > 1.0 &&
+                 k.angleOffWayTo( soc, posMate ) < 10;
+    EXPECT_EQ( bPass, c.bPass ) << c.strName << ": " << k.s.text( soc ) << " "
+                                << vel;
+  }
 }
 
 TEST( WithTheBall, TheKickOffGoesToAFreeTeammate )
