@@ -559,31 +559,21 @@ void WorldModel::fillRecordTable( )
 {
   for( int i = 0; i < OBJECT_MAX_OBJECTS; i++ )
   {
-    m_playerRecords[i] = nullptr;
-    m_records[i] = nullptr;
-  }
-  for( int i = 0; i < MAX_TEAMMATES; i++ )
-    m_playerRecords[SoccerTypes::getTeammateObjectFromIndex( i )] =
-        &Teammates[i];
-  for( int i = 0; i < MAX_OPPONENTS; i++ )
-    m_playerRecords[SoccerTypes::getOpponentObjectFromIndex( i )] =
-        &Opponents[i];
-  ObjectT objAgent = agentObject.getType( );
-  if( SoccerTypes::isKnownPlayer( objAgent ) )
-    m_playerRecords[objAgent] = &agentObject;
-
-  for( int i = 0; i < OBJECT_MAX_OBJECTS; i++ )
-  {
     ObjectT o = static_cast<ObjectT>( i );
     int     iIndex = SoccerTypes::getIndex( o );
-    if( m_playerRecords[i] != nullptr )
-      m_records[i] = m_playerRecords[i];
+    m_records[i] = nullptr;
+    if( SoccerTypes::isKnownPlayer( o ) )
+      m_records[i] = SoccerTypes::isTeammate( o ) ? &Teammates[iIndex]
+                                                  : &Opponents[iIndex];
     else if( SoccerTypes::isFlag( o ) && iIndex >= 0 && iIndex < MAX_FLAGS )
       m_records[i] = &Flags[iIndex];
     else if( SoccerTypes::isLine( o ) && iIndex >= 0 && iIndex < MAX_LINES )
       m_records[i] = &Lines[iIndex];
   }
   m_records[OBJECT_BALL] = &Ball;
+  ObjectT objAgent = agentObject.getType( );
+  if( SoccerTypes::isKnownPlayer( objAgent ) )
+    m_records[objAgent] = &agentObject;
 }
 
 const Object *WorldModel::getObjectPtrFromType( ObjectT o ) const
@@ -607,9 +597,10 @@ const PlayerObject *WorldModel::getPlayerPtrFromType( ObjectT o ) const
     o = getOppGoalieType( );
   else if( o == OBJECT_TEAMMATE_GOALIE )
     o = getOwnGoalieType( );
-  if( o < 0 || o >= OBJECT_MAX_OBJECTS )
+  // a player's record is one of the players' (or the agent's own)
+  if( ! SoccerTypes::isKnownPlayer( o ) )
     return nullptr;
-  return m_playerRecords[o];
+  return static_cast<const PlayerObject *>( m_records[o] );
 }
 
 PlayerObject *WorldModel::getPlayerPtrFromType( ObjectT o )

@@ -116,7 +116,6 @@ class WorldModel
   // The record of every object type that has one, the agent's own in the
   // place of its number: the loops over the players look a record up for
   // every player at every step of their predictions.
-  PlayerObject *m_playerRecords[OBJECT_MAX_OBJECTS];
   Object       *m_records[OBJECT_MAX_OBJECTS];
   void          fillRecordTable( );
 
