@@ -28,6 +28,14 @@ const double SAVE_CATCH_MARGIN = 0.2;
 const double SAVE_STOP_DIST = 0.3;
 // A shot on target crosses the line well within this many cycles.
 const int SAVE_CYCLES_MAX = 25;
+// The runs a save tries: a turn to the ball first, dashes towards it, and
+// full dashes in one fixed direction, every so many degrees round the body.
+const int    SAVE_PLAN_TURN_FIRST = 0;
+const int    SAVE_PLAN_TOWARDS = 1;
+const int    SAVE_PLAN_FIXED_FIRST = 2;
+const AngDeg SAVE_DIRECTION_STEP = 15.0;
+const int    SAVE_PLANS =
+    SAVE_PLAN_FIXED_FIRST + (int)( 360 / SAVE_DIRECTION_STEP );
 
 // A dribble kick still rolls a little where the dribbler wants to meet it.
 const double DRIBBLE_END_SPEED = 0.5;
@@ -828,11 +836,12 @@ SoccerCommand BasicPlayer::saveShot( )
   SoccerCommand socDash = getDashSave( );
   if( ! socDash.isIllegal( ) )
     return socDash;
-  // Else the earliest cycle at which the ball can be in the keeper's hands,
-  // running straight with directional dashes (the body, and the view, stay
-  // on the ball) or after one turn to run forwards. A save it cannot make
-  // in time is still tried: the run that ends nearest to the ball's path.
-  double        dReach = SS->getCatchableAreaL( ) - SAVE_CATCH_MARGIN;
+  // Else the earliest cycle at which the ball can be in the keeper's hands:
+  // running with directional dashes (the body, and the view, stay where
+  // they are) or after one turn to run forwards. The hands reach only in
+  // front of the body line, so a run that ends beside a ball behind it is
+  // no save. One it cannot make in time is still tried: the run that ends
+  // nearest to the ball's catch area.
   SoccerCommand socBest( CMD_ILLEGAL );
   double        dBestGap = 0;
   for( int i = 1; i <= SAVE_CYCLES_MAX; i++ )
@@ -842,11 +851,12 @@ SoccerCommand BasicPlayer::saveShot( )
       break;
     if( ! WM->isInOwnPenaltyArea( posBall ) )
       continue;
-    for( bool bTurnFirst : { false, true } )
+    for( int iPlan = SAVE_PLAN_TURN_FIRST; iPlan < SAVE_PLANS;
+         iPlan++ )
     {
       SoccerCommand soc;
-      double dGap = getRunGapTo( posBall, i, bTurnFirst, &soc ) - dReach;
-      if( dGap <= 0 )
+      double dGap = getRunGapTo( posBall, i, iPlan, &soc );
+      if( dGap <= -SAVE_CATCH_MARGIN )
         return soc;
       if( socBest.isIllegal( ) || dGap < dBestGap )
       {
@@ -860,8 +870,8 @@ SoccerCommand BasicPlayer::saveShot( )
   return socBest;
 }
 
-double BasicPlayer::getRunGapTo( VecPosition posTarget, int iCycles,
-                                 bool bTurnFirst, SoccerCommand *socFirst ) const
+double BasicPlayer::getRunGapTo( VecPosition posTarget, int iCycles, int iPlan,
+                                 SoccerCommand *socFirst ) const
 {
   ObjectT     objAgent = WM->getAgentObjectType( );
   VecPosition pos = WM->getAgentGlobalPosition( );
@@ -874,14 +884,14 @@ double BasicPlayer::getRunGapTo( VecPosition posTarget, int iCycles,
     AngDeg        angTo = VecPosition::normalizeAngle( posRel.getDirection( ) -
                                                        angBody );
     SoccerCommand soc;
-    if( i == 0 && bTurnFirst )
+    if( i == 0 && iPlan == SAVE_PLAN_TURN_FIRST )
     {
       soc = SoccerCommand( CMD_TURN, WM->getAngleForTurn(
                                          angTo, vel.getMagnitude( ), objAgent ) );
       WM->predictStateAfterTurn( soc.dAngle, &pos, &vel, &angBody, &angNeck,
                                  objAgent );
     }
-    else
+    else if( iPlan <= SAVE_PLAN_TOWARDS )
     {
       double dPower = posRel.getMagnitude( ) < SAVE_STOP_DIST
                           ? 0.0
@@ -890,10 +900,37 @@ double BasicPlayer::getRunGapTo( VecPosition posTarget, int iCycles,
       WM->predictStateAfterDash( dPower, &pos, &vel, nullptr, angBody, objAgent,
                                  angTo );
     }
+    else
+    {
+      // one fixed direction relative to the body for the whole run
+      AngDeg angDir = VecPosition::normalizeAngle(
+          ( iPlan - SAVE_PLAN_FIXED_FIRST ) * SAVE_DIRECTION_STEP );
+      soc = SoccerCommand( CMD_DASH, SS->getMaxPower( ), angDir );
+      WM->predictStateAfterDash( SS->getMaxPower( ), &pos, &vel, nullptr,
+                                 angBody, objAgent, angDir );
+    }
     if( i == 0 )
       *socFirst = soc;
   }
-  return pos.getDistanceTo( posTarget );
+  return getCatchGap( posTarget, pos, angBody );
+}
+
+double BasicPlayer::getCatchGap( VecPosition posBall, VecPosition posKeeper,
+                                 AngDeg angBody ) const
+{
+  // In the frame of the catch the server would aim at the ball.
+  VecPosition posRel = ( posBall - posKeeper ).rotate( -angBody );
+  AngDeg      angCatch = std::clamp( posRel.getDirection( ),
+                                     SS->getMinCatchAngle( ),
+                                     SS->getMaxCatchAngle( ) );
+  posRel.rotate( -angCatch );
+  double dLength = SS->getCatchableAreaL( );
+  double dHalfWidth = SS->getCatchableAreaW( ) / 2;
+  double dOutX = std::max( { 0.0, posRel.getX( ) - dLength, -posRel.getX( ) } );
+  double dOutY = std::max( 0.0, fabs( posRel.getY( ) ) - dHalfWidth );
+  if( dOutX > 0 || dOutY > 0 )
+    return std::hypot( dOutX, dOutY );
+  return std::max( posRel.getX( ) - dLength, fabs( posRel.getY( ) ) - dHalfWidth );
 }
 
 bool BasicPlayer::isCatchableAfterDash( SoccerCommand soc, VecPosition posBall,

@@ -38,10 +38,11 @@ protected:
   SoccerCommand logChosen( SoccerCommand soc ) const;
   bool          isCatchableAfterDash( SoccerCommand soc, VecPosition posBall,
                                       ObjectT obj ) const;
-  // How far from posTarget the agent is after iCycles of running at it:
-  // dashing towards it with the body kept, or turning to it first; the
-  // run's first command in socFirst.
-  double getRunGapTo( VecPosition posTarget, int iCycles, bool bTurnFirst,
+  // How far a ball at posTarget lies outside the goalkeeper's catch area
+  // (getCatchGap) after iCycles of one of the runs a save tries (iPlan:
+  // turning to it first, dashing towards it with the body kept, or dashing
+  // in one fixed direction); the run's first command in socFirst.
+  double getRunGapTo( VecPosition posTarget, int iCycles, int iPlan,
                       SoccerCommand *socFirst ) const;
 
   // ---- state of the analysis and the role behaviours ---------------------
@@ -189,6 +190,11 @@ public:
   // catch area soonest; the illegal command when no such dash does within
   // the ball's way to the goal line.
   SoccerCommand getDashSave( ) const;
+  // How far posBall lies outside the catch area of a goalkeeper at
+  // posKeeper with that body angle; inside, the negative margin to the
+  // area's nearest edge.
+  double getCatchGap( VecPosition posBall, VecPosition posKeeper,
+                      AngDeg angBody ) const;
   // Closer than this to a point the goalkeeper only turns to the ball.
   static constexpr double GUARD_ARRIVED_DIST = 0.6;
   // To posTo: turning and running when further than dDistTurn, else

@@ -469,6 +469,80 @@ TEST( GoalieSave, ADashAtOnceWhereItReachesTheShot )
   }
 }
 
+// Shots from the edge of the box at a goalkeeper on its guard point with
+// its body across the ball's way, followed cycle by cycle: its save
+// catches each before the line. The hands reach only in front of its body
+// line, so a run that ends beside a ball behind that line is no save.
+TEST( GoalieSave, RunsToACatchInFrontOfItsBody )
+{
+  struct Case
+  {
+    VecPosition posShot;
+    double      dAimY;    // where the shot crosses the goal line
+    AngDeg      angBody;  // relative to the direction to the shot
+  };
+  const std::vector<Case> cases = {
+    { { -42, 0 }, 3.5, -90 },
+    { { -42, 5 }, -2.5, 90 },
+    { { -38, 5 }, -4.5, 90 },
+  };
+  for( const Case &c : cases )
+  {
+    SkillScene  s{ 1 };
+    VecPosition pos = BasicPlayer::getGoalieGuardPoint( c.posShot ), vel;
+    AngDeg angBody = ( c.posShot - pos ).getDirection( ) + c.angBody;
+    AngDeg angNeck = angBody;
+    VecPosition posBall = c.posShot;
+    VecPosition velBall =
+        ( VecPosition( -52.5, c.dAimY ) - c.posShot ).setMagnitude( 2.8 );
+    bool bCaught = false;
+    for( int i = 1; i < 20 && ! bCaught && posBall.getX( ) > -52.5; i++ )
+    {
+      s.setNow( i );
+      s.setAgent( pos, angBody, vel );
+      s.setBall( posBall, velBall );
+      bCaught = s.wm.isInCatchArea( posBall, pos, angBody );
+      SoccerCommand soc = s.player.saveShot( );
+      ASSERT_TRUE( soc.commandType == CMD_DASH || soc.commandType == CMD_TURN )
+          << c.posShot;
+      s.wm.predictAgentStateAfterCommand( soc, &pos, &vel, &angBody,
+                                          &angNeck );
+      posBall += velBall;
+      velBall *= s.scene.SS.getBallDecay( );
+    }
+    EXPECT_TRUE( bCaught ) << c.posShot << " aimed at " << c.dAimY;
+  }
+}
+
+// How far a ball lies outside the catch area: in front within reach it is
+// inside, beside the body just behind its line still inside, further
+// behind or further out outside.
+TEST_F( Evaluation, TheCatchGapCountsOnlyTheHandsReach )
+{
+  struct Case
+  {
+    const char *strName;
+    VecPosition posRel;  // the ball, in the frame of the body
+    double      dGap;
+  };
+  const std::vector<Case> cases = {
+    { "straight ahead within reach", { 0.7, 0 }, -0.5 },
+    { "ahead, just beyond reach", { 1.5, 0 }, 0.3 },
+    { "beside the body", { 0, 1.0 }, -0.2 },
+    { "just behind the body line, beside it", { -0.3, 1.0 }, -0.2 },
+    { "behind the body line", { -1.0, 0.3 }, 0.5 },
+  };
+  for( const Case &c : cases )
+  {
+    SkillScene s{ 1 };
+    VecPosition posKeeper( -50, 0 );
+    AngDeg      angBody = 30;
+    VecPosition posBall = posKeeper + VecPosition( c.posRel ).rotate( angBody );
+    EXPECT_NEAR( s.player.getCatchGap( posBall, posKeeper, angBody ), c.dGap,
+                 0.02 ) << c.strName;
+  }
+}
+
 TEST( CoverSpot, BetweenTheBallAndTheGoalAtMostThreeMetresOut )
 {
   struct Case
