@@ -61,6 +61,12 @@ const double GUARD_MIN_X = -PITCH_HALF_LENGTH + 1.0;
 
 // The covering player stands this far from the ball, towards the goal.
 const double COVER_DIST = 3.0;
+// A ball this close to the own byline and this far out beside the goal is
+// covered on its way to the penalty spot, this far from the ball.
+const double      CUTBACK_BALL_X = -42.0;
+const double      CUTBACK_BALL_Y = 9.0;
+const VecPosition CUTBACK_TARGET( -41.5, 0 );
+const double      CUTBACK_COVER_DIST = 6.0;
 
 // The goalkeeper turns to its stance across the ball's way when its body
 // is further off it than this.
@@ -253,6 +259,10 @@ bool BasicPlayer::isBallHeadingIntoOwnGoal( ) const
 
 VecPosition BasicPlayer::getCoverSpot( VecPosition posBall )
 {
+  // Beside the goal near the byline the carrier has no way to goal but the
+  // pass back across the box: the cover stands in that pass's way.
+  if( posBall.getX( ) < CUTBACK_BALL_X && fabs( posBall.getY( ) ) > CUTBACK_BALL_Y )
+    return posBall + ( CUTBACK_TARGET - posBall ).setMagnitude( CUTBACK_COVER_DIST );
   VecPosition posGoal = ownGoal( );
   double      dDist = posBall.getDistanceTo( posGoal );
   if( dDist < EPSILON )

@@ -19,6 +19,8 @@ const double CLEAR_ZONE_X = -17.5;
 const double PRESSURE_DIST = 4.0;
 // This close to the ball a defender challenges for it from any side.
 const double CHALLENGE_DIST = 3.0;
+// The cover goes for a carrier this close in front of it.
+const double COVER_CHALLENGE_DIST = 3.0;
 // Speed a clearance or a restart kick still has where it lands.
 const double CLEAR_END_SPEED = 1.5;
 // A restart this close to their goal without a pass goes into the box.
@@ -137,9 +139,18 @@ SoccerCommand Player::fieldRole( FieldRoleT role )
   }
 
   if( role != ROLE_ATTACKER && shouldCoverBall( ) )
-    return queueWithNeckToBall( moveToPos( getCoverSpot( WM->getBallPos( ) ),
+  {
+    // A carrier that comes at the cover, between it and the goal, is
+    // challenged from the front too: a tackle or the ball itself.
+    VecPosition posAgent = WM->getAgentGlobalPosition( );
+    VecPosition posBall = WM->getBallPos( );
+    if( posAgent.getX( ) < posBall.getX( ) &&
+        posAgent.getDistanceTo( posBall ) < COVER_CHALLENGE_DIST )
+      return queueWithNeckToBall( intercept( false ) );
+    return queueWithNeckToBall( moveToPos( getCoverSpot( posBall ),
                                            PS->getPlayerWhenToTurnAngle( ), 0,
                                            false, 1 ) );
+  }
 
   return fieldPositioning( role );
 }

@@ -564,6 +564,37 @@ TEST( CoverSpot, BetweenTheBallAndTheGoalAtMostThreeMetresOut )
   }
 }
 
+// Beside the goal near the byline the cover stands in the way of the pass
+// back across the box, towards the penalty spot; just inside that corner
+// or further out it still covers the way to goal.
+TEST( CoverSpot, BesideTheGoalAtTheBylineInTheWayOfThePassBack )
+{
+  struct Case
+  {
+    VecPosition posBall;
+    bool        bCutBack;
+  };
+  const VecPosition posSpot( -41.5, 0 );
+  const std::vector<Case> cases = {
+    { { -51, 22 }, true },  { { -50, -13 }, true }, { { -44, 25 }, true },
+    { { -51, 8 }, false },  { { -38, 20 }, false },
+  };
+  for( const Case &c : cases )
+  {
+    VecPosition posCover = BasicPlayer::getCoverSpot( c.posBall );
+    VecPosition posTowards = c.bCutBack ? posSpot : OWN_GOAL;
+    // on the way from the ball to where it is covered against
+    EXPECT_NEAR( posCover.getDistanceTo( c.posBall ) +
+                     posCover.getDistanceTo( posTowards ),
+                 c.posBall.getDistanceTo( posTowards ), 1e-6 )
+        << c.posBall;
+    if( c.bCutBack )
+    {
+      EXPECT_NEAR( posCover.getDistanceTo( c.posBall ), 6.0, 1e-6 ) << c.posBall;
+    }
+  }
+}
+
 TEST_F( Evaluation, TheFieldPlayerNearestTheWayToGoalCovers )
 {
   struct Case
