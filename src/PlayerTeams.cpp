@@ -19,8 +19,9 @@ const double CLEAR_ZONE_X = -17.5;
 const double PRESSURE_DIST = 4.0;
 // This close to the ball a defender challenges for it from any side.
 const double CHALLENGE_DIST = 3.0;
-// The cover goes for a carrier this close in front of it.
-const double COVER_CHALLENGE_DIST = 3.0;
+// The cover goes for a carrier this close in front of it: from its place
+// three metres goal-side of the ball it always does.
+const double COVER_CHALLENGE_DIST = 4.5;
 // Speed a clearance or a restart kick still has where it lands.
 const double CLEAR_END_SPEED = 1.5;
 // A restart this close to their goal without a pass goes into the box.

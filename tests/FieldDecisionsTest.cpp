@@ -212,32 +212,32 @@ TEST( WithTheBall, TheKickOffGoesToAFreeTeammate )
 
 // The cover between the carrier and the goal: a carrier that comes within
 // a few metres of it is challenged from the front, while the teammate
-// behind the carrier goes for the ball too; further off the cover keeps
-// its place.
+// behind the carrier goes for the ball too; a cover level with the carrier
+// drops to its place between the ball and the goal.
 TEST( WithoutTheBall, TheCoverChallengesACarrierThatComesAtIt )
 {
   struct Case
   {
     const char *strName;
-    double      dCoverX;
+    VecPosition posAgent;
     bool        bChallenge;
   };
   const VecPosition posBall( -28.1, 0 );
   const std::vector<Case> cases = {
-    { "carrier close in front", -30.5, true },
-    { "carrier further off", -31.3, false },
+    { "carrier close in front", { -30.5, 0 }, true },
+    { "carrier coming at the cover in its place", { -31.1, 0 }, true },
+    { "level with the carrier", { -27.6, 2.5 }, false },
   };
   for( const Case &c : cases )
   {
     FieldPlayerScene k( 6 );
-    VecPosition      posAgent( c.dCoverX, 0 );
-    k.s.setAgent( posAgent, 0 );
+    k.s.setAgent( c.posAgent, 0 );
     k.s.setOpponent( 9, VecPosition( -27.5, 0 ), 180 );
     k.s.setOpponent( 1, VecPosition( 50, 0 ) );
     k.setTeammate( 3, VecPosition( -26.9, 0.6 ) );  // at the carrier's back
     k.s.setBall( posBall, VecPosition( -0.2, 0 ) );
     SoccerCommand soc = k.decide( );
-    double dCloser = posAgent.getDistanceTo( posBall ) -
+    double dCloser = c.posAgent.getDistanceTo( posBall ) -
                      k.s.agentAfter( soc ).getDistanceTo( posBall );
     EXPECT_EQ( soc.commandType == CMD_DASH && dCloser > 0.3, c.bChallenge )
         << c.strName << ": " << k.s.text( soc ) << ", " << dCloser;
