@@ -851,11 +851,10 @@ SoccerCommand BasicPlayer::saveShot( )
       break;
     if( ! WM->isInOwnPenaltyArea( posBall ) )
       continue;
-    for( int iPlan = SAVE_PLAN_TURN_FIRST; iPlan < SAVE_PLANS;
-         iPlan++ )
+    for( int iPlan = SAVE_PLAN_TURN_FIRST; iPlan < SAVE_PLANS; iPlan++ )
     {
       SoccerCommand soc;
-      double dGap = getRunGapTo( posBall, i, iPlan, &soc );
+      double        dGap = getRunGapTo( posBall, i, iPlan, &soc );
       if( dGap <= -SAVE_CATCH_MARGIN )
         return soc;
       if( socBest.isIllegal( ) || dGap < dBestGap )
@@ -886,8 +885,9 @@ double BasicPlayer::getRunGapTo( VecPosition posTarget, int iCycles, int iPlan,
     SoccerCommand soc;
     if( i == 0 && iPlan == SAVE_PLAN_TURN_FIRST )
     {
-      soc = SoccerCommand( CMD_TURN, WM->getAngleForTurn(
-                                         angTo, vel.getMagnitude( ), objAgent ) );
+      soc = SoccerCommand( CMD_TURN,
+                           WM->getAngleForTurn( angTo, vel.getMagnitude( ),
+                                                objAgent ) );
       WM->predictStateAfterTurn( soc.dAngle, &pos, &vel, &angBody, &angNeck,
                                  objAgent );
     }
@@ -920,9 +920,8 @@ double BasicPlayer::getCatchGap( VecPosition posBall, VecPosition posKeeper,
 {
   // In the frame of the catch the server would aim at the ball.
   VecPosition posRel = ( posBall - posKeeper ).rotate( -angBody );
-  AngDeg      angCatch = std::clamp( posRel.getDirection( ),
-                                     SS->getMinCatchAngle( ),
-                                     SS->getMaxCatchAngle( ) );
+  AngDeg angCatch = std::clamp( posRel.getDirection( ), SS->getMinCatchAngle( ),
+                                SS->getMaxCatchAngle( ) );
   posRel.rotate( -angCatch );
   double dLength = SS->getCatchableAreaL( );
   double dHalfWidth = SS->getCatchableAreaW( ) / 2;
@@ -930,7 +929,8 @@ double BasicPlayer::getCatchGap( VecPosition posBall, VecPosition posKeeper,
   double dOutY = std::max( 0.0, fabs( posRel.getY( ) ) - dHalfWidth );
   if( dOutX > 0 || dOutY > 0 )
     return std::hypot( dOutX, dOutY );
-  return std::max( posRel.getX( ) - dLength, fabs( posRel.getY( ) ) - dHalfWidth );
+  return std::max( posRel.getX( ) - dLength,
+                   fabs( posRel.getY( ) ) - dHalfWidth );
 }
 
 bool BasicPlayer::isCatchableAfterDash( SoccerCommand soc, VecPosition posBall,

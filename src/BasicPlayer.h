@@ -169,7 +169,8 @@ public:
   static VecPosition getGoalieGuardPoint( VecPosition posBall );
   // The ball rolls over the own goal line between the posts.
   bool isBallHeadingIntoOwnGoal( ) const;
-  // Where a second player covers the ball: on its way to the own goal.
+  // Where a second player covers the ball: on its way to the own goal, or
+  // beside the goal near the byline on its way back across the box.
   static VecPosition getCoverSpot( VecPosition posBall );
   // Of the field players other than the one going for the ball, the agent
   // is the nearest to the cover spot.

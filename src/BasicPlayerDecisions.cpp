@@ -261,8 +261,10 @@ VecPosition BasicPlayer::getCoverSpot( VecPosition posBall )
 {
   // Beside the goal near the byline the carrier has no way to goal but the
   // pass back across the box: the cover stands in that pass's way.
-  if( posBall.getX( ) < CUTBACK_BALL_X && fabs( posBall.getY( ) ) > CUTBACK_BALL_Y )
-    return posBall + ( CUTBACK_TARGET - posBall ).setMagnitude( CUTBACK_COVER_DIST );
+  if( posBall.getX( ) < CUTBACK_BALL_X &&
+      fabs( posBall.getY( ) ) > CUTBACK_BALL_Y )
+    return posBall +
+           ( CUTBACK_TARGET - posBall ).setMagnitude( CUTBACK_COVER_DIST );
   VecPosition posGoal = ownGoal( );
   double      dDist = posBall.getDistanceTo( posGoal );
   if( dDist < EPSILON )
