@@ -28,14 +28,16 @@ const double SAVE_CATCH_MARGIN = 0.2;
 const double SAVE_STOP_DIST = 0.3;
 // A shot on target crosses the line well within this many cycles.
 const int SAVE_CYCLES_MAX = 25;
-// The runs a save tries: a turn to the ball first, dashes towards it, and
-// full dashes in one fixed direction, every so many degrees round the body.
-const int    SAVE_PLAN_TURN_FIRST = 0;
-const int    SAVE_PLAN_TOWARDS = 1;
-const int    SAVE_PLAN_FIXED_FIRST = 2;
+// Besides a turn to the ball first and dashes towards it, a save tries full
+// dashes in one fixed direction, every so many degrees round the body.
 const AngDeg SAVE_DIRECTION_STEP = 15.0;
-const int    SAVE_PLANS =
-    SAVE_PLAN_FIXED_FIRST + (int)( 360 / SAVE_DIRECTION_STEP );
+const int    SAVE_FIXED_DIRECTIONS = (int)( 360 / SAVE_DIRECTION_STEP );
+
+// The dash direction, relative to the body, of fixed-direction run k.
+AngDeg getSaveDirection( int k )
+{
+  return VecPosition::normalizeAngle( k * SAVE_DIRECTION_STEP );
+}
 
 // A dribble kick still rolls a little where the dribbler wants to meet it.
 const double DRIBBLE_END_SPEED = 0.5;
@@ -844,24 +846,47 @@ SoccerCommand BasicPlayer::saveShot( )
   // nearest to the ball's catch area.
   SoccerCommand socBest( CMD_ILLEGAL );
   double        dBestGap = 0;
+  auto          isSave = [&]( SoccerCommand soc, double dGap ) {
+    if( socBest.isIllegal( ) || dGap < dBestGap )
+    {
+      socBest = soc;
+      dBestGap = dGap;
+    }
+    return dGap <= -SAVE_CATCH_MARGIN;
+  };
+  // The fixed-direction runs do not depend on the ball: each is one dash
+  // longer at every cycle looked at.
+  ObjectT     objAgent = WM->getAgentObjectType( );
+  AngDeg      angBody = WM->getAgentGlobalBodyAngle( );
+  VecPosition posRun[SAVE_FIXED_DIRECTIONS], velRun[SAVE_FIXED_DIRECTIONS];
+  for( int k = 0; k < SAVE_FIXED_DIRECTIONS; k++ )
+  {
+    posRun[k] = WM->getAgentGlobalPosition( );
+    velRun[k] = WM->getAgentGlobalVelocity( );
+  }
   for( int i = 1; i <= SAVE_CYCLES_MAX; i++ )
   {
     VecPosition posBall = WM->predictPosAfterNrCycles( OBJECT_BALL, i );
     if( posBall.getX( ) < -PITCH_HALF_LENGTH )
       break;
+    for( int k = 0; k < SAVE_FIXED_DIRECTIONS; k++ )
+      WM->predictStateAfterDash( SS->getMaxPower( ), &posRun[k], &velRun[k],
+                                 nullptr, angBody, objAgent,
+                                 getSaveDirection( k ) );
     if( ! WM->isInOwnPenaltyArea( posBall ) )
       continue;
-    for( int iPlan = SAVE_PLAN_TURN_FIRST; iPlan < SAVE_PLANS; iPlan++ )
+    for( bool bTurnFirst : { true, false } )
     {
       SoccerCommand soc;
-      double        dGap = getRunGapTo( posBall, i, iPlan, &soc );
-      if( dGap <= -SAVE_CATCH_MARGIN )
+      double        dGap = getRunGapTo( posBall, i, bTurnFirst, &soc );
+      if( isSave( soc, dGap ) )
         return soc;
-      if( socBest.isIllegal( ) || dGap < dBestGap )
-      {
-        socBest = soc;
-        dBestGap = dGap;
-      }
+    }
+    for( int k = 0; k < SAVE_FIXED_DIRECTIONS; k++ )
+    {
+      SoccerCommand soc( CMD_DASH, SS->getMaxPower( ), getSaveDirection( k ) );
+      if( isSave( soc, getCatchGap( posBall, posRun[k], angBody ) ) )
+        return soc;
     }
   }
   if( socBest.isIllegal( ) )
@@ -869,7 +894,8 @@ SoccerCommand BasicPlayer::saveShot( )
   return socBest;
 }
 
-double BasicPlayer::getRunGapTo( VecPosition posTarget, int iCycles, int iPlan,
+double BasicPlayer::getRunGapTo( VecPosition posTarget, int iCycles,
+                                 bool           bTurnFirst,
                                  SoccerCommand *socFirst ) const
 {
   ObjectT     objAgent = WM->getAgentObjectType( );
@@ -883,7 +909,7 @@ double BasicPlayer::getRunGapTo( VecPosition posTarget, int iCycles, int iPlan,
     AngDeg        angTo = VecPosition::normalizeAngle( posRel.getDirection( ) -
                                                        angBody );
     SoccerCommand soc;
-    if( i == 0 && iPlan == SAVE_PLAN_TURN_FIRST )
+    if( i == 0 && bTurnFirst )
     {
       soc = SoccerCommand( CMD_TURN,
                            WM->getAngleForTurn( angTo, vel.getMagnitude( ),
@@ -891,7 +917,7 @@ double BasicPlayer::getRunGapTo( VecPosition posTarget, int iCycles, int iPlan,
       WM->predictStateAfterTurn( soc.dAngle, &pos, &vel, &angBody, &angNeck,
                                  objAgent );
     }
-    else if( iPlan <= SAVE_PLAN_TOWARDS )
+    else
     {
       double dPower = posRel.getMagnitude( ) < SAVE_STOP_DIST
                           ? 0.0
@@ -899,15 +925,6 @@ double BasicPlayer::getRunGapTo( VecPosition posTarget, int iCycles, int iPlan,
       soc = SoccerCommand( CMD_DASH, dPower, angTo );
       WM->predictStateAfterDash( dPower, &pos, &vel, nullptr, angBody, objAgent,
                                  angTo );
-    }
-    else
-    {
-      // one fixed direction relative to the body for the whole run
-      AngDeg angDir = VecPosition::normalizeAngle(
-          ( iPlan - SAVE_PLAN_FIXED_FIRST ) * SAVE_DIRECTION_STEP );
-      soc = SoccerCommand( CMD_DASH, SS->getMaxPower( ), angDir );
-      WM->predictStateAfterDash( SS->getMaxPower( ), &pos, &vel, nullptr,
-                                 angBody, objAgent, angDir );
     }
     if( i == 0 )
       *socFirst = soc;

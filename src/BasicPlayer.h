@@ -39,10 +39,10 @@ protected:
   bool          isCatchableAfterDash( SoccerCommand soc, VecPosition posBall,
                                       ObjectT obj ) const;
   // How far a ball at posTarget lies outside the goalkeeper's catch area
-  // (getCatchGap) after iCycles of one of the runs a save tries (iPlan:
-  // turning to it first, dashing towards it with the body kept, or dashing
-  // in one fixed direction); the run's first command in socFirst.
-  double getRunGapTo( VecPosition posTarget, int iCycles, int iPlan,
+  // (getCatchGap) after iCycles of running at it: dashing towards it with
+  // the body kept, or turning to it first; the run's first command in
+  // socFirst.
+  double getRunGapTo( VecPosition posTarget, int iCycles, bool bTurnFirst,
                       SoccerCommand *socFirst ) const;
 
   // ---- state of the analysis and the role behaviours ---------------------
