@@ -130,3 +130,25 @@ TEST( TeamHoles, ReadFromTheShutdownStatistics )
   EXPECT_EQ( -1, readHoles( strDir, 4 ) );    // ended before its statistics
   EXPECT_EQ( -1, readHoles( strDir, 5 ) );    // no log: not one of ours
 }
+
+// A fast match can end long after /proc was last read: our players' own
+// counts at their end stand instead, where they are larger.
+TEST( TeamCpu, OurPlayersOwnCountsReplaceAnEarlySample )
+{
+  std::string strDir = tempDir( "cpu" );
+  std::ofstream( strDir + "/player-2.log" )
+    << "Shutting down player 2\n   Number of holes: 0 (0.000000)\n"
+       "   CPU time: 0.024 s user, 0.006 s system, 0.0963 ms per cycle\n";
+  std::ofstream( strDir + "/player-3.log" ) << "Shutting down player 3\n";
+  EXPECT_DOUBLE_EQ( 0.030, readCpuSeconds( strDir, 2 ) );
+  EXPECT_EQ( -1, readCpuSeconds( strDir, 3 ) );   // ended before its statistics
+
+  TeamCpu cpu;
+  cpu.adSeconds[2] = 0.001;   // seen once, just after it started
+  cpu.adSeconds[3] = 0.020;   // no count of its own: the sample stands
+  takeLoggedCpu( strDir, &cpu );
+  EXPECT_DOUBLE_EQ( 0.030, cpu.adSeconds[2] );
+  EXPECT_DOUBLE_EQ( 0.020, cpu.adSeconds[3] );
+  EXPECT_LT( cpu.adSeconds[4], 0.0 );
+  EXPECT_DOUBLE_EQ( 0.025 / 100, cpu.secondsPerPlayerCycle( 100 ) );
+}

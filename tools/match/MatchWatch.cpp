@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <numeric>
 #include <sstream>
 
 namespace
@@ -185,13 +187,18 @@ std::vector<ProcessCpu> TeamCpu::players( ) const
 
 double TeamCpu::secondsPerPlayerCycle( int iCycles ) const
 {
-  std::vector<ProcessCpu> playing = players( );
-  if( playing.empty( ) || iCycles <= 0 )
+  std::vector<double> seconds;
+  if( hasOurPlayers( ) )
+    std::copy_if( std::begin( adSeconds ), std::end( adSeconds ),
+                  std::back_inserter( seconds ),
+                  []( double d ) { return d >= 0; } );
+  else
+    for( const ProcessCpu &process : players( ) )
+      seconds.push_back( process.dSeconds );
+  if( seconds.empty( ) || iCycles <= 0 )
     return -1;
-  double dSum = 0;
-  for( const ProcessCpu &process : playing )
-    dSum += process.dSeconds;
-  return dSum / (double)playing.size( ) / iCycles;
+  return std::accumulate( seconds.begin( ), seconds.end( ), 0.0 ) /
+         (double)seconds.size( ) / iCycles;
 }
 
 // The processor time of all threads of a process from the scheduler's own
@@ -284,4 +291,24 @@ int readHoles( const std::string &strTeamDir, int iNumber )
         1 )
       return iHoles;
   return -1;
+}
+
+double readCpuSeconds( const std::string &strTeamDir, int iNumber )
+{
+  std::ifstream in( strTeamDir + "/player-" + std::to_string( iNumber ) +
+                    ".log" );
+  std::string   strLine;
+  double        dUser = 0, dSystem = 0;
+  while( std::getline( in, strLine ) )
+    if( std::sscanf( strLine.c_str( ), "   CPU time: %lf s user, %lf s system",
+                     &dUser, &dSystem ) == 2 )
+      return dUser + dSystem;
+  return -1;
+}
+
+void takeLoggedCpu( const std::string &strTeamDir, TeamCpu *cpu )
+{
+  for( int iNr = 1; iNr <= 11; iNr++ )
+    cpu->adSeconds[iNr] =
+        std::max( cpu->adSeconds[iNr], readCpuSeconds( strTeamDir, iNr ) );
 }

@@ -70,7 +70,8 @@ struct TeamCpu
   // The processes that play (every long-lived one but the coach), in
   // start order.
   std::vector<ProcessCpu> players( ) const;
-  // Mean CPU seconds per player and cycle over its players; -1 for none.
+  // Mean CPU seconds per player and cycle over its players (ours by
+  // number); -1 for none.
   double secondsPerPlayerCycle( int iCycles ) const;
 };
 void sampleTeamCpu( pid_t pidGroup, TeamCpu *cpu );
@@ -78,5 +79,13 @@ void sampleTeamCpu( pid_t pidGroup, TeamCpu *cpu );
 // The holes a player of ours counted, from its shutdown statistics in the
 // team's log folder (player-N.log); -1 when there are none.
 int readHoles( const std::string &strTeamDir, int iNumber );
+
+// The CPU seconds (user + system) a player of ours counted over its whole
+// run, from its shutdown statistics; -1 when there are none.
+double readCpuSeconds( const std::string &strTeamDir, int iNumber );
+
+// Our players' own counts at their end replace what /proc showed last: the
+// last sample may come long before a player ends in a fast match.
+void takeLoggedCpu( const std::string &strTeamDir, TeamCpu *cpu );
 
 #endif

@@ -297,9 +297,9 @@ void printPlayers( const Team teams[2], const std::string &strDir,
   }
   std::cout << "\n"
             << "run-match: (ms/cycle: CPU time, user + system, of each player "
-               "process over its whole run, read from /proc while it runs, per "
-               "match cycle; another team's players in the order they "
-               "started)\n";
+               "process over its whole run, per match cycle: ours as they "
+               "counted it at their end, else read from /proc while it runs; "
+               "another team's players in the order they started)\n";
 }
 
 // What the command line asks for.
@@ -650,7 +650,10 @@ int main( int argc, char *argv[] )
   auto     start = std::chrono::steady_clock::now( );
   MatchEnd end = watchMatch( run.teams, server, run.iTimeout, options, start );
   for( Team &team : run.teams )
+  {
     stopTeam( &team );
+    takeLoggedCpu( server.logDir( ) + "/" + team.strSide, &team.cpu );
+  }
   server.stop( );
   double dSeconds = std::chrono::duration<double>(
                         std::chrono::steady_clock::now( ) - start )
