@@ -74,6 +74,23 @@ bool isJoinMessage( const char *msg )
   return false;
 }
 
+// The server's answer to a join: the join's own word, or an error. While a
+// join awaits it, nothing else is taken: a port of the server's host may
+// still carry datagrams of an earlier match to a client that had this
+// port before, and taking one as the answer would leave the real server
+// unheard.
+bool isJoinAnswer( const char *data, int iLength )
+{
+  for( const char *strWord : { "(init", "(reconnect", "(error" } )
+  {
+    int iLen = (int)strlen( strWord );
+    if( iLength > iLen && strncmp( data, strWord, (size_t)iLen ) == 0 &&
+        ( data[iLen] == ' ' || data[iLen] == ')' ) )
+      return true;
+  }
+  return false;
+}
+
 // IPv4 address of a host name or dotted address; false when neither works.
 bool lookUpHost( const char *strHost, struct in_addr *addr )
 {
@@ -377,6 +394,11 @@ int Connection::acceptDatagram( const char *data, int iLength,
     return 0;
   }
 
+  if( ( iPeer & PEER_AWAITED ) != 0 && ! isJoinAnswer( data, iLength ) )
+  {
+    reportDropped( "not the answer to the join", from, iLength );
+    return 0;
+  }
   // the answer to a join fixes who the server is from now on; a sender
   // that marks a new join meanwhile leaves the word changed and wins
   if( ( iPeer & PEER_AWAITED ) != 0 && iLength > 0 )

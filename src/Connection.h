@@ -29,8 +29,9 @@ struct Socket
 // Who is heard: the server answers a joining message (init or reconnect)
 // from an address and port of its own for this client. Until the first
 // join, only the start-up port of the server's host is heard; after a join,
-// the first datagram from the server's host (where all loopback addresses
-// count as one host) is its answer and fixes the server's address and port;
+// the first answer to it (an init, reconnect or error message) from the
+// server's host (where all loopback addresses count as one host) fixes the
+// server's address and port, and whatever comes before it is dropped;
 // from then on only that exact address and port are heard and commands go
 // there. Only a new join lets the next answer move them. Datagrams from
 // anyone else are dropped and reported, rate-limited.

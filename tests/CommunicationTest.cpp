@@ -404,6 +404,11 @@ TEST( HeardMessage, TheWordsBehindABodyMessageGoIntoItsUpdate )
     std::string strInit;
     ASSERT_TRUE( conn.sendMessage( "(init Us)" ) );
     ASSERT_TRUE( server.receive( &strInit, 2000 ) );
+    // the join's answer, taken before the cycle's datagrams come
+    char strAnswer[64];
+    ASSERT_TRUE( server.reply( "(init l 3 play_on)" ) );
+    ASSERT_TRUE( conn.waitForMessage( 2000 ) );
+    ASSERT_EQ( 1, conn.receiveMessage( strAnswer, sizeof( strAnswer ) ) );
     for( const std::string &strDatagram : c.datagrams )
       ASSERT_TRUE( server.reply( strDatagram ) );
     if( c.iNrHeard == MAX_BURST_HEAR )

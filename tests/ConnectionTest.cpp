@@ -129,6 +129,9 @@ TEST( Connection, KeepsADatagramOnlyWhenItsTextEndsInsideTheBuffer )
   {
     SCOPED_TRACE( tc.strWhat );
     LinkedPair link;   // fresh each time: the drop reports are rate-limited
+    char strAnswer[64];  // the join's answer first: it fixes the server's port
+    ASSERT_TRUE( link.server.reply( "(init l 1 play_on)" ) );
+    ASSERT_EQ( 1, link.receive( strAnswer, sizeof( strAnswer ) ) );
     ASSERT_TRUE( link.server.replyRaw( tc.strBytes.data( ), tc.strBytes.size( ) ) );
 
     char strBuf[iSize + 8];
@@ -286,6 +289,51 @@ TEST( Connection, AfterTheAnswerOnlyItsAddressAndPortAreHeard )
     if( fdStranger >= 0 )
       close( fdStranger );
   }
+}
+
+// A port of the server's host may still carry an earlier match's messages
+// to whoever had the client's port before: while the join awaits its
+// answer, only an answer is taken, and the server that sends it is heard.
+TEST( Connection, BeforeTheAnswerOtherMessagesOfTheServersHostAreDropped )
+{
+  LinkedPair link;
+  int        fdStray = boundSocket( "127.0.0.1" );
+  ASSERT_GE( fdStray, 0 );
+  char strBuf[64];
+  CaptureStream capture( std::cerr );
+  for( const char *strStray : { "(sense_body 2874 (view_mode high normal))", "(think)", "" } )
+  {
+    SCOPED_TRACE( strStray );
+    ASSERT_TRUE( sendFrom( fdStray, strStray, link.server.peer( ) ) );
+    EXPECT_EQ( 0, link.receive( strBuf, sizeof( strBuf ) ) );
+  }
+  // reported once (the reports are rate-limited)
+  EXPECT_NE( std::string::npos, capture.text( ).find( "not the answer to the join" ) )
+    << capture.text( );
+
+  UdpPeer serverNewPort;
+  serverNewPort.setPeer( link.server.peer( ) );
+  ASSERT_TRUE( serverNewPort.reply( "(init l 3 before_kick_off)" ) );
+  ASSERT_EQ( 1, link.receive( strBuf, sizeof( strBuf ) ) );
+  EXPECT_STREQ( "(init l 3 before_kick_off)", strBuf );
+  ASSERT_TRUE( sendFrom( fdStray, "(sense_body 2875)", link.server.peer( ) ) );
+  EXPECT_EQ( 0, link.receive( strBuf, sizeof( strBuf ) ) );
+  ASSERT_TRUE( serverNewPort.reply( "(sense_body 0)" ) );
+  EXPECT_EQ( 1, link.receive( strBuf, sizeof( strBuf ) ) );
+  EXPECT_STREQ( "(sense_body 0)", strBuf );
+  close( fdStray );
+}
+
+// An error answers the join as well.
+TEST( Connection, AnErrorAnswersTheJoin )
+{
+  LinkedPair link;
+  UdpPeer    serverNewPort;
+  serverNewPort.setPeer( link.server.peer( ) );
+  ASSERT_TRUE( serverNewPort.reply( "(error no_more_team_or_player_or_goalie)" ) );
+  char strBuf[64];
+  ASSERT_EQ( 1, link.receive( strBuf, sizeof( strBuf ) ) );
+  EXPECT_STREQ( "(error no_more_team_or_player_or_goalie)", strBuf );
 }
 
 // A new init or reconnect goes to the port given at start-up and lets the
