@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iostream>
 #include <cstring>
+#include <algorithm>
 #include <limits>
 #include <thread>
 #include <utility>
@@ -24,10 +25,17 @@ void sleepMs( int iMs )
   std::this_thread::sleep_for( std::chrono::milliseconds( iMs ) );
 }
 
-// The field players in the order in which they choose a type: the
-// attackers first, since they need to control the ball most.
-const int CHOOSING_ORDER[NR_SUBSTITUTED_PLAYERS] = { 8, 10, 11, 2, 3,
-                                                     4, 5,  6,  7, 9 };
+// The field players in the order in which they choose a type, and whether
+// each chooses by top speed (else by kickable margin).
+struct Chooser
+{
+  int  iPlayer;
+  bool bBySpeed;
+};
+const Chooser CHOOSING_ORDER[NR_SUBSTITUTED_PLAYERS] = {
+  { 2, true },  { 3, true },   { 4, true },   { 5, true },  { 6, true },
+  { 7, true },  { 8, true },   { 10, false }, { 11, false }, { 9, false },
+};
 }
 
 void sortTypesByKickableMargin( HeteroPlayerSettings types[], int iNrTypes )
@@ -38,7 +46,19 @@ void sortTypesByKickableMargin( HeteroPlayerSettings types[], int iNrTypes )
         std::swap( types[i], types[j] );
 }
 
-int assignTypesByRank( const HeteroPlayerSettings sorted[], int iNrTypes,
+void sortTypesByTopSpeed( HeteroPlayerSettings types[], int iNrTypes,
+                          int iMaxPower )
+{
+  std::stable_sort( types, types + std::max( iNrTypes, 0 ),
+                    [iMaxPower]( const HeteroPlayerSettings &a,
+                                 const HeteroPlayerSettings &b ) {
+                      return a.getTopSpeed( iMaxPower ) >
+                             b.getTopSpeed( iMaxPower );
+                    } );
+}
+
+int assignTypesByRank( const HeteroPlayerSettings byMargin[],
+                       const HeteroPlayerSettings bySpeed[], int iNrTypes,
                        int iPtMax, int iSubsLeft,
                        TypeChange changes[NR_SUBSTITUTED_PLAYERS] )
 {
@@ -50,18 +70,19 @@ int assignTypesByRank( const HeteroPlayerSettings sorted[], int iNrTypes,
     iNrTypes = MAX_HETERO_PLAYERS;
 
   int iLeft = iSubsLeft;
-  for( int iPlayer : CHOOSING_ORDER )
+  for( const Chooser &chooser : CHOOSING_ORDER )
   {
     if( iLeft == 0 )
       break;
+    const HeteroPlayerSettings *sorted = chooser.bBySpeed ? bySpeed : byMargin;
     int iRank = 0;
     while( iRank < iNrTypes &&
            ( sorted[iRank].index < 0 || sorted[iRank].index >= iNrTypes ||
              aiUsed[sorted[iRank].index] >= iPtMax ) )
       iRank++;
     if( iRank == iNrTypes )
-      break;  // every type is taken
-    aiTypeOf[iPlayer] = sorted[iRank].index;
+      break;  // every type is taken (both rankings hold the same types)
+    aiTypeOf[chooser.iPlayer] = sorted[iRank].index;
     aiUsed[sorted[iRank].index]++;
     if( iLeft > 0 )
       iLeft--;
@@ -133,12 +154,15 @@ void BasicCoach::substitutePlayers( )
     m_player_types[i] = WM->getInfoHeteroPlayer( i );
     m_player_types[i].index = i;
   }
+  HeteroPlayerSettings bySpeed[MAX_HETERO_PLAYERS];
+  std::copy( m_player_types, m_player_types + MAX_HETERO_PLAYERS, bySpeed );
   sortTypesByKickableMargin( m_player_types, MAX_HETERO_PLAYERS );
+  sortTypesByTopSpeed( bySpeed, iNrTypes, SS->getMaxPower( ) );
 
   // before the first kick-off the server counts no substitutions
   TypeChange changes[NR_SUBSTITUTED_PLAYERS];
-  int iNr = assignTypesByRank( m_player_types, iNrTypes, SS->getPtMax( ), -1,
-                               changes );
+  int iNr = assignTypesByRank( m_player_types, bySpeed, iNrTypes,
+                               SS->getPtMax( ), -1, changes );
   for( int i = 0; i < iNr; i++ )
     substitutePlayer( changes[i].iPlayer, changes[i].iType );
 }

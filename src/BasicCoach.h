@@ -22,19 +22,29 @@ struct TypeChange
 // sort over the whole records, so equal margins keep their relative order).
 void sortTypesByKickableMargin( HeteroPlayerSettings types[], int iNrTypes );
 
-// The types for the field players, from types sorted by kickable margin.
-// The attackers 8, 10 and 11 choose first, then the defenders 2, 3, 4,
-// the midfielders 5, 6, 7 and the playmaker 9; each takes the best type of
+// Sorts the first iNrTypes types by top speed (see
+// HeteroPlayerSettings::getTopSpeed), fastest first; equal speeds keep
+// their relative order.
+void sortTypesByTopSpeed( HeteroPlayerSettings types[], int iNrTypes,
+                          int iMaxPower );
+
+// The types for the field players. The defenders 2, 3, 4, 5 and the
+// midfielders 6, 7, 8 choose first, from the types sorted by top speed: they
+// have to keep up with the forwards they mark and run down. Then the
+// attackers 10, 11 and 9 choose from the types sorted by kickable margin,
+// for the control of the ball. Each takes the best type of its ranking of
 // which the team has fewer than iPtMax players. At most iSubsLeft changes
 // (-1: no limit). The changes are written in the order of the player
 // numbers; returns their number.
-int assignTypesByRank( const HeteroPlayerSettings sorted[], int iNrTypes,
+int assignTypesByRank( const HeteroPlayerSettings byMargin[],
+                       const HeteroPlayerSettings bySpeed[], int iNrTypes,
                        int iPtMax, int iSubsLeft,
                        TypeChange changes[NR_SUBSTITUTED_PLAYERS] );
 
 // The online coach: watches the field through its global view and, before
-// kick-off, gives the field players the types with the largest kickable
-// margins.
+// kick-off, gives the field players their types: the fastest to the
+// defenders and midfielders, those with the largest kickable margins of the
+// rest to the attackers.
 class BasicCoach
 {
 protected:

@@ -1,4 +1,6 @@
 #include "ServerSettings.h"
+
+#include <algorithm>
 #include "Logger.h"
 
 #include <climits>
@@ -207,6 +209,16 @@ void ServerSettings::recomputeMaximalKickDist( )
 }
 
 /************************* HeteroPlayerSettings ***************************/
+
+double HeteroPlayerSettings::getTopSpeed( int iMaxPower ) const
+{
+  // a dash adds power * rate * effort; the speed decays by the share left
+  // over each cycle, so the speed settles where the two are equal
+  if( dPlayerDecay >= 1.0 )
+    return dPlayerSpeedMax;
+  return std::min( dPlayerSpeedMax, iMaxPower * dDashPowerRate * dEffortMax /
+                                        ( 1.0 - dPlayerDecay ) );
+}
 
 void HeteroPlayerSettings::show( std::ostream &out ) const
 {

@@ -439,6 +439,10 @@ public:
 
   // The eleven announced values on one line, as a table row.
   void show( std::ostream &out ) const;
+  // The fastest this type runs: its speed limit, or the speed at which full
+  // dashes (at most iMaxPower) just make up for its decay, when that is
+  // lower.
+  double getTopSpeed( int iMaxPower ) const;
 };
 
 #endif

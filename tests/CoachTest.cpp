@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -32,27 +33,34 @@
 namespace
 {
 
-// Types with the given kickable margins, numbered as given.
-std::vector<HeteroPlayerSettings> typesWithMargins( const std::vector<double> &margins )
+// Types with the given kickable margins and top speeds, numbered as given
+// (dashes strong enough that the speed limit is the top speed).
+std::vector<HeteroPlayerSettings> typesWith( const std::vector<double> &margins,
+                                             const std::vector<double> &speeds )
 {
   std::vector<HeteroPlayerSettings> types( margins.size( ) );
   for( size_t i = 0; i < margins.size( ); i++ )
   {
     types[i].index           = (int) i;
     types[i].dKickableMargin = margins[i];
+    types[i].dPlayerSpeedMax = speeds[i];
+    types[i].dDashPowerRate  = 0.01;
+    types[i].dEffortMax      = 1.0;
+    types[i].dPlayerDecay    = 0.4;
   }
   return types;
 }
 
 // The type each player number gets (0: keeps its own).
-std::map<int, int> assign( const std::vector<double> &margins, int iPtMax,
-                           int iSubsLeft )
+std::map<int, int> assign( const std::vector<HeteroPlayerSettings> &types,
+                           int iPtMax, int iSubsLeft )
 {
-  std::vector<HeteroPlayerSettings> types = typesWithMargins( margins );
-  sortTypesByKickableMargin( types.data( ), (int) types.size( ) );
+  std::vector<HeteroPlayerSettings> byMargin = types, bySpeed = types;
+  sortTypesByKickableMargin( byMargin.data( ), (int) byMargin.size( ) );
+  sortTypesByTopSpeed( bySpeed.data( ), (int) bySpeed.size( ), 100 );
   TypeChange changes[NR_SUBSTITUTED_PLAYERS];
-  int iNr = assignTypesByRank( types.data( ), (int) types.size( ), iPtMax,
-                               iSubsLeft, changes );
+  int iNr = assignTypesByRank( byMargin.data( ), bySpeed.data( ),
+                               (int) types.size( ), iPtMax, iSubsLeft, changes );
   std::map<int, int> result;
   int iLastPlayer = 0;
   for( int i = 0; i < iNr; i++ )
@@ -66,52 +74,83 @@ std::map<int, int> assign( const std::vector<double> &margins, int iPtMax,
 
 } // namespace
 
-// Seven announced types whose margins rank type 3, 1, 5, 0, 6, 2, 4.
-const std::vector<double> SEVEN = { 0.70, 0.75, 0.62, 0.80, 0.60, 0.72, 0.68 };
-// Eighteen types whose margins rank them 17, 16, ..., 0.
-std::vector<double> eighteen( )
+// Seven announced types whose margins rank type 3, 1, 5, 0, 6, 2, 4 and
+// whose speeds rank them 4, 2, 6, 0, 1, 5, 3.
+const std::vector<HeteroPlayerSettings> SEVEN =
+  typesWith( { 0.70, 0.75, 0.62, 0.80, 0.60, 0.72, 0.68 },
+             { 0.90, 0.85, 0.95, 0.70, 1.00, 0.80, 0.92 } );
+// Eighteen types whose margins rank them 17, 16, ..., 0 and whose speeds
+// rank them 0, 1, ..., 17.
+std::vector<HeteroPlayerSettings> eighteen( )
 {
-  std::vector<double> margins;
+  std::vector<double> margins, speeds;
   for( int i = 0; i < 18; i++ )
+  {
     margins.push_back( 0.6 + 0.01 * i );
-  return margins;
+    speeds.push_back( 1.0 - 0.01 * i );
+  }
+  return typesWith( margins, speeds );
 }
 
-TEST( CoachTypes, GivenByRankOfKickableMarginWithinTheServersLimits )
+TEST( CoachTypes, TheFastestToDefendersAndMidfieldersTheBestControlToAttackers )
 {
   struct Case
   {
-    const char          *strWhat;
-    std::vector<double>  margins;
-    int                  iPtMax;
-    int                  iSubsLeft;
-    std::map<int, int>   expected;   // player number -> type
+    const char                        *strWhat;
+    std::vector<HeteroPlayerSettings>  types;
+    int                                iPtMax;
+    int                                iSubsLeft;
+    std::map<int, int>                 expected;   // player number -> type
   };
   const std::vector<Case> cases = {
-    { "three of a type: the ranking by groups", SEVEN, 3, -1,
-      { { 8, 3 }, { 10, 3 }, { 11, 3 }, { 2, 1 }, { 3, 1 }, { 4, 1 },
-        { 5, 5 }, { 6, 5 }, { 7, 5 }, { 9, 0 } } },
-    { "one of a type: each the next best", eighteen( ), 1, -1,
-      { { 8, 17 }, { 10, 16 }, { 11, 15 }, { 2, 14 }, { 3, 13 }, { 4, 12 },
-        { 5, 11 }, { 6, 10 }, { 7, 9 }, { 9, 8 } } },
-    { "too few types: the last in the order keep theirs", SEVEN, 1, -1,
-      { { 8, 3 }, { 10, 1 }, { 11, 5 }, { 2, 0 }, { 3, 6 }, { 4, 2 },
-        { 5, 4 } } },
-    { "two of a type", SEVEN, 2, -1,
-      { { 8, 3 }, { 10, 3 }, { 11, 1 }, { 2, 1 }, { 3, 5 }, { 4, 5 },
-        { 5, 0 }, { 6, 0 }, { 7, 6 }, { 9, 6 } } },
-    { "three substitutions left: the attackers first", eighteen( ), 1, 3,
-      { { 8, 17 }, { 10, 16 }, { 11, 15 } } },
+    { "one of a type: each the next best of its ranking", eighteen( ), 1, -1,
+      { { 2, 0 }, { 3, 1 }, { 4, 2 }, { 5, 3 }, { 6, 4 }, { 7, 5 }, { 8, 6 },
+        { 10, 17 }, { 11, 16 }, { 9, 15 } } },
+    { "three of a type: the rankings by groups", SEVEN, 3, -1,
+      { { 2, 4 }, { 3, 4 }, { 4, 4 }, { 5, 2 }, { 6, 2 }, { 7, 2 }, { 8, 6 },
+        { 10, 3 }, { 11, 3 }, { 9, 3 } } },
+    { "too few types: the attackers keep theirs", SEVEN, 1, -1,
+      { { 2, 4 }, { 3, 2 }, { 4, 6 }, { 5, 0 }, { 6, 1 }, { 7, 5 }, { 8, 3 } } },
+    { "two of a type: the attackers get the best control left", SEVEN, 2, -1,
+      { { 2, 4 }, { 3, 4 }, { 4, 2 }, { 5, 2 }, { 6, 6 }, { 7, 6 }, { 8, 0 },
+        { 10, 3 }, { 11, 3 }, { 9, 1 } } },
+    { "three substitutions left: the defenders first", eighteen( ), 1, 3,
+      { { 2, 0 }, { 3, 1 }, { 4, 2 } } },
     { "no substitution left", eighteen( ), 1, 0, {} },
-    { "equal margins keep their order", { 0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7,
-                                          0.7, 0.7, 0.7, 0.7 }, 1, -1,
-      { { 8, 0 }, { 10, 1 }, { 11, 2 }, { 2, 3 }, { 3, 4 }, { 4, 5 },
-        { 5, 6 }, { 6, 7 }, { 7, 8 }, { 9, 9 } } },
+    { "equal types keep their order",
+      typesWith( std::vector<double>( 11, 0.7 ), std::vector<double>( 11, 1.0 ) ), 1, -1,
+      { { 2, 0 }, { 3, 1 }, { 4, 2 }, { 5, 3 }, { 6, 4 }, { 7, 5 }, { 8, 6 },
+        { 10, 7 }, { 11, 8 }, { 9, 9 } } },
   };
   for( const Case &tc : cases )
   {
     SCOPED_TRACE( tc.strWhat );
-    EXPECT_EQ( tc.expected, assign( tc.margins, tc.iPtMax, tc.iSubsLeft ) );
+    EXPECT_EQ( tc.expected, assign( tc.types, tc.iPtMax, tc.iSubsLeft ) );
+  }
+}
+
+// The speed a type keeps running at: its limit, or where full dashes just
+// make up for its decay.
+TEST( CoachTypes, TheTopSpeedIsTheLimitOrWhereDashesMakeUpForTheDecay )
+{
+  struct Case
+  {
+    double dSpeedMax, dDashPowerRate, dEffortMax, dDecay, dTop;
+  };
+  const std::vector<Case> cases = {
+    { 1.05, 0.006, 1.0, 0.4, 1.0 },      // today's default type
+    { 1.05, 0.00512, 0.96, 0.44, 0.8777 },
+    { 1.05, 0.0066, 1.0, 0.5, 1.05 },    // the limit
+    { 1.05, 0.006, 1.0, 1.0, 1.05 },     // no decay at all
+  };
+  for( const Case &c : cases )
+  {
+    HeteroPlayerSettings type;
+    type.dPlayerSpeedMax = c.dSpeedMax;
+    type.dDashPowerRate  = c.dDashPowerRate;
+    type.dEffortMax      = c.dEffortMax;
+    type.dPlayerDecay    = c.dDecay;
+    EXPECT_NEAR( c.dTop, type.getTopSpeed( 100 ), 1e-4 ) << c.dDashPowerRate;
   }
 }
 
@@ -119,13 +158,15 @@ TEST( CoachTypes, GivenByRankOfKickableMarginWithinTheServersLimits )
 // beyond the announced ones is never given.
 TEST( CoachTypes, OnlyAnnouncedTypesAreGiven )
 {
-  std::vector<HeteroPlayerSettings> types = typesWithMargins( SEVEN );
+  std::vector<HeteroPlayerSettings> types = SEVEN;
   types.resize( MAX_HETERO_PLAYERS );   // zero records, index 0
   for( int i = 7; i < MAX_HETERO_PLAYERS; i++ )
     types[i].index = i;
+  std::vector<HeteroPlayerSettings> bySpeed = types;
   sortTypesByKickableMargin( types.data( ), MAX_HETERO_PLAYERS );
+  sortTypesByTopSpeed( bySpeed.data( ), 7, 100 );
   TypeChange changes[NR_SUBSTITUTED_PLAYERS];
-  int iNr = assignTypesByRank( types.data( ), 7, 1, -1, changes );
+  int iNr = assignTypesByRank( types.data( ), bySpeed.data( ), 7, 1, -1, changes );
   ASSERT_EQ( 7, iNr );
   for( int i = 0; i < iNr; i++ )
     EXPECT_LT( changes[i].iType, 7 );
@@ -184,8 +225,10 @@ const std::string MATCH_END = std::string( TEST_DATA_DIR ) + "/client_time_out_3
 // the level at which a player logs the type its world model takes
 const char *const TYPE_LOG_LEVEL = "105";
 
-// the order in which the field players choose their types
-const int CHOOSING_ORDER[] = { 8, 10, 11, 2, 3, 4, 5, 6, 7, 9 };
+// the order in which the field players choose their types: these by top
+// speed, then the attackers by kickable margin
+const int BY_SPEED[] = { 2, 3, 4, 5, 6, 7, 8 };
+const int BY_MARGIN[] = { 10, 11, 9 };
 
 std::string findFileEndingIn( const std::string &strDir, const std::string &strEnd )
 {
@@ -204,29 +247,65 @@ std::string findFileEndingIn( const std::string &strDir, const std::string &strE
   return strFound;
 }
 
-// The real server's type table from its game log: type -> kickable margin.
-std::map<int, double> typeTableOf( const std::string &strRcg )
+// A type's kickable margin and top speed.
+struct TypeFigures
 {
-  std::map<int, double> table;
+  double dMargin = -1, dTopSpeed = -1;
+};
+
+// The real server's type table from its game log.
+std::map<int, TypeFigures> typeTableOf( const std::string &strRcg )
+{
+  std::map<int, TypeFigures> table;
   std::ifstream in( strRcg );
   std::string strLine;
+  auto value = [&strLine]( const char *strName, double *d ) {
+    size_t iPos = strLine.find( std::string( "(" ) + strName + " " );
+    return iPos != std::string::npos &&
+           sscanf( strLine.c_str( ) + iPos + strlen( strName ) + 2, "%lf", d ) == 1;
+  };
   while( std::getline( in, strLine ) )
   {
-    int    iId = -1;
-    double dMargin = 0;
-    size_t iPos = strLine.find( "(kickable_margin " );
+    int iId = -1;
+    HeteroPlayerSettings type;
     if( sscanf( strLine.c_str( ), "(player_type (id %d)", &iId ) == 1 &&
-        iPos != std::string::npos &&
-        sscanf( strLine.c_str( ) + iPos, "(kickable_margin %lf)", &dMargin ) == 1 )
-      table[iId] = dMargin;
+        value( "kickable_margin", &type.dKickableMargin ) &&
+        value( "player_speed_max", &type.dPlayerSpeedMax ) &&
+        value( "dash_power_rate", &type.dDashPowerRate ) &&
+        value( "effort_max", &type.dEffortMax ) &&
+        value( "player_decay", &type.dPlayerDecay ) )
+      table[iId] = { type.dKickableMargin, type.getTopSpeed( 100 ) };
   }
   return table;
 }
 
+// What a player's world model took last: its type, margin and top speed.
+int typeTaken( const std::string &strLog, TypeFigures *figures )
+{
+  int iType = -1;
+  std::istringstream lines( strLog );
+  std::string strLine;
+  while( std::getline( lines, strLine ) )
+  {
+    size_t iPos = strLine.find( "my player type " );
+    int    iT   = -1;
+    double dM = -1, dS = -1;
+    if( iPos != std::string::npos &&
+        sscanf( strLine.c_str( ) + iPos,
+                "my player type %d, kickable margin %lf, top speed %lf",
+                &iT, &dM, &dS ) == 3 )
+    {
+      iType   = iT;
+      *figures = { dM, dS };
+    }
+  }
+  return iType;
+}
+
 // One team's side of the match: what the coach gave, and what each player's
-// world model took last (type and kickable margin).
+// world model took last (type, kickable margin and top speed).
 void checkTeam( const std::string &strDir, SideT side, const GameRecord &record,
-                const std::map<int, double> &table )
+                const std::map<int, TypeFigures> &table )
 {
   const std::string strCoach = readFile( strDir + "/coach.log" );
   EXPECT_EQ( std::string::npos, strCoach.find( "refused" ) ) << strCoach;
@@ -252,47 +331,45 @@ void checkTeam( const std::string &strDir, SideT side, const GameRecord &record,
   EXPECT_EQ( 10u, types.size( ) ) << strCoach;
 
   const RecordedCycle &last = record.cycles( ).back( );
-  double dPrevMargin = 1e9;
-  for( int iNr : CHOOSING_ORDER )
+  std::map<int, TypeFigures> taken;   // by player number
+  for( const auto &entry : given )
   {
+    int iNr = entry.first;
     SCOPED_TRACE( "player " + std::to_string( iNr ) );
-    const std::string strLog = readFile( strDir + "/player-" + std::to_string( iNr ) + ".log" );
-    int iType = -1;
-    double dMargin = -1;
-    // the last type it took
-    std::istringstream lines( strLog );
-    std::string strLine;
-    while( std::getline( lines, strLine ) )
-    {
-      size_t iPos = strLine.find( "my player type " );
-      int    iT   = -1;
-      double dM   = -1;
-      if( iPos != std::string::npos &&
-          sscanf( strLine.c_str( ) + iPos, "my player type %d, kickable margin %lf",
-                  &iT, &dM ) == 2 )
-      {
-        iType   = iT;
-        dMargin = dM;
-      }
-    }
-    EXPECT_EQ( given[iNr], iType ) << "the world model took the type given";
+    TypeFigures figures;
+    int iType = typeTaken( readFile( strDir + "/player-" + std::to_string( iNr ) + ".log" ),
+                           &figures );
+    EXPECT_EQ( entry.second, iType ) << "the world model took the type given";
     const RecordedPlayer *p = last.player( side, iNr );
     ASSERT_NE( nullptr, p );
-    EXPECT_EQ( given[iNr], p->iType ) << "the server played it";
-    EXPECT_LE( dMargin, dPrevMargin + 1e-9 ) << "the mended ranking";
-    dPrevMargin = dMargin;
+    EXPECT_EQ( entry.second, p->iType ) << "the server played it";
     if( ! table.empty( ) )
     {
       ASSERT_EQ( 1u, table.count( iType ) );
-      EXPECT_NEAR( table.at( iType ), dMargin, 1e-4 ) << "the server's table";
+      EXPECT_NEAR( table.at( iType ).dMargin, figures.dMargin, 1e-4 ) << "the server's table";
+      EXPECT_NEAR( table.at( iType ).dTopSpeed, figures.dTopSpeed, 1e-4 );
     }
+    taken[iNr] = figures;
   }
-  // the ten best types went to the field players
+  // each chooser the best of its ranking that is left
+  double dLastSpeed = 1e9, dLastMargin = 1e9;
+  for( int iNr : BY_SPEED )
+  {
+    EXPECT_LE( taken[iNr].dTopSpeed, dLastSpeed + 1e-9 ) << "player " << iNr;
+    dLastSpeed = taken[iNr].dTopSpeed;
+  }
+  for( int iNr : BY_MARGIN )
+  {
+    EXPECT_LE( taken[iNr].dMargin, dLastMargin + 1e-9 ) << "player " << iNr;
+    EXPECT_LE( taken[iNr].dTopSpeed, dLastSpeed + 1e-9 ) << "player " << iNr;
+    dLastMargin = taken[iNr].dMargin;
+  }
   for( const auto &type : table )
   {
     if( types.count( type.first ) == 0 )
     {
-      EXPECT_LE( type.second, dPrevMargin + 1e-9 ) << "type " << type.first;
+      EXPECT_LE( type.second.dTopSpeed, dLastSpeed + 1e-9 ) << "type " << type.first;
+      EXPECT_LE( type.second.dMargin, dLastMargin + 1e-9 ) << "type " << type.first;
     }
   }
 }
@@ -316,7 +393,7 @@ void playWithCoaches( const std::vector<std::string> &serverArgs, bool bRealServ
   std::string strError;
   ASSERT_TRUE( record.read( strRecord, &strError ) ) << strError;
   ASSERT_FALSE( record.cycles( ).empty( ) );
-  std::map<int, double> table;
+  std::map<int, TypeFigures> table;
   if( bRealServer )
   {
     table = typeTableOf( strRecord );
