@@ -33,8 +33,8 @@ struct Chooser
   bool bBySpeed;
 };
 const Chooser CHOOSING_ORDER[NR_SUBSTITUTED_PLAYERS] = {
-  { 2, true },  { 3, true },   { 4, true },   { 5, true },  { 6, true },
-  { 7, true },  { 8, true },   { 10, false }, { 11, false }, { 9, false },
+  { 2, true }, { 3, true }, { 4, true },   { 5, true },   { 6, true },
+  { 7, true }, { 8, true }, { 10, false }, { 11, false }, { 9, false },
 };
 }
 
@@ -75,7 +75,7 @@ int assignTypesByRank( const HeteroPlayerSettings byMargin[],
     if( iLeft == 0 )
       break;
     const HeteroPlayerSettings *sorted = chooser.bBySpeed ? bySpeed : byMargin;
-    int iRank = 0;
+    int                         iRank = 0;
     while( iRank < iNrTypes &&
            ( sorted[iRank].index < 0 || sorted[iRank].index >= iNrTypes ||
              aiUsed[sorted[iRank].index] >= iPtMax ) )
@@ -161,8 +161,8 @@ void BasicCoach::substitutePlayers( )
 
   // before the first kick-off the server counts no substitutions
   TypeChange changes[NR_SUBSTITUTED_PLAYERS];
-  int iNr = assignTypesByRank( m_player_types, bySpeed, iNrTypes,
-                               SS->getPtMax( ), -1, changes );
+  int        iNr = assignTypesByRank( m_player_types, bySpeed, iNrTypes,
+                                      SS->getPtMax( ), -1, changes );
   for( int i = 0; i < iNr; i++ )
     substitutePlayer( changes[i].iPlayer, changes[i].iType );
 }
