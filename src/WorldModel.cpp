@@ -1320,9 +1320,11 @@ bool WorldModel::setHeteroPlayerType( ObjectT o, int iIndex )
   {
     updateSSToHeteroPlayerType( iIndex );
     // what the skills now use, to be checked against the server's table
-    Log.log( LOG_PLAYER_TYPE, "my player type %d, kickable margin %.6f, top speed %.6f",
-             iIndex, SS->getKickableMargin( ),
-             getInfoHeteroPlayer( iIndex ).getTopSpeed( SS->getMaxPower( ) ) );
+    double dTopSpeed = getInfoHeteroPlayer( iIndex ).getTopSpeed(
+        SS->getMaxPower( ) );
+    Log.log( LOG_PLAYER_TYPE,
+             "my player type %d, kickable margin %.6f, top speed %.6f", iIndex,
+             SS->getKickableMargin( ), dTopSpeed );
   }
   return player->setHeteroPlayerType( iIndex );
 }

@@ -216,8 +216,8 @@ double processorSeconds( const std::string &strProc, double dTickSeconds )
   {
     if( entry->d_name[0] == '.' )
       continue;
-    std::string strSched =
-        readProcFile( strProc + "/task/" + entry->d_name + "/schedstat" );
+    std::string strSched = readProcFile( strProc + "/task/" + entry->d_name +
+                                         "/schedstat" );
     dSeconds += std::strtod( strSched.c_str( ), nullptr ) / 1e9;
   }
   closedir( dir );
@@ -266,49 +266,63 @@ void sampleTeamCpu( pid_t pidGroup, TeamCpu *cpu )
     process.lastSeen = now;
     process.pid = (pid_t)lPid;
     process.strName = strStat.substr( iOpen + 1, iClose - iOpen - 1 );
-    process.dSeconds = processorSeconds( strProc, ( dUser + dSystem ) / dTicks );
+    process.dSeconds = processorSeconds( strProc,
+                                         ( dUser + dSystem ) / dTicks );
     if( process.strName == "player" )
     {
       process.iNumber = playerNumber( readProcFile( strProc + "/cmdline" ) );
       // a player's CPU time only grows; what else shows up briefly under
       // its name and number (LeakSanitizer's tracer at exit) has less
       if( process.iNumber > 0 )
-        cpu->adSeconds[process.iNumber] =
-            std::max( cpu->adSeconds[process.iNumber], process.dSeconds );
+        cpu->adSeconds[process.iNumber] = std::max(
+            cpu->adSeconds[process.iNumber], process.dSeconds );
     }
   }
   closedir( dir );
 }
 
-int readHoles( const std::string &strTeamDir, int iNumber )
+namespace
+{
+
+// The first line of a player's log (its shutdown statistics) that begins
+// with strStart; empty when there is none.
+std::string statisticsLine( const std::string &strTeamDir, int iNumber,
+                            const std::string &strStart )
 {
   std::ifstream in( strTeamDir + "/player-" + std::to_string( iNumber ) +
                     ".log" );
   std::string   strLine;
-  int           iHoles = -1;
   while( std::getline( in, strLine ) )
-    if( std::sscanf( strLine.c_str( ), "   Number of holes: %d", &iHoles ) ==
-        1 )
-      return iHoles;
+    if( strLine.compare( 0, strStart.size( ), strStart ) == 0 )
+      return strLine;
+  return "";
+}
+
+}  // namespace
+
+int readHoles( const std::string &strTeamDir, int iNumber )
+{
+  std::string strLine = statisticsLine( strTeamDir, iNumber,
+                                        "   Number of holes: " );
+  int         iHoles = -1;
+  if( std::sscanf( strLine.c_str( ), "   Number of holes: %d", &iHoles ) == 1 )
+    return iHoles;
   return -1;
 }
 
 double readCpuSeconds( const std::string &strTeamDir, int iNumber )
 {
-  std::ifstream in( strTeamDir + "/player-" + std::to_string( iNumber ) +
-                    ".log" );
-  std::string   strLine;
-  double        dUser = 0, dSystem = 0;
-  while( std::getline( in, strLine ) )
-    if( std::sscanf( strLine.c_str( ), "   CPU time: %lf s user, %lf s system",
-                     &dUser, &dSystem ) == 2 )
-      return dUser + dSystem;
+  std::string strLine = statisticsLine( strTeamDir, iNumber, "   CPU time: " );
+  double      dUser = 0, dSystem = 0;
+  if( std::sscanf( strLine.c_str( ), "   CPU time: %lf s user, %lf s system",
+                   &dUser, &dSystem ) == 2 )
+    return dUser + dSystem;
   return -1;
 }
 
 void takeLoggedCpu( const std::string &strTeamDir, TeamCpu *cpu )
 {
   for( int iNr = 1; iNr <= 11; iNr++ )
-    cpu->adSeconds[iNr] =
-        std::max( cpu->adSeconds[iNr], readCpuSeconds( strTeamDir, iNr ) );
+    cpu->adSeconds[iNr] = std::max( cpu->adSeconds[iNr],
+                                    readCpuSeconds( strTeamDir, iNr ) );
 }
