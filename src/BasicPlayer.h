@@ -153,6 +153,20 @@ public:
   // to the middle (bCross). PASS_VALUE_NONE is below every value.
   static constexpr double PASS_VALUE_NONE = -1000;
   double getPassValue( ObjectT o, int iArea, bool bCross ) const;
+  // What the ball is worth at posTo: the ground gained from where it is
+  // now and how far the nearest opponent is.
+  double getPointValue( VecPosition posTo ) const;
+  // A pass into the space ahead of a teammate: how many cycles the first
+  // opponent gets to the ball after it on its way to posTo, or to posTo
+  // after both the ball and objReceiver; negative when the receiver is more
+  // than a couple of cycles behind the ball.
+  int getThroughPassMargin( VecPosition posFrom, VecPosition posTo,
+                            ObjectT objReceiver, double dEndSpeed ) const;
+  // The best such pass an onside teammate runs onto safely, the one worth
+  // most by getPointValue; *pbFound false when there is none.
+  VecPosition getThroughPass( bool *pbFound ) const;
+  // The speed a through pass arrives with.
+  double getThroughPassEndSpeed( VecPosition posTo ) const;
   // The end speed for a pass over dDist: dWanted, or less where one kick
   // from the ball's place cannot give the ball the speed dWanted needs (a
   // kick that asks for more only moves the ball about).

@@ -127,6 +127,81 @@ TEST_F( Evaluation, PassValueRanksGainFreedomAndAShotAtGoal )
   }
 }
 
+// A pass from (0, 0) into the space ahead of number 9 at (15, 0), facing
+// their goal, to (25, 0).
+TEST_F( Evaluation, ThroughPassMarginSaysWhetherTheRunnerGetsThereFirst )
+{
+  struct Case
+  {
+    const char *strName;
+    VecPosition posMate;
+    VecPosition posOpp;
+    AngDeg      angOpp;
+    bool        bSafe;
+  };
+  const std::vector<Case> cases = {
+    { "nobody near", { 15, 0 }, { -20, 30 }, 0, true },
+    { "a defender waiting at the point", { 15, 0 }, { 29, 0 }, 180, false },
+    { "a defender beside the point", { 15, 0 }, { 25, 5 }, -90, false },
+    { "a defender far to the side", { 15, 0 }, { 25, 25 }, 0, true },
+    { "a chaser behind the runner", { 15, 0 }, { 6, 8 }, 0, true },
+    { "an opponent on the way", { 15, 0 }, { 8, 1 }, 90, false },
+    // the ball gets there long before the runner
+    { "the runner far from the point", { 0, -20 }, { -20, 30 }, 0, false },
+  };
+  for( const Case &c : cases )
+  {
+    SkillScene k{ 6 };
+    k.setAgent( VecPosition( -0.5, 0 ), 0 );
+    k.setBall( VecPosition( 0, 0 ) );
+    k.scene.setPlayer( OBJECT_TEAMMATE_9, c.posMate, k.wm.getCurrentCycle( ),
+                       0 );
+    k.setOpponent( 2, c.posOpp, c.angOpp );
+    int iMargin = k.player.getThroughPassMargin(
+        VecPosition( 0, 0 ), VecPosition( 25, 0 ), OBJECT_TEAMMATE_9, 1.0 );
+    EXPECT_EQ( iMargin >= 2, c.bSafe ) << c.strName << ": margin " << iMargin;
+  }
+}
+
+// Number 9 at (10, -10) and their back line at x 14, two defenders in
+// the middle: the space behind the line on 9's side is free.
+TEST_F( Evaluation, AThroughPassGoesIntoTheSpaceBehindTheLine )
+{
+  struct Case
+  {
+    const char *strName;
+    double      dMateX;
+    bool        bFound;
+  };
+  const std::vector<Case> cases = {
+    { "onside runner", 10, true },
+    { "runner offside", 17, false },
+  };
+  for( const Case &c : cases )
+  {
+    SkillScene k{ 6 };
+    k.setAgent( VecPosition( -5.5, 0 ), 0 );
+    k.setBall( VecPosition( -5, 0 ) );
+    k.scene.setPlayer( OBJECT_TEAMMATE_9, VecPosition( c.dMateX, -10 ),
+                       k.wm.getCurrentCycle( ), 0 );
+    k.setOpponent( 1, VecPosition( 50, 0 ), 180 );
+    k.setOpponent( 2, VecPosition( 14, 4 ), 180 );
+    k.setOpponent( 3, VecPosition( 14, 12 ), 180 );
+    bool        bFound = false;
+    VecPosition posTo = k.player.getThroughPass( &bFound );
+    EXPECT_EQ( bFound, c.bFound ) << c.strName << " " << posTo;
+    if( bFound )
+    {
+      EXPECT_GT( posTo.getX( ), 14 ) << c.strName;
+      EXPECT_LT( posTo.getY( ), -8 ) << c.strName;
+      EXPECT_GE( k.player.getThroughPassMargin( k.wm.getBallPos( ), posTo,
+                                                OBJECT_TEAMMATE_9, 1.0 ),
+                 2 )
+          << c.strName;
+    }
+  }
+}
+
 TEST_F( Evaluation, PassEndSpeedIsWhatOneKickCanGiveSoTheBallLeaves )
 {
   struct Case
