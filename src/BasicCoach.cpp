@@ -25,25 +25,9 @@ void sleepMs( int iMs )
   std::this_thread::sleep_for( std::chrono::milliseconds( iMs ) );
 }
 
-// The field players in the order in which they choose a type, and whether
-// each chooses by top speed (else by kickable margin).
-struct Chooser
-{
-  int  iPlayer;
-  bool bBySpeed;
-};
-const Chooser CHOOSING_ORDER[NR_SUBSTITUTED_PLAYERS] = {
-  { 2, true }, { 3, true }, { 4, true },   { 5, true },   { 6, true },
-  { 7, true }, { 8, true }, { 10, false }, { 11, false }, { 9, false },
-};
-}
-
-void sortTypesByKickableMargin( HeteroPlayerSettings types[], int iNrTypes )
-{
-  for( int i = 0; i < iNrTypes - 1; i++ )
-    for( int j = i + 1; j < iNrTypes; j++ )
-      if( types[j].dKickableMargin > types[i].dKickableMargin )
-        std::swap( types[i], types[j] );
+// The field players in the order in which they choose a type.
+const int CHOOSING_ORDER[NR_SUBSTITUTED_PLAYERS] = { 2, 3, 4, 5, 6,
+                                                     7, 8, 10, 11, 9 };
 }
 
 void sortTypesByTopSpeed( HeteroPlayerSettings types[], int iNrTypes,
@@ -57,8 +41,7 @@ void sortTypesByTopSpeed( HeteroPlayerSettings types[], int iNrTypes,
                     } );
 }
 
-int assignTypesByRank( const HeteroPlayerSettings byMargin[],
-                       const HeteroPlayerSettings bySpeed[], int iNrTypes,
+int assignTypesByRank( const HeteroPlayerSettings bySpeed[], int iNrTypes,
                        int iPtMax, int iSubsLeft,
                        TypeChange changes[NR_SUBSTITUTED_PLAYERS] )
 {
@@ -70,20 +53,19 @@ int assignTypesByRank( const HeteroPlayerSettings byMargin[],
     iNrTypes = MAX_HETERO_PLAYERS;
 
   int iLeft = iSubsLeft;
-  for( const Chooser &chooser : CHOOSING_ORDER )
+  for( int iPlayer : CHOOSING_ORDER )
   {
     if( iLeft == 0 )
       break;
-    const HeteroPlayerSettings *sorted = chooser.bBySpeed ? bySpeed : byMargin;
-    int                         iRank = 0;
+    int iRank = 0;
     while( iRank < iNrTypes &&
-           ( sorted[iRank].index < 0 || sorted[iRank].index >= iNrTypes ||
-             aiUsed[sorted[iRank].index] >= iPtMax ) )
+           ( bySpeed[iRank].index < 0 || bySpeed[iRank].index >= iNrTypes ||
+             aiUsed[bySpeed[iRank].index] >= iPtMax ) )
       iRank++;
     if( iRank == iNrTypes )
-      break;  // every type is taken (both rankings hold the same types)
-    aiTypeOf[chooser.iPlayer] = sorted[iRank].index;
-    aiUsed[sorted[iRank].index]++;
+      break;  // every type is taken
+    aiTypeOf[iPlayer] = bySpeed[iRank].index;
+    aiUsed[bySpeed[iRank].index]++;
     if( iLeft > 0 )
       iLeft--;
   }
@@ -156,13 +138,12 @@ void BasicCoach::substitutePlayers( )
   }
   HeteroPlayerSettings bySpeed[MAX_HETERO_PLAYERS];
   std::copy( m_player_types, m_player_types + MAX_HETERO_PLAYERS, bySpeed );
-  sortTypesByKickableMargin( m_player_types, MAX_HETERO_PLAYERS );
   sortTypesByTopSpeed( bySpeed, iNrTypes, SS->getMaxPower( ) );
 
   // before the first kick-off the server counts no substitutions
   TypeChange changes[NR_SUBSTITUTED_PLAYERS];
-  int        iNr = assignTypesByRank( m_player_types, bySpeed, iNrTypes,
-                                      SS->getPtMax( ), -1, changes );
+  int        iNr = assignTypesByRank( bySpeed, iNrTypes, SS->getPtMax( ), -1,
+                                      changes );
   for( int i = 0; i < iNr; i++ )
     substitutePlayer( changes[i].iPlayer, changes[i].iType );
 }

@@ -18,33 +18,27 @@ struct TypeChange
   int iType;
 };
 
-// Sorts the types by kickable margin, largest first (a stable exchange
-// sort over the whole records, so equal margins keep their relative order).
-void sortTypesByKickableMargin( HeteroPlayerSettings types[], int iNrTypes );
-
 // Sorts the first iNrTypes types by top speed (see
 // HeteroPlayerSettings::getTopSpeed), fastest first; equal speeds keep
 // their relative order.
 void sortTypesByTopSpeed( HeteroPlayerSettings types[], int iNrTypes,
                           int iMaxPower );
 
-// The types for the field players. The defenders 2, 3, 4, 5 and the
-// midfielders 6, 7, 8 choose first, from the types sorted by top speed: they
-// have to keep up with the forwards they mark and run down. Then the
-// attackers 10, 11 and 9 choose from the types sorted by kickable margin,
-// for the control of the ball. Each takes the best type of its ranking of
-// which the team has fewer than iPtMax players. At most iSubsLeft changes
-// (-1: no limit). The changes are written in the order of the player
-// numbers; returns their number.
-int assignTypesByRank( const HeteroPlayerSettings byMargin[],
-                       const HeteroPlayerSettings bySpeed[], int iNrTypes,
+// The types for the field players, from the types sorted by top speed. The
+// defenders 2, 3, 4, 5 choose first: they have to keep up with the forwards
+// they mark and run down; then the midfielders 6, 7, 8, who run most; then
+// the attackers 10, 11 and 9, who have to get away from their markers onto
+// a pass into space. Each takes the fastest type of which the team has
+// fewer than iPtMax players. At most iSubsLeft changes (-1: no limit). The
+// changes are written in the order of the player numbers; returns their
+// number.
+int assignTypesByRank( const HeteroPlayerSettings bySpeed[], int iNrTypes,
                        int iPtMax, int iSubsLeft,
                        TypeChange changes[NR_SUBSTITUTED_PLAYERS] );
 
 // The online coach: watches the field through its global view and, before
 // kick-off, gives the field players their types: the fastest to the
-// defenders and midfielders, those with the largest kickable margins of the
-// rest to the attackers.
+// defenders first, then to the midfielders and the attackers.
 class BasicCoach
 {
 protected:

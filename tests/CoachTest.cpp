@@ -55,12 +55,11 @@ std::vector<HeteroPlayerSettings> typesWith( const std::vector<double> &margins,
 std::map<int, int> assign( const std::vector<HeteroPlayerSettings> &types,
                            int iPtMax, int iSubsLeft )
 {
-  std::vector<HeteroPlayerSettings> byMargin = types, bySpeed = types;
-  sortTypesByKickableMargin( byMargin.data( ), (int) byMargin.size( ) );
+  std::vector<HeteroPlayerSettings> bySpeed = types;
   sortTypesByTopSpeed( bySpeed.data( ), (int) bySpeed.size( ), 100 );
   TypeChange changes[NR_SUBSTITUTED_PLAYERS];
-  int iNr = assignTypesByRank( byMargin.data( ), bySpeed.data( ),
-                               (int) types.size( ), iPtMax, iSubsLeft, changes );
+  int iNr = assignTypesByRank( bySpeed.data( ), (int) types.size( ), iPtMax,
+                               iSubsLeft, changes );
   std::map<int, int> result;
   int iLastPlayer = 0;
   for( int i = 0; i < iNr; i++ )
@@ -92,7 +91,7 @@ std::vector<HeteroPlayerSettings> eighteen( )
   return typesWith( margins, speeds );
 }
 
-TEST( CoachTypes, TheFastestToDefendersAndMidfieldersTheBestControlToAttackers )
+TEST( CoachTypes, TheFastestToDefendersFirstThenMidfieldersThenAttackers )
 {
   struct Case
   {
@@ -103,17 +102,17 @@ TEST( CoachTypes, TheFastestToDefendersAndMidfieldersTheBestControlToAttackers )
     std::map<int, int>                 expected;   // player number -> type
   };
   const std::vector<Case> cases = {
-    { "one of a type: each the next best of its ranking", eighteen( ), 1, -1,
+    { "one of a type: each the next fastest", eighteen( ), 1, -1,
       { { 2, 0 }, { 3, 1 }, { 4, 2 }, { 5, 3 }, { 6, 4 }, { 7, 5 }, { 8, 6 },
-        { 10, 17 }, { 11, 16 }, { 9, 15 } } },
-    { "three of a type: the rankings by groups", SEVEN, 3, -1,
+        { 10, 7 }, { 11, 8 }, { 9, 9 } } },
+    { "three of a type: the fastest by groups", SEVEN, 3, -1,
       { { 2, 4 }, { 3, 4 }, { 4, 4 }, { 5, 2 }, { 6, 2 }, { 7, 2 }, { 8, 6 },
-        { 10, 3 }, { 11, 3 }, { 9, 3 } } },
+        { 10, 6 }, { 11, 6 }, { 9, 0 } } },
     { "too few types: the attackers keep theirs", SEVEN, 1, -1,
       { { 2, 4 }, { 3, 2 }, { 4, 6 }, { 5, 0 }, { 6, 1 }, { 7, 5 }, { 8, 3 } } },
-    { "two of a type: the attackers get the best control left", SEVEN, 2, -1,
+    { "two of a type: the attackers get the fastest left", SEVEN, 2, -1,
       { { 2, 4 }, { 3, 4 }, { 4, 2 }, { 5, 2 }, { 6, 6 }, { 7, 6 }, { 8, 0 },
-        { 10, 3 }, { 11, 3 }, { 9, 1 } } },
+        { 10, 0 }, { 11, 1 }, { 9, 1 } } },
     { "three substitutions left: the defenders first", eighteen( ), 1, 3,
       { { 2, 0 }, { 3, 1 }, { 4, 2 } } },
     { "no substitution left", eighteen( ), 1, 0, {} },
@@ -163,10 +162,9 @@ TEST( CoachTypes, OnlyAnnouncedTypesAreGiven )
   for( int i = 7; i < MAX_HETERO_PLAYERS; i++ )
     types[i].index = i;
   std::vector<HeteroPlayerSettings> bySpeed = types;
-  sortTypesByKickableMargin( types.data( ), MAX_HETERO_PLAYERS );
-  sortTypesByTopSpeed( bySpeed.data( ), 7, 100 );
+  sortTypesByTopSpeed( bySpeed.data( ), MAX_HETERO_PLAYERS, 100 );
   TypeChange changes[NR_SUBSTITUTED_PLAYERS];
-  int iNr = assignTypesByRank( types.data( ), bySpeed.data( ), 7, 1, -1, changes );
+  int iNr = assignTypesByRank( bySpeed.data( ), 7, 1, -1, changes );
   ASSERT_EQ( 7, iNr );
   for( int i = 0; i < iNr; i++ )
     EXPECT_LT( changes[i].iType, 7 );
@@ -225,10 +223,8 @@ const std::string MATCH_END = std::string( TEST_DATA_DIR ) + "/client_time_out_3
 // the level at which a player logs the type its world model takes
 const char *const TYPE_LOG_LEVEL = "105";
 
-// the order in which the field players choose their types: these by top
-// speed, then the attackers by kickable margin
-const int BY_SPEED[] = { 2, 3, 4, 5, 6, 7, 8 };
-const int BY_MARGIN[] = { 10, 11, 9 };
+// the order in which the field players choose their types by top speed
+const int BY_SPEED[] = { 2, 3, 4, 5, 6, 7, 8, 10, 11, 9 };
 
 std::string findFileEndingIn( const std::string &strDir, const std::string &strEnd )
 {
@@ -351,25 +347,18 @@ void checkTeam( const std::string &strDir, SideT side, const GameRecord &record,
     }
     taken[iNr] = figures;
   }
-  // each chooser the best of its ranking that is left
-  double dLastSpeed = 1e9, dLastMargin = 1e9;
+  // each chooser the fastest type that is left
+  double dLastSpeed = 1e9;
   for( int iNr : BY_SPEED )
   {
     EXPECT_LE( taken[iNr].dTopSpeed, dLastSpeed + 1e-9 ) << "player " << iNr;
     dLastSpeed = taken[iNr].dTopSpeed;
-  }
-  for( int iNr : BY_MARGIN )
-  {
-    EXPECT_LE( taken[iNr].dMargin, dLastMargin + 1e-9 ) << "player " << iNr;
-    EXPECT_LE( taken[iNr].dTopSpeed, dLastSpeed + 1e-9 ) << "player " << iNr;
-    dLastMargin = taken[iNr].dMargin;
   }
   for( const auto &type : table )
   {
     if( types.count( type.first ) == 0 )
     {
       EXPECT_LE( type.second.dTopSpeed, dLastSpeed + 1e-9 ) << "type " << type.first;
-      EXPECT_LE( type.second.dMargin, dLastMargin + 1e-9 ) << "type " << type.first;
     }
   }
 }
