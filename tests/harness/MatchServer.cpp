@@ -89,6 +89,10 @@ void removeTree( const std::string &strDir )
 
 } // namespace
 
+// How often the real server is started on other ports when the ones it was
+// given were taken before it bound them.
+const int REAL_SERVER_START_TRIES = 5;
+
 // Three free ports in a row above 30000 (players, trainer, online coach).
 int freePortTriple( )
 {
@@ -203,6 +207,21 @@ bool MatchServer::spawn( const std::string &strBinary,
 
 bool MatchServer::startReal( std::string *pstrError )
 {
+  // A port found free can be taken by another server starting at the same
+  // moment (matches of a series side by side): then it is tried again on
+  // other ports.
+  for( int iTry = 1;; iTry++ )
+  {
+    if( startRealOnFreePorts( pstrError ) )
+      return true;
+    if( iTry == REAL_SERVER_START_TRIES ||
+        pstrError->find( "Address already in use" ) == std::string::npos )
+      return false;
+  }
+}
+
+bool MatchServer::startRealOnFreePorts( std::string *pstrError )
+{
   int iPort = freePortTriple( );
   if( iPort < 0 )
   {
@@ -242,6 +261,7 @@ bool MatchServer::startReal( std::string *pstrError )
                                 "server::kick_rand=0",
                                 "player::kick_rand_delta_factor=0" } );
   args.insert( args.end( ), m_options.extraArgs.begin( ), m_options.extraArgs.end( ) );
+  m_bReaped = false;  // a server of an earlier try has been reaped
   if( ! spawn( m_options.strBinary, args, pstrError ) )
     return false;
 

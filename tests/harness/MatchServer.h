@@ -58,6 +58,7 @@ class MatchServer
   mutable bool       m_bReaped      = false;   // ended and waited for
 
   bool startReal    ( std::string *pstrError );
+  bool startRealOnFreePorts( std::string *pstrError );
   bool startMinisim ( std::string *pstrError );
   std::string logName( const char *strEnding ) const;
   bool spawn        ( const std::string &strBinary,
