@@ -1231,6 +1231,16 @@ const double GOAL_LINE_X = PITCH_HALF_LENGTH;
 const double SHOOT_ANGLE_POST_Y = 5.9;
 const int    NR_SHOOT_TARGETS = 30;
 const double SHOOT_TARGET_Y = 6.0;
+const double SHOOT_INSIDE_POST_Y = 5.8;
+// Shots are looked for from this line on.
+const double SHOOT_FROM_X = 35.0;
+// A shot is on when every well-seen opponent gets to the ball's way at most
+// one cycle before the ball (a ball that arrives with a cycle to spare is
+// caught or blocked); a lead of a few cycles is as good as any more.
+const double SHOT_OPP_CONF_THR = 0.9;
+const int    SHOT_SAFE_MARGIN = -1;
+const int    SHOT_MARGIN_ENOUGH = 3;
+const double SHOT_POINTS_PER_CYCLE = 20.0;
 
 // A dribble pushes the ball further ahead only when the agent gets back to
 // it at least this many cycles before any opponent.
@@ -1325,28 +1335,23 @@ SoccerCommand BasicPlayer::AdvancedDribble( )
   return soc;
 }
 
-// Follows the kicked ball until it is slow or past the goal line: blocked
-// when a well-seen opponent is there two or more cycles before it.
-// *dSumCycles adds up every opponent's margin on the way.
-bool BasicPlayer::isBlockedByOpponent( VecPosition posBall, VecPosition velBall,
-                                       double *dSumCycles ) const
+int BasicPlayer::getShotMargin( VecPosition posBall, VecPosition velBall ) const
 {
-  *dSumCycles = 0;
+  int iMargin = PASS_MARGIN_NONE;
   for( int cycle = 1; velBall.getMagnitude( ) > 0.1 && posBall.getX( ) < 54;
        cycle++ )
   {
     for( int i = 0; i < MAX_OPPONENTS; i++ )
     {
       ObjectT o = SoccerTypes::getOpponentObjectFromIndex( i );
-      int     dCycle = WM->predictNrCyclesToPoint( o, posBall ) - cycle;
-      *dSumCycles += dCycle;
-      if( WM->getConfidence( o ) >= 0.9 && dCycle <= -2 )
-        return true;
+      if( WM->getConfidence( o ) >= SHOT_OPP_CONF_THR )
+        iMargin = std::min( iMargin,
+                            WM->predictNrCyclesToPoint( o, posBall ) - cycle );
     }
     posBall += velBall;
     velBall *= SS->getBallDecay( );
   }
-  return false;
+  return iMargin;
 }
 
 SoccerCommand BasicPlayer::shoot( bool *isShoot )
@@ -1355,55 +1360,42 @@ SoccerCommand BasicPlayer::shoot( bool *isShoot )
   if( isShoot == nullptr )
     isShoot = &bDummy;
   *isShoot = false;
-  if( WM->getBallPos( ).getX( ) < 35 )
+  if( WM->getBallPos( ).getX( ) < SHOOT_FROM_X )
     return SoccerCommand( CMD_ILLEGAL );
 
-  VecPosition ScoreAttempt[NR_SHOOT_TARGETS];
-  double      ScoreDel[NR_SHOOT_TARGETS];
-  int         f = 0;
+  // The target the opponents reach latest; of equally good ones the one
+  // furthest from the goalkeeper, whose reach the prediction knows least.
+  ObjectT     objGoalie = WM->getOppGoalieType( );
+  VecPosition posGoalie = objGoalie == OBJECT_ILLEGAL
+                              ? VecPosition( GOAL_LINE_X, 0 )
+                              : WM->getGlobalPosition( objGoalie );
+  VecPosition posChosen;
+  double      dBestScore = -1e9;
   for( int p = 0; p < NR_SHOOT_TARGETS; p++ )
   {
     VecPosition target( GOAL_LINE_X,
                         -SHOOT_TARGET_Y +
                             p * 2 * SHOOT_TARGET_Y / ( NR_SHOOT_TARGETS - 1 ) );
-    if( p == NR_SHOOT_TARGETS - 1 )
-      target.setY( SHOOT_TARGET_Y );
     SoccerCommand kickTmp = kickTo( target, 2.7 );
     VecPosition   posBall, velBall;
     WM->predictBallInfoAfterCommand( kickTmp, &posBall, &velBall );
-    double SumdCycle = 0;
-    if( isBlockedByOpponent( posBall, velBall, &SumdCycle ) )
+    int iMargin = getShotMargin( posBall, velBall );
+    if( iMargin < SHOT_SAFE_MARGIN )
       continue;
-    *isShoot = true;
-    ScoreAttempt[f] = target;
-    ScoreDel[f] = SumdCycle;
-    f++;
-  }
-  if( f == 0 )
-    return SoccerCommand( CMD_ILLEGAL );
-
-  // Prefer the goal centre, the opponents' late arrival and the side the
-  // agent looks at.
-  VecPosition posChosen = ScoreAttempt[f - 1];
-  double      dBestScore = -100000;
-  AngDeg      angNeck = WM->getAgentGlobalNeckAngle( );
-  for( int i = f - 1; i >= 0; i-- )
-  {
-    double Conf = 100 * fabs( angNeck - ScoreAttempt[i].getDirection( ) );
-    double ShootScore = -50 * ScoreAttempt[i].getDistanceTo(
-                                  VecPosition( GOAL_LINE_X, 0 ) ) +
-                        ScoreDel[i] - Conf;
-    if( ShootScore > dBestScore )
+    double dScore = std::min( iMargin, SHOT_MARGIN_ENOUGH ) * SHOT_POINTS_PER_CYCLE +
+                    fabs( target.getY( ) - posGoalie.getY( ) );
+    if( dScore > dBestScore )
     {
-      dBestScore = ShootScore;
-      posChosen = ScoreAttempt[i];
+      dBestScore = dScore;
+      posChosen = target;
+      *isShoot = true;
     }
   }
+  if( ! *isShoot )
+    return SoccerCommand( CMD_ILLEGAL );
   // not straight at the post
-  if( posChosen.getY( ) == SHOOT_TARGET_Y )
-    posChosen.setY( 5.8 );
-  else if( posChosen.getY( ) == -SHOOT_TARGET_Y )
-    posChosen.setY( -5.8 );
+  posChosen.setY( std::clamp( posChosen.getY( ), -SHOOT_INSIDE_POST_Y,
+                              SHOOT_INSIDE_POST_Y ) );
   Log.log( LOG_KICKING, "shoot at (%f,%f)", posChosen.getX( ),
            posChosen.getY( ) );
   return kickTo( posChosen, SS->getBallSpeedMax( ) );
@@ -1491,8 +1483,11 @@ bool BasicPlayer::CanOppIntercept( VecPosition start, VecPosition end ) const
   // Off the pitch the pass is lost whoever gets there.
   if( end.getX( ) > GOAL_LINE_X || fabs( end.getY( ) ) > PITCH_HALF_WIDTH )
     return true;
-  return getPassMargin( start, end, PS->getPassEndSpeed( ), nullptr ) <
-         PASS_SAFE_MARGIN;
+  // Judged at the speed this kick can really give: a ball that comes at
+  // the agent or lies off its foot leaves slower, and a slow pass is the
+  // one they run down.
+  double dEnd = getPassEndSpeed( end, PS->getPassEndSpeed( ) );
+  return getPassMargin( start, end, dEnd, nullptr ) < PASS_SAFE_MARGIN;
 }
 
 bool BasicPlayer::PassCanShoot( VecPosition *PosTo ) const

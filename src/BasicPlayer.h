@@ -65,8 +65,6 @@ protected:
   int              Happy;
   int              GoalArr[MAX_GOAL_DIFF];
 
-  bool        isBlockedByOpponent( VecPosition posBall, VecPosition velBall,
-                                   double *dSumCycles ) const;
   VecPosition getMarkSpot( double dConfThr, bool bDefend ) const;
 
 public:
@@ -165,12 +163,19 @@ public:
   // The best such pass an onside teammate runs onto safely, the one worth
   // most by getPointValue; *pbFound false when there is none.
   VecPosition getThroughPass( bool *pbFound ) const;
+  // How many cycles after the ball, set off at posBall with velBall, the
+  // first well-seen opponent gets to its way: negative when one is there
+  // before it.
+  int getShotMargin( VecPosition posBall, VecPosition velBall ) const;
   // The speed a through pass arrives with.
   double getThroughPassEndSpeed( VecPosition posTo ) const;
-  // The end speed for a pass over dDist: dWanted, or less where one kick
-  // from the ball's place cannot give the ball the speed dWanted needs (a
-  // kick that asks for more only moves the ball about).
-  double getPassEndSpeed( double dDist, double dWanted ) const;
+  // The greatest speed one kick gives the ball in direction angTo, from
+  // where it lies and as it moves now.
+  double getKickSpeedMax( AngDeg angTo ) const;
+  // The end speed for a pass to posTo: dWanted, or less where one kick
+  // from the ball's place and motion cannot give the ball the speed
+  // dWanted needs (a kick that asks for more only moves the ball about).
+  double getPassEndSpeed( VecPosition posTo, double dWanted ) const;
   // How many cycles before the first opponent the agent gets back to the
   // ball it kicks with soc on a dribble: negative when an opponent is there
   // first, DRIBBLE_LEAD_NONE when no opponent comes near, DRIBBLE_LEAD_LOST

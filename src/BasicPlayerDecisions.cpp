@@ -203,14 +203,31 @@ double BasicPlayer::getPassValue( ObjectT o, int iArea, bool bCross ) const
   return dValue;
 }
 
-double BasicPlayer::getPassEndSpeed( double dDist, double dWanted ) const
+double BasicPlayer::getKickSpeedMax( AngDeg angTo ) const
+{
+  // One kick adds at most dAcc to the ball's velocity: of the ball's own
+  // velocity the part across the wanted direction has to be cancelled, the
+  // part along it is kept.
+  double dAcc = std::min( SS->getBallAccelMax( ),
+                          WM->getActualKickPowerRate( ) * SS->getMaxPower( ) ) *
+                KICK_SPEED_SHARE;
+  VecPosition vel = WM->getGlobalVelocity( OBJECT_BALL );
+  VecPosition dir = VecPosition::getVecPositionFromPolar( 1, angTo );
+  double      dAlong = vel.getX( ) * dir.getX( ) + vel.getY( ) * dir.getY( );
+  double      dAcross = vel.getX( ) * dir.getY( ) - vel.getY( ) * dir.getX( );
+  if( fabs( dAcross ) >= dAcc )
+    return 0;
+  double dSpeed = dAlong + sqrt( dAcc * dAcc - dAcross * dAcross );
+  return std::clamp( dSpeed, 0.0, SS->getBallSpeedMax( ) );
+}
+
+double BasicPlayer::getPassEndSpeed( VecPosition posTo, double dWanted ) const
 {
   // A rolling ball loses the share (1 - decay) of its speed every cycle,
   // so over dDist it loses about (1 - decay) * dDist.
-  double dFirst = std::min( SS->getBallSpeedMax( ),
-                            WM->getActualKickPowerRate( ) * SS->getMaxPower( ) *
-                                KICK_SPEED_SHARE );
-  double dEnd = dFirst - ( 1 - SS->getBallDecay( ) ) * dDist;
+  VecPosition posBall = WM->getBallPos( );
+  double      dFirst = getKickSpeedMax( ( posTo - posBall ).getDirection( ) );
+  double dEnd = dFirst - ( 1 - SS->getBallDecay( ) ) * posBall.getDistanceTo( posTo );
   return std::clamp( dEnd, PASS_END_SPEED_MIN, dWanted );
 }
 
@@ -422,8 +439,9 @@ VecPosition BasicPlayer::getClearanceTarget( ) const
     if( fabs( posTo.getY( ) ) > PITCH_HALF_WIDTH - 2 ||
         posTo.getX( ) > PITCH_HALF_LENGTH - 2 )
       continue;
-    int iMargin = getPassMargin( posBall, posTo, SS->getBallSpeedMax( ) / 2,
-                                 nullptr );
+    int iMargin = getPassMargin(
+        posBall, posTo, getPassEndSpeed( posTo, SS->getBallSpeedMax( ) / 2 ),
+        nullptr );
     Log.log( LOG_KICKING, "clearance at %f: margin %d", ang, iMargin );
     if( iMargin > iBest )
     {
@@ -511,7 +529,7 @@ VecPosition BasicPlayer::getThroughPass( bool *pbFound ) const
             posTo.getX( ) - posBall.getX( ) < THROUGH_GAIN_MIN ||
             dDist > THROUGH_PASS_MAX )
           continue;
-        double dEnd = getPassEndSpeed( dDist, THROUGH_END_SPEED );
+        double dEnd = getPassEndSpeed( posTo, THROUGH_END_SPEED );
         if( getThroughPassMargin( posBall, posTo, o, dEnd ) <
             THROUGH_SAFE_MARGIN )
           continue;
@@ -532,6 +550,5 @@ VecPosition BasicPlayer::getThroughPass( bool *pbFound ) const
 
 double BasicPlayer::getThroughPassEndSpeed( VecPosition posTo ) const
 {
-  return getPassEndSpeed( WM->getBallPos( ).getDistanceTo( posTo ),
-                          THROUGH_END_SPEED );
+  return getPassEndSpeed( posTo, THROUGH_END_SPEED );
 }

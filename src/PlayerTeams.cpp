@@ -379,8 +379,7 @@ SoccerCommand Player::restartKick( )
 // dEndSpeed would need more.
 SoccerCommand Player::passTo( VecPosition posTo, double dEndSpeed )
 {
-  double dDist = WM->getBallPos( ).getDistanceTo( posTo );
-  return kickTo( posTo, getPassEndSpeed( dDist, dEndSpeed ) );
+  return kickTo( posTo, getPassEndSpeed( posTo, dEndSpeed ) );
 }
 
 // The kick-off goes to a free teammate, who keeps the ball for us.

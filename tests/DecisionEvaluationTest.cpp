@@ -127,6 +127,44 @@ TEST_F( Evaluation, PassValueRanksGainFreedomAndAShotAtGoal )
   }
 }
 
+// A ball that comes at the kicker has to be stopped by the same kick that
+// sends it away: it leaves much slower than a ball at rest, and a pass
+// judged at a rested ball's speed is run down.
+TEST_F( Evaluation, AKickGivesLessSpeedToABallComingAtTheKicker )
+{
+  struct Case
+  {
+    const char *strName;
+    VecPosition velBall;
+    bool        bSafe;  // a 20 m pass with an opponent 8 m beside its way
+  };
+  const std::vector<Case> cases = {
+    { "ball at rest", { 0, 0 }, true },
+    { "ball rolling away with the pass", { 0.8, 0 }, true },
+    { "ball coming at the kicker", { -1.2, 0 }, false },
+    { "ball crossing fast", { 0, 1.6 }, false },
+  };
+  double dAtRest = 0;
+  for( const Case &c : cases )
+  {
+    SkillScene k{ 6 };
+    k.setAgent( VecPosition( -0.5, 0 ), 0 );
+    k.setBall( VecPosition( 0, 0 ), c.velBall );
+    k.setOpponent( 2, VecPosition( 12, 8 ), -90 );
+    double dMax = k.player.getKickSpeedMax( 0 );
+    if( c.velBall.getMagnitude( ) < EPSILON )
+      dAtRest = dMax;
+    else if( c.velBall.getX( ) > 0 )
+      EXPECT_GT( dMax, dAtRest ) << c.strName;
+    else
+      EXPECT_LT( dMax, dAtRest - 0.5 ) << c.strName;
+    EXPECT_EQ( k.player.CanOppIntercept( VecPosition( 0, 0 ),
+                                         VecPosition( 20, 0 ) ),
+               ! c.bSafe )
+        << c.strName << ": speed " << dMax;
+  }
+}
+
 // A pass from (0, 0) into the space ahead of number 9 at (15, 0), facing
 // their goal, to (25, 0).
 TEST_F( Evaluation, ThroughPassMarginSaysWhetherTheRunnerGetsThereFirst )
@@ -217,12 +255,13 @@ TEST_F( Evaluation, PassEndSpeedIsWhatOneKickCanGiveSoTheBallLeaves )
     SkillScene k{ 6 };
     k.setAgent( VecPosition( 0, 0 ), 0 );
     k.setBall( VecPosition( 0.5, 0 ) );
-    double dEnd = k.player.getPassEndSpeed( c.dDist, c.dWanted );
+    VecPosition posTo = VecPosition( 0.5, 0 ) +
+                        VecPosition::getVecPositionFromPolar( c.dDist, 40 );
+    double dEnd = k.player.getPassEndSpeed( posTo, c.dWanted );
     EXPECT_EQ( dEnd < c.dWanted, c.bLowered ) << c.dDist;
     EXPECT_GE( dEnd, 0.5 ) << c.dDist;
     // the kick for it sends the ball on its way at once (asking for more
     // than one kick gives only nudges the ball about)
-    VecPosition posTo = VecPosition::getVecPositionFromPolar( c.dDist, 40 );
     VecPosition vel;
     k.ballAfter( k.player.kickTo( posTo, dEnd ), &vel );
     EXPECT_GT( vel.getMagnitude( ), 1.5 ) << c.dDist;

@@ -91,6 +91,45 @@ TEST( Shoot, AFreeShotIsTakenABlockedOneIsNot )
   }
 }
 
+// From the side of the box the shot goes for the far corner, away from a
+// goalkeeper that stands at its near post.
+TEST( Shoot, GoesForTheCornerAwayFromTheGoalkeeper )
+{
+  struct Case
+  {
+    const char *strName;
+    VecPosition posAgent;
+    VecPosition posGoalie;
+    AngDeg      angNeck;  // relative to the body: where the agent looks
+    bool        bLeftCorner;  // at negative y
+  };
+  const std::vector<Case> cases = {
+    { "from the right, keeper at the near post", { 42, 10 }, { 51, 5 }, 0,
+      true },
+    { "looking at the near post", { 42, 10 }, { 51, 5 }, 45, true },
+    { "from the left, keeper at the near post", { 42, -10 }, { 51, -5 }, 0,
+      false },
+    { "in front, keeper off to one side", { 40, 0 }, { 51, -4 }, -45, false },
+  };
+  for( const Case &c : cases )
+  {
+    RoleScene s( 9 );
+    s.setAgent( c.posAgent, 0, VecPosition( 0, 0 ), c.angNeck );
+    s.setBall( c.posAgent + VecPosition( 0.5, 0 ) );
+    s.setOpponent( 1, c.posGoalie, 180 );
+    bool          isShoot = false;
+    SoccerCommand soc     = s.analyst.shoot( &isShoot );
+    ASSERT_TRUE( isShoot ) << c.strName;
+    ASSERT_EQ( soc.commandType, CMD_KICK ) << c.strName;
+    VecPosition vel;
+    VecPosition pos = s.ballAfter( soc, &vel );
+    double      y   = Line::makeLineFromPositionAndAngle( pos, vel.getDirection( ) )
+                   .getYGivenX( 52.5 );
+    EXPECT_EQ( y < 0, c.bLeftCorner ) << c.strName << ": y " << y;
+    EXPECT_GT( fabs( y - c.posGoalie.getY( ) ), 4.0 ) << c.strName << ": y " << y;
+  }
+}
+
 /*****************************************************************************/
 /*********************************** passes **********************************/
 /*****************************************************************************/
