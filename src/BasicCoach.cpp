@@ -26,7 +26,7 @@ void sleepMs( int iMs )
 }
 
 // The field players in the order in which they choose a type.
-const int CHOOSING_ORDER[NR_SUBSTITUTED_PLAYERS] = { 2, 3, 4, 5, 6,
+const int CHOOSING_ORDER[NR_SUBSTITUTED_PLAYERS] = { 2, 3, 4,  5,  6,
                                                      7, 8, 10, 11, 9 };
 }
 

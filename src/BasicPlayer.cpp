@@ -1373,16 +1373,17 @@ SoccerCommand BasicPlayer::shoot( bool *isShoot )
   double      dBestScore = -1e9;
   for( int p = 0; p < NR_SHOOT_TARGETS; p++ )
   {
-    VecPosition target( GOAL_LINE_X,
-                        -SHOOT_TARGET_Y +
-                            p * 2 * SHOOT_TARGET_Y / ( NR_SHOOT_TARGETS - 1 ) );
+    VecPosition   target( GOAL_LINE_X,
+                          -SHOOT_TARGET_Y +
+                              p * 2 * SHOOT_TARGET_Y / ( NR_SHOOT_TARGETS - 1 ) );
     SoccerCommand kickTmp = kickTo( target, 2.7 );
     VecPosition   posBall, velBall;
     WM->predictBallInfoAfterCommand( kickTmp, &posBall, &velBall );
     int iMargin = getShotMargin( posBall, velBall );
     if( iMargin < SHOT_SAFE_MARGIN )
       continue;
-    double dScore = std::min( iMargin, SHOT_MARGIN_ENOUGH ) * SHOT_POINTS_PER_CYCLE +
+    double dScore = std::min( iMargin, SHOT_MARGIN_ENOUGH ) *
+                        SHOT_POINTS_PER_CYCLE +
                     fabs( target.getY( ) - posGoalie.getY( ) );
     if( dScore > dBestScore )
     {

@@ -151,24 +151,10 @@ public:
   // to the middle (bCross). PASS_VALUE_NONE is below every value.
   static constexpr double PASS_VALUE_NONE = -1000;
   double getPassValue( ObjectT o, int iArea, bool bCross ) const;
-  // What the ball is worth at posTo: the ground gained from where it is
-  // now and how far the nearest opponent is.
-  double getPointValue( VecPosition posTo ) const;
-  // A pass into the space ahead of a teammate: how many cycles the first
-  // opponent gets to the ball after it on its way to posTo, or to posTo
-  // after both the ball and objReceiver; negative when the receiver is more
-  // than a couple of cycles behind the ball.
-  int getThroughPassMargin( VecPosition posFrom, VecPosition posTo,
-                            ObjectT objReceiver, double dEndSpeed ) const;
-  // The best such pass an onside teammate runs onto safely, the one worth
-  // most by getPointValue; *pbFound false when there is none.
-  VecPosition getThroughPass( bool *pbFound ) const;
   // How many cycles after the ball, set off at posBall with velBall, the
   // first well-seen opponent gets to its way: negative when one is there
   // before it.
   int getShotMargin( VecPosition posBall, VecPosition velBall ) const;
-  // The speed a through pass arrives with.
-  double getThroughPassEndSpeed( VecPosition posTo ) const;
   // The greatest speed one kick gives the ball in direction angTo, from
   // where it lies and as it moves now.
   double getKickSpeedMax( AngDeg angTo ) const;

@@ -83,22 +83,6 @@ const AngDeg CLEAR_ANG_STEP = 15.0;
 // Our third, where a clearance goes only upfield or out to the ball's side.
 const double CLEAR_OWN_THIRD_X = -17.5;
 
-// A pass into the space ahead of a teammate: to points this far ahead of
-// it, straight at their goal and either side of that; no longer than a
-// kick carries well, and only where it gains real ground.
-const double THROUGH_LEADS[] = { 5.0, 9.0, 13.0 };
-const AngDeg THROUGH_ANGLES[] = { 0.0, 30.0, -30.0 };
-const double THROUGH_PASS_MAX = 40.0;
-const double THROUGH_GAIN_MIN = 8.0;
-// Not onto the goalkeeper's area nor out of play.
-const double THROUGH_MAX_X = PITCH_HALF_LENGTH - 6.0;
-const double THROUGH_MAX_Y = PITCH_HALF_WIDTH - 3.0;
-// The ball reaches the point still rolling, so the receiver may arrive a
-// little after it; every opponent has to arrive clearly later than both.
-const double THROUGH_END_SPEED = 1.0;
-const int    THROUGH_RECEIVER_SLACK = 2;
-const int    THROUGH_SAFE_MARGIN = 2;
-
 VecPosition ownGoal( )
 {
   return VecPosition( -PITCH_HALF_LENGTH, 0 );
@@ -109,21 +93,6 @@ bool isPlaceOnPitch( const WorldModel *WM, ObjectT o, VecPosition *pos )
   *pos = WM->getGlobalPosition( o );
   return WM->getConfidence( o ) > 0 && fabs( pos->getX( ) ) < 60.0 &&
          fabs( pos->getY( ) ) < 45.0;
-}
-
-// Cycles a ball kicked at dSpeed takes to cover dDist; MAX_PASS_CYCLES
-// when it stops short of it.
-int getBallCyclesToCover( double dSpeed, double dDist, double dDecay )
-{
-  double dCovered = 0;
-  for( int iCycle = 1; iCycle <= MAX_PASS_CYCLES; iCycle++ )
-  {
-    dCovered += dSpeed;
-    dSpeed *= dDecay;
-    if( dCovered >= dDist )
-      return iCycle;
-  }
-  return MAX_PASS_CYCLES;
 }
 
 }  // namespace
@@ -183,19 +152,15 @@ int BasicPlayer::getPassMargin( VecPosition posFrom, VecPosition posTo,
   return iMargin;
 }
 
-double BasicPlayer::getPointValue( VecPosition posTo ) const
-{
-  double dGain = posTo.getX( ) - WM->getBallPos( ).getX( );
-  double dFree = PASS_FREE_MAX;
-  WM->getClosestInSetTo( OBJECT_SET_OPPONENTS, posTo, &dFree );
-  return std::clamp( dGain / PASS_GAIN_PER_POINT, PASS_GAIN_MIN,
-                     PASS_GAIN_MAX ) +
-         std::min( dFree, PASS_FREE_MAX ) / PASS_FREE_PER_POINT;
-}
-
 double BasicPlayer::getPassValue( ObjectT o, int iArea, bool bCross ) const
 {
-  double dValue = getPointValue( WM->getGlobalPosition( o ) );
+  VecPosition posTo = WM->getGlobalPosition( o );
+  double      dGain = posTo.getX( ) - WM->getBallPos( ).getX( );
+  double      dFree = PASS_FREE_MAX;
+  WM->getClosestInSetTo( OBJECT_SET_OPPONENTS, posTo, &dFree );
+  double dValue = std::clamp( dGain / PASS_GAIN_PER_POINT, PASS_GAIN_MIN,
+                              PASS_GAIN_MAX ) +
+                  std::min( dFree, PASS_FREE_MAX ) / PASS_FREE_PER_POINT;
   if( iArea > 4 && getShootAngle( o ) > 0.5 )
     dValue += PASS_SHOT_BONUS;
   if( bCross && iArea == 6 )
@@ -224,10 +189,11 @@ double BasicPlayer::getKickSpeedMax( AngDeg angTo ) const
 double BasicPlayer::getPassEndSpeed( VecPosition posTo, double dWanted ) const
 {
   // A rolling ball loses the share (1 - decay) of its speed every cycle,
-  // so over dDist it loses about (1 - decay) * dDist.
+  // so over a distance d it loses about (1 - decay) * d.
   VecPosition posBall = WM->getBallPos( );
+  double      dDist = posBall.getDistanceTo( posTo );
   double      dFirst = getKickSpeedMax( ( posTo - posBall ).getDirection( ) );
-  double dEnd = dFirst - ( 1 - SS->getBallDecay( ) ) * posBall.getDistanceTo( posTo );
+  double      dEnd = dFirst - ( 1 - SS->getBallDecay( ) ) * dDist;
   return std::clamp( dEnd, PASS_END_SPEED_MIN, dWanted );
 }
 
@@ -439,9 +405,8 @@ VecPosition BasicPlayer::getClearanceTarget( ) const
     if( fabs( posTo.getY( ) ) > PITCH_HALF_WIDTH - 2 ||
         posTo.getX( ) > PITCH_HALF_LENGTH - 2 )
       continue;
-    int iMargin = getPassMargin(
-        posBall, posTo, getPassEndSpeed( posTo, SS->getBallSpeedMax( ) / 2 ),
-        nullptr );
+    double dEnd = getPassEndSpeed( posTo, SS->getBallSpeedMax( ) / 2 );
+    int    iMargin = getPassMargin( posBall, posTo, dEnd, nullptr );
     Log.log( LOG_KICKING, "clearance at %f: margin %d", ang, iMargin );
     if( iMargin > iBest )
     {
@@ -472,83 +437,4 @@ SoccerCommand BasicPlayer::moveFacingBall( VecPosition posTo, double dDistTurn )
   if( posPred.getDistanceTo( posTo ) < GUARD_ARRIVED_DIST )
     return turnBodyToObject( OBJECT_BALL );
   return SoccerCommand( CMD_DASH, dPower, angDir );
-}
-
-int BasicPlayer::getThroughPassMargin( VecPosition posFrom, VecPosition posTo,
-                                       ObjectT objReceiver,
-                                       double dEndSpeed ) const
-{
-  double dDist = posFrom.getDistanceTo( posTo );
-  double dSpeed = std::min( WM->getKickSpeedToTravel( dDist, dEndSpeed ),
-                            SS->getBallSpeedMax( ) );
-  int    iBall = getBallCyclesToCover( dSpeed, dDist, SS->getBallDecay( ) );
-  int    iReceiver = WM->predictNrCyclesToPoint( objReceiver, posTo );
-  if( iReceiver > iBall + THROUGH_RECEIVER_SLACK )
-    return iBall + THROUGH_RECEIVER_SLACK - iReceiver;
-
-  int iMargin = getPassMargin( posFrom, posTo, dEndSpeed, nullptr );
-  int iArrival = std::max( iBall, iReceiver );
-  for( int i = 0; i < MAX_OPPONENTS; i++ )
-  {
-    ObjectT     o = SoccerTypes::getOpponentObjectFromIndex( i );
-    VecPosition posOpp;
-    if( isPlaceOnPitch( WM, o, &posOpp ) )
-      iMargin = std::min( iMargin,
-                          WM->predictNrCyclesToPoint( o, posTo ) - iArrival );
-  }
-  return iMargin;
-}
-
-VecPosition BasicPlayer::getThroughPass( bool *pbFound ) const
-{
-  *pbFound = false;
-  VecPosition posBall = WM->getBallPos( );
-  double      dOffsideX = WM->getOffsideX( true );
-  ObjectT     objOwnGoalie = WM->getOwnGoalieType( );
-  VecPosition posBest = posBall;
-  double      dBest = PASS_VALUE_NONE;
-  for( int i = 0; i < MAX_TEAMMATES; i++ )
-  {
-    ObjectT     o = SoccerTypes::getTeammateObjectFromIndex( i );
-    VecPosition posMate = WM->getGlobalPosition( o );
-    // onside at the kick, and not the goalkeeper nor the agent itself
-    if( o == objOwnGoalie || o == OBJECT_TEAMMATE_GOALIE ||
-        ! WM->isConfidenceVeryGood( o ) ||
-        ( posMate.getX( ) > dOffsideX && posMate.getX( ) > posBall.getX( ) ) )
-      continue;
-    AngDeg angGoal =
-        ( VecPosition( PITCH_HALF_LENGTH, 0 ) - posMate ).getDirection( );
-    for( double dLead : THROUGH_LEADS )
-      for( AngDeg angTurn : THROUGH_ANGLES )
-      {
-        VecPosition posTo = posMate + VecPosition::getVecPositionFromPolar(
-                                          dLead, angGoal + angTurn );
-        double dDist = posBall.getDistanceTo( posTo );
-        if( posTo.getX( ) > THROUGH_MAX_X ||
-            fabs( posTo.getY( ) ) > THROUGH_MAX_Y ||
-            posTo.getX( ) - posBall.getX( ) < THROUGH_GAIN_MIN ||
-            dDist > THROUGH_PASS_MAX )
-          continue;
-        double dEnd = getPassEndSpeed( posTo, THROUGH_END_SPEED );
-        if( getThroughPassMargin( posBall, posTo, o, dEnd ) <
-            THROUGH_SAFE_MARGIN )
-          continue;
-        double dValue = getPointValue( posTo );
-        if( dValue > dBest )
-        {
-          dBest = dValue;
-          posBest = posTo;
-          *pbFound = true;
-        }
-      }
-  }
-  if( *pbFound )
-    Log.log( LOG_KICKING, "through pass to (%f,%f), value %f", posBest.getX( ),
-             posBest.getY( ), dBest );
-  return posBest;
-}
-
-double BasicPlayer::getThroughPassEndSpeed( VecPosition posTo ) const
-{
-  return getPassEndSpeed( posTo, THROUGH_END_SPEED );
 }

@@ -66,7 +66,6 @@ class Player : public BasicPlayer
   bool          isGoalSideOfBall( ) const;
   bool          isUnderPressure( ) const;
   bool          shouldClear( ) const;
-  VecPosition   getRunSpot( VecPosition posHome ) const;
   bool          isTakingRestart( ) const;
   SoccerCommand restartKick( );
   SoccerCommand passTo( VecPosition posTo, double dEndSpeed );

@@ -3,7 +3,6 @@
 // the body command of the cycle and, as a rule, a neck command, and returns
 // the body command, which the main loop only uses to decide what to say.
 
-#include <algorithm>
 #include <cmath>
 
 #include "Logger.h"
@@ -28,15 +27,6 @@ const double CLEAR_END_SPEED = 1.5;
 // A restart this close to their goal without a pass goes into the box.
 const double      CROSS_ZONE_X = 30.0;
 const VecPosition POS_CROSS( 42.0, 0.0 );
-
-// With our ball beyond this line the attackers run up to their last
-// defender, ready for a pass into the space behind it, but no further
-// ahead of the ball than this.
-const double RUN_FROM_X = -15.0;
-const double RUN_AHEAD_MAX = 30.0;
-const double RUN_OFFSIDE_GAP = 1.5;
-// A through pass is played from beyond this line.
-const double THROUGH_FROM_X = -20.0;
 
 // Before kick-off the players of our side stand in for the kick-off here
 // while the goalie is not there yet.
@@ -277,10 +267,6 @@ SoccerCommand Player::fieldWithBall( FieldRoleT role )
   VecPosition   posPass = getBestPass( CanPass, PassBack, minArea, 6 );
   bool          isShoot = false;
   SoccerCommand shootSoc = shoot( &isShoot );
-  bool          bThrough = false;
-  VecPosition   posThrough = posBall;
-  if( posBall.getX( ) > THROUGH_FROM_X )
-    posThrough = getThroughPass( &bThrough );
 
   // A close-range shot past a well-seen goalie with an opponent in the way
   // is ruled out.
@@ -310,8 +296,6 @@ SoccerCommand Player::fieldWithBall( FieldRoleT role )
     if( soc.commandType == CMD_KICK )
       m_iCycleRestartKick = WM->getCurrentCycle( );
   }
-  else if( bThrough )
-    soc = passTo( posThrough, getThroughPassEndSpeed( posThrough ) );
   else if( CanPass )
     soc = passTo( posPass, PS->getPassEndSpeed( ) );
   else if( shouldClear( ) )
@@ -326,15 +310,6 @@ SoccerCommand Player::fieldWithBall( FieldRoleT role )
   ACT->putCommandInQueue( soc );
   ACT->putCommandInQueue( turnNeckToPoint( getNeckAngle( ), soc ) );
   return soc;
-}
-
-// On their last line, as far up as the ball allows: from there a pass into
-// the space behind the line is a race the runner starts with a lead.
-VecPosition Player::getRunSpot( VecPosition posHome ) const
-{
-  double dX = std::min( WM->getOffsideX( true ) - RUN_OFFSIDE_GAP,
-                        WM->getBallPos( ).getX( ) + RUN_AHEAD_MAX );
-  return VecPosition( std::max( posHome.getX( ), dX ), posHome.getY( ) );
 }
 
 // An opponent close enough to the ball to take it next cycle or the one
@@ -401,9 +376,6 @@ SoccerCommand Player::fieldPositioning( FieldRoleT role )
   bool        bis = false;
   bool        bAttack = role == ROLE_ATTACKER || role == ROLE_MIDFIELDER;
 
-  if( role == ROLE_ATTACKER && posBall.getX( ) > RUN_FROM_X &&
-      WM->isBallInOurPossesion( ) )
-    Home = getRunSpot( Home );
   if( bAttack && posBall.getX( ) > 25 )
     Home = AdvancedAttack( );
   if( role == ROLE_MIDFIELDER && posBall.getX( ) < -20 )
