@@ -26,8 +26,11 @@ void sleepMs( int iMs )
 }
 
 // The field players in the order in which they choose a type.
-const int CHOOSING_ORDER[NR_SUBSTITUTED_PLAYERS] = { 2, 3, 4,  5,  6,
-                                                     7, 8, 10, 11, 9 };
+const int CHOOSING_ORDER[NR_SUBSTITUTED_PLAYERS] = {
+  2,  3,  4, 5,  // the defenders
+  6,  7,  8,     // the midfielders
+  10, 11, 9,     // the attackers
+};
 }
 
 void sortTypesByTopSpeed( HeteroPlayerSettings types[], int iNrTypes,

@@ -27,8 +27,8 @@ void sortTypesByTopSpeed( HeteroPlayerSettings types[], int iNrTypes,
 // The types for the field players, from the types sorted by top speed. The
 // defenders 2, 3, 4, 5 choose first: they have to keep up with the forwards
 // they mark and run down; then the midfielders 6, 7, 8, who run most; then
-// the attackers 10, 11 and 9, who have to get away from their markers onto
-// a pass into space. Each takes the fastest type of which the team has
+// the attackers 10, 11 and 9, who have to get away from their markers and
+// run at goal with the ball. Each takes the fastest type of which the team has
 // fewer than iPtMax players. At most iSubsLeft changes (-1: no limit). The
 // changes are written in the order of the player numbers; returns their
 // number.
