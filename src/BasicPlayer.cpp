@@ -1338,7 +1338,9 @@ SoccerCommand BasicPlayer::AdvancedDribble( )
 int BasicPlayer::getShotMargin( VecPosition posBall, VecPosition velBall ) const
 {
   int iMargin = PASS_MARGIN_NONE;
-  for( int cycle = 1; velBall.getMagnitude( ) > 0.1 && posBall.getX( ) < 54;
+  // once the shot is off, how far off does not matter
+  for( int cycle = 1; velBall.getMagnitude( ) > 0.1 && posBall.getX( ) < 54 &&
+                      iMargin >= SHOT_SAFE_MARGIN;
        cycle++ )
   {
     for( int i = 0; i < MAX_OPPONENTS; i++ )

@@ -153,7 +153,8 @@ public:
   double getPassValue( ObjectT o, int iArea, bool bCross ) const;
   // How many cycles after the ball, set off at posBall with velBall, the
   // first well-seen opponent gets to its way: negative when one is there
-  // before it.
+  // before it. The look ends at the first one there two or more cycles
+  // before the ball: the shot is off then.
   int getShotMargin( VecPosition posBall, VecPosition velBall ) const;
   // The greatest speed one kick gives the ball in direction angTo, from
   // where it lies and as it moves now.

@@ -33,16 +33,14 @@
 namespace
 {
 
-// Types with the given kickable margins and top speeds, numbered as given
-// (dashes strong enough that the speed limit is the top speed).
-std::vector<HeteroPlayerSettings> typesWith( const std::vector<double> &margins,
-                                             const std::vector<double> &speeds )
+// Types with the given top speeds, numbered as given (dashes strong enough
+// that the speed limit is the top speed).
+std::vector<HeteroPlayerSettings> typesWith( const std::vector<double> &speeds )
 {
-  std::vector<HeteroPlayerSettings> types( margins.size( ) );
-  for( size_t i = 0; i < margins.size( ); i++ )
+  std::vector<HeteroPlayerSettings> types( speeds.size( ) );
+  for( size_t i = 0; i < speeds.size( ); i++ )
   {
     types[i].index           = (int) i;
-    types[i].dKickableMargin = margins[i];
     types[i].dPlayerSpeedMax = speeds[i];
     types[i].dDashPowerRate  = 0.01;
     types[i].dEffortMax      = 1.0;
@@ -73,22 +71,16 @@ std::map<int, int> assign( const std::vector<HeteroPlayerSettings> &types,
 
 } // namespace
 
-// Seven announced types whose margins rank type 3, 1, 5, 0, 6, 2, 4 and
-// whose speeds rank them 4, 2, 6, 0, 1, 5, 3.
+// Seven announced types whose speeds rank them 4, 2, 6, 0, 1, 5, 3.
 const std::vector<HeteroPlayerSettings> SEVEN =
-  typesWith( { 0.70, 0.75, 0.62, 0.80, 0.60, 0.72, 0.68 },
-             { 0.90, 0.85, 0.95, 0.70, 1.00, 0.80, 0.92 } );
-// Eighteen types whose margins rank them 17, 16, ..., 0 and whose speeds
-// rank them 0, 1, ..., 17.
+  typesWith( { 0.90, 0.85, 0.95, 0.70, 1.00, 0.80, 0.92 } );
+// Eighteen types whose speeds rank them 0, 1, ..., 17.
 std::vector<HeteroPlayerSettings> eighteen( )
 {
-  std::vector<double> margins, speeds;
+  std::vector<double> speeds;
   for( int i = 0; i < 18; i++ )
-  {
-    margins.push_back( 0.6 + 0.01 * i );
     speeds.push_back( 1.0 - 0.01 * i );
-  }
-  return typesWith( margins, speeds );
+  return typesWith( speeds );
 }
 
 TEST( CoachTypes, TheFastestToDefendersFirstThenMidfieldersThenAttackers )
@@ -117,7 +109,7 @@ TEST( CoachTypes, TheFastestToDefendersFirstThenMidfieldersThenAttackers )
       { { 2, 0 }, { 3, 1 }, { 4, 2 } } },
     { "no substitution left", eighteen( ), 1, 0, {} },
     { "equal types keep their order",
-      typesWith( std::vector<double>( 11, 0.7 ), std::vector<double>( 11, 1.0 ) ), 1, -1,
+      typesWith( std::vector<double>( 11, 1.0 ) ), 1, -1,
       { { 2, 0 }, { 3, 1 }, { 4, 2 }, { 5, 3 }, { 6, 4 }, { 7, 5 }, { 8, 6 },
         { 10, 7 }, { 11, 8 }, { 9, 9 } } },
   };

@@ -304,10 +304,9 @@ int readHoles( const std::string &strTeamDir, int iNumber )
 {
   std::string strLine = statisticsLine( strTeamDir, iNumber,
                                         "   Number of holes: " );
-  int         iHoles = -1;
-  if( std::sscanf( strLine.c_str( ), "   Number of holes: %d", &iHoles ) == 1 )
-    return iHoles;
-  return -1;
+  int         iHoles = -1;  // left as it is when the line is not there
+  std::sscanf( strLine.c_str( ), "   Number of holes: %d", &iHoles );
+  return iHoles;
 }
 
 double readCpuSeconds( const std::string &strTeamDir, int iNumber )
@@ -322,7 +321,7 @@ double readCpuSeconds( const std::string &strTeamDir, int iNumber )
 
 void takeLoggedCpu( const std::string &strTeamDir, TeamCpu *cpu )
 {
-  for( int iNr = 1; iNr <= 11; iNr++ )
+  for( int iNr = 1; iNr < (int)std::size( cpu->adSeconds ); iNr++ )
     cpu->adSeconds[iNr] = std::max( cpu->adSeconds[iNr],
                                     readCpuSeconds( strTeamDir, iNr ) );
 }
