@@ -1453,7 +1453,7 @@ VecPosition BasicPlayer::getBestPass( bool &found, bool BackPass, int minArea,
     if( rate[i] <= PASS_VALUE_NONE )
       break;
     VecPosition pos = WM->getGlobalPosition( objs[i] );
-    if( ! CanOppIntercept( posBall, pos ) )
+    if( ! CanOppIntercept( posBall, pos, objs[i] ) )
     {
       found = true;
       Log.log( LOG_KICKING, "pass to %d at (%f,%f), rate %f", objs[i],
@@ -1481,7 +1481,8 @@ double BasicPlayer::getShootAngle( ObjectT agent ) const
   return largest / tmp;
 }
 
-bool BasicPlayer::CanOppIntercept( VecPosition start, VecPosition end ) const
+bool BasicPlayer::CanOppIntercept( VecPosition start, VecPosition end,
+                                   ObjectT objReceiver ) const
 {
   // Off the pitch the pass is lost whoever gets there.
   if( end.getX( ) > GOAL_LINE_X || fabs( end.getY( ) ) > PITCH_HALF_WIDTH )
@@ -1490,7 +1491,8 @@ bool BasicPlayer::CanOppIntercept( VecPosition start, VecPosition end ) const
   // the agent or lies off its foot leaves slower, and a slow pass is the
   // one they run down.
   double dEnd = getPassEndSpeed( end, PS->getPassEndSpeed( ) );
-  return getPassMargin( start, end, dEnd, nullptr ) < PASS_SAFE_MARGIN;
+  return getPassMargin( start, end, dEnd, nullptr, objReceiver ) <
+         PASS_SAFE_MARGIN;
 }
 
 bool BasicPlayer::PassCanShoot( VecPosition *PosTo ) const

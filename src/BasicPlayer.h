@@ -128,7 +128,8 @@ public:
   VecPosition   getBestPass( bool &found, bool BackPass, int minArea,
                              int maxArea );
   double        getShootAngle( ObjectT agent ) const;
-  bool          CanOppIntercept( VecPosition start, VecPosition end ) const;
+  bool          CanOppIntercept( VecPosition start, VecPosition end,
+                                 ObjectT objReceiver = OBJECT_ILLEGAL ) const;
   bool          PassCanShoot( VecPosition *PosTo ) const;
   bool          NoAttackers( ) const;
   bool          isPlayOn( ) const;
@@ -144,8 +145,10 @@ public:
   // How many cycles the first opponent reaches a pass from posFrom to posTo
   // (ending at dEndSpeed) after the ball passes there: negative when it is
   // there first; that opponent in *objFirst.
+  // With a receiver, only the way up to where it meets the ball counts.
   int getPassMargin( VecPosition posFrom, VecPosition posTo, double dEndSpeed,
-                     ObjectT *objFirst ) const;
+                     ObjectT *objFirst,
+                     ObjectT objReceiver = OBJECT_ILLEGAL ) const;
   // The value of a pass to teammate o standing in area iArea (getSit):
   // the ground it gains, how free it stands, a shot it then has, a cross
   // to the middle (bCross). PASS_VALUE_NONE is below every value.

@@ -22,6 +22,10 @@ const int MAX_PASS_CYCLES = 40;
 // while the ball rolls, never gets there: not worth predicting.
 const double PASS_LANE_SLACK = 3.0;
 
+// A receiver hears of the pass a cycle after the kick and starts to run
+// the cycle after.
+const int RECEIVER_REACTION_CYCLES = 2;
+
 // A pass's value: a point for every few metres gained (a few lost ones
 // count against it, up to a limit), one for every two metres between the
 // receiver and its nearest opponent (up to ten), and bonuses for a
@@ -98,7 +102,8 @@ bool isPlaceOnPitch( const WorldModel *WM, ObjectT o, VecPosition *pos )
 }  // namespace
 
 int BasicPlayer::getPassMargin( VecPosition posFrom, VecPosition posTo,
-                                double dEndSpeed, ObjectT *objFirst ) const
+                                double dEndSpeed, ObjectT *objFirst,
+                                ObjectT objReceiver ) const
 {
   double      dDist = posFrom.getDistanceTo( posTo );
   double      dSpeed = std::min( WM->getKickSpeedToTravel( dDist, dEndSpeed ),
@@ -107,6 +112,29 @@ int BasicPlayer::getPassMargin( VecPosition posFrom, VecPosition posTo,
       dSpeed, ( posTo - posFrom ).getDirection( ) );
   double dPlayerSpeed = SS->getPlayerSpeedMax( );
   Line   linePass = Line::makeLineFromTwoPoints( posFrom, posTo );
+
+  // A receiver that comes to meet the ball takes it where it gets to the
+  // ball's way first: only the way up to there has to be safe.
+  int iCycleMeet = MAX_PASS_CYCLES;
+  if( objReceiver != OBJECT_ILLEGAL )
+  {
+    VecPosition posBall = posFrom, vel = velBall;
+    double      dCovered = 0;
+    for( int iCycle = 1; iCycle <= MAX_PASS_CYCLES && dCovered < dDist;
+         iCycle++ )
+    {
+      posBall += vel;
+      dCovered += vel.getMagnitude( );
+      vel *= SS->getBallDecay( );
+      if( WM->predictNrCyclesToPoint( objReceiver, posBall ) +
+              RECEIVER_REACTION_CYCLES <=
+          iCycle )
+      {
+        iCycleMeet = iCycle;
+        break;
+      }
+    }
+  }
 
   int iMargin = PASS_MARGIN_NONE;
   if( objFirst != nullptr )
@@ -130,7 +158,7 @@ int BasicPlayer::getPassMargin( VecPosition posFrom, VecPosition posTo,
 
     VecPosition posBall = posFrom, vel = velBall;
     double      dCovered = 0;
-    for( int iCycle = 1; iCycle <= MAX_PASS_CYCLES && dCovered < dDist;
+    for( int iCycle = 1; iCycle <= iCycleMeet && dCovered < dDist;
          iCycle++ )
     {
       posBall += vel;

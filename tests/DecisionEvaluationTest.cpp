@@ -77,6 +77,47 @@ TEST_F( Evaluation, PassMarginSaysWhoGetsThereFirst )
   }
 }
 
+TEST_F( Evaluation, APassIsSafeUpToWhereTheReceiverMeetsIt )
+{
+  struct Case
+  {
+    const char *strName;
+    VecPosition posReceiver;
+    AngDeg      angReceiver;
+    VecPosition posOpp;
+    bool        bSafeToFeet;    // judged to the receiver's place
+    bool        bSafeToMeet;    // judged up to where it meets the ball
+  };
+  // A 20 m pass along the x axis from (0, 0) to the receiver's place.
+  const std::vector<Case> cases = {
+    { "a marker behind the receiver: it comes off him to the ball",
+      { 20, 0 }, 180, { 24, 2 }, false, true },
+    { "a marker in front of the receiver gets there first", { 20, 0 }, 180,
+      { 16, 1.5 }, false, false },
+    { "an opponent in the lane stays in the lane", { 20, 0 }, 180,
+      { 9, 0.5 }, false, false },
+    { "nobody near", { 20, 0 }, 180, { 10, 15 }, true, true },
+  };
+  for( const Case &c : cases )
+  {
+    SkillScene k{ 6 };
+    k.setAgent( VecPosition( -0.5, 0 ), 0 );
+    k.setBall( VecPosition( 0, 0 ) );
+    k.scene.setPlayer( OBJECT_TEAMMATE_9, c.posReceiver,
+                       k.wm.getCurrentCycle( ), c.angReceiver );
+    k.setOpponent( 2, c.posOpp, 180 );
+    double dEnd = k.scene.PS.getPassEndSpeed( );
+    int    iFeet = k.player.getPassMargin( VecPosition( 0, 0 ), c.posReceiver,
+                                           dEnd, nullptr );
+    int    iMeet = k.player.getPassMargin( VecPosition( 0, 0 ), c.posReceiver,
+                                           dEnd, nullptr, OBJECT_TEAMMATE_9 );
+    EXPECT_EQ( iFeet >= BasicPlayer::PASS_SAFE_MARGIN, c.bSafeToFeet )
+        << c.strName << ": margin " << iFeet;
+    EXPECT_EQ( iMeet >= BasicPlayer::PASS_SAFE_MARGIN, c.bSafeToMeet )
+        << c.strName << ": margin " << iMeet;
+  }
+}
+
 TEST_F( Evaluation, PassMarginWithNobodyAroundIsTheNoneValue )
 {
   s.setAgent( VecPosition( -0.5, 0 ), 0 );
