@@ -6,6 +6,7 @@
 #include "BasicPlayer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "FieldGeometry.h"
@@ -113,28 +114,32 @@ int BasicPlayer::getPassMargin( VecPosition posFrom, VecPosition posTo,
   double dPlayerSpeed = SS->getPlayerSpeedMax( );
   Line   linePass = Line::makeLineFromTwoPoints( posFrom, posTo );
 
-  // A receiver that comes to meet the ball takes it where it gets to the
-  // ball's way first: only the way up to there has to be safe.
-  int iCycleMeet = MAX_PASS_CYCLES;
-  if( objReceiver != OBJECT_ILLEGAL )
+  // The ball's way, cycle by cycle, until it has covered the pass's length.
+  std::array<VecPosition, MAX_PASS_CYCLES + 1> posPath;
+  int                                          iNrCycles = 0;
   {
     VecPosition posBall = posFrom, vel = velBall;
     double      dCovered = 0;
-    for( int iCycle = 1; iCycle <= MAX_PASS_CYCLES && dCovered < dDist;
-         iCycle++ )
+    while( iNrCycles < MAX_PASS_CYCLES && dCovered < dDist )
     {
       posBall += vel;
       dCovered += vel.getMagnitude( );
       vel *= SS->getBallDecay( );
-      if( WM->predictNrCyclesToPoint( objReceiver, posBall ) +
+      posPath[++iNrCycles] = posBall;
+    }
+  }
+
+  // A receiver that comes to meet the ball takes it where it gets to the
+  // ball's way first: only the way up to there has to be safe.
+  if( objReceiver != OBJECT_ILLEGAL )
+    for( int iCycle = 1; iCycle <= iNrCycles; iCycle++ )
+      if( WM->predictNrCyclesToPoint( objReceiver, posPath[iCycle] ) +
               RECEIVER_REACTION_CYCLES <=
           iCycle )
       {
-        iCycleMeet = iCycle;
+        iNrCycles = iCycle;
         break;
       }
-    }
-  }
 
   int iMargin = PASS_MARGIN_NONE;
   if( objFirst != nullptr )
@@ -156,14 +161,9 @@ int BasicPlayer::getPassMargin( VecPosition posFrom, VecPosition posTo,
         MAX_PASS_CYCLES * dPlayerSpeed + PASS_LANE_SLACK )
       continue;
 
-    VecPosition posBall = posFrom, vel = velBall;
-    double      dCovered = 0;
-    for( int iCycle = 1; iCycle <= iCycleMeet && dCovered < dDist;
-         iCycle++ )
+    for( int iCycle = 1; iCycle <= iNrCycles; iCycle++ )
     {
-      posBall += vel;
-      dCovered += vel.getMagnitude( );
-      vel *= SS->getBallDecay( );
+      VecPosition posBall = posPath[iCycle];
       // far from this point: cannot be there in time, no prediction needed
       if( posOpp.getDistanceTo( posBall ) >
           iCycle * dPlayerSpeed + PASS_LANE_SLACK )
