@@ -12,10 +12,12 @@
 namespace
 {
 
-// The own third: where a ball under pressure is cleared (a dribble there
-// mostly ends with the opponent's ball near the own goal); and the
-// pressure: an opponent this close to the ball.
-const double CLEAR_ZONE_X = -17.5;
+// Up to here, a little past halfway, a ball under pressure with nobody to
+// pass to is kicked long into space upfield: a dribble there mostly ends
+// with the opponent's ball and a counter-attack, a long ball at worst with
+// theirs deep in their own half, and now and then with a loose ball in
+// front of their goal. The pressure: an opponent this close to the ball.
+const double CLEAR_ZONE_X = 10.0;
 const double PRESSURE_DIST = 4.0;
 // This close to the ball a defender challenges for it from any side.
 const double CHALLENGE_DIST = 3.0;
@@ -321,8 +323,8 @@ bool Player::isUnderPressure( ) const
   return dDist < PRESSURE_DIST;
 }
 
-// In the own third with an opponent at hand and nobody to pass to: away
-// with the ball rather than a dribble that loses it near the own goal.
+// In our half or the middle with an opponent at hand and nobody to pass
+// to: the ball long into space rather than a dribble into the presser.
 bool Player::shouldClear( ) const
 {
   return WM->getBallPos( ).getX( ) < CLEAR_ZONE_X && isUnderPressure( );

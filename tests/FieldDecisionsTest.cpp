@@ -1,5 +1,5 @@
 // The field players' choices with the ball on small hand-made pictures: a
-// clearance under pressure in the own third, a pass back under pressure, a
+// long ball under pressure up to midfield, a pass back under pressure, a
 // restart (played out by its kicker while still at the ball) and the
 // kick-off played as passes to a free teammate; without it, the cover's
 // challenge of a carrier that comes at it.
@@ -58,7 +58,7 @@ struct FieldPlayerScene : PlayerScene
   }
 };
 
-TEST( WithTheBall, UnderPressureInTheOwnThirdWithoutAPassItIsCleared )
+TEST( WithTheBall, UnderPressureUpToMidfieldWithoutAPassItIsKickedLong )
 {
   struct Case
   {
@@ -69,9 +69,10 @@ TEST( WithTheBall, UnderPressureInTheOwnThirdWithoutAPassItIsCleared )
   };
   const std::vector<Case> cases = {
     { "pressed in the own third", { -35, 10 }, { -33, 11 }, true },
-    { "pressed before the own third", { -10, -5 }, { -7, -4 }, false },
+    { "pressed in the own half", { -10, -5 }, { -7, -4 }, true },
+    { "pressed just past halfway", { 8, -5 }, { 10, -4 }, true },
     { "free in the own half", { -10, -5 }, { 5, -4 }, false },
-    { "pressed in their half", { 20, -5 }, { 22, -4 }, false },
+    { "pressed near their box", { 20, -5 }, { 22, -4 }, false },
   };
   for( const Case &c : cases )
   {
