@@ -65,7 +65,7 @@ class Player : public BasicPlayer
   bool          shouldCoverBall( ) const;
   bool          isGoalSideOfBall( ) const;
   bool          isUnderPressure( ) const;
-  bool          shouldClear( ) const;
+  bool          shouldClear( FieldRoleT role ) const;
   bool          isTakingRestart( ) const;
   SoccerCommand restartKick( );
   SoccerCommand passTo( VecPosition posTo, double dEndSpeed );

@@ -18,6 +18,10 @@ namespace
 // theirs deep in their own half, and now and then with a loose ball in
 // front of their goal. The pressure: an opponent this close to the ball.
 const double CLEAR_ZONE_X = 10.0;
+// An attacker kicks long only in our own third: up the pitch its dribble
+// past its man is where many of our goals start, and a long ball from it
+// mostly lands with their defenders.
+const double ATTACKER_CLEAR_ZONE_X = -17.5;
 const double PRESSURE_DIST = 4.0;
 // This close to the ball a defender challenges for it from any side.
 const double CHALLENGE_DIST = 3.0;
@@ -300,7 +304,7 @@ SoccerCommand Player::fieldWithBall( FieldRoleT role )
   }
   else if( CanPass )
     soc = passTo( posPass, PS->getPassEndSpeed( ) );
-  else if( shouldClear( ) )
+  else if( shouldClear( role ) )
     soc = passTo( getClearanceTarget( ), CLEAR_END_SPEED );
   else if( role == ROLE_ATTACKER && NoAttackers( ) )
     soc = holdBall( );
@@ -325,9 +329,11 @@ bool Player::isUnderPressure( ) const
 
 // In our half or the middle with an opponent at hand and nobody to pass
 // to: the ball long into space rather than a dribble into the presser.
-bool Player::shouldClear( ) const
+bool Player::shouldClear( FieldRoleT role ) const
 {
-  return WM->getBallPos( ).getX( ) < CLEAR_ZONE_X && isUnderPressure( );
+  double dZoneX = ( role == ROLE_ATTACKER ) ? ATTACKER_CLEAR_ZONE_X
+                                            : CLEAR_ZONE_X;
+  return WM->getBallPos( ).getX( ) < dZoneX && isUnderPressure( );
 }
 
 // An own restart, or the kicker still at the ball it took it with (the

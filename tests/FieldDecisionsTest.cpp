@@ -32,11 +32,14 @@ struct FieldPlayerScene : PlayerScene
                        pos, s.wm.getCurrentCycle( ) );
   }
 
-  // The body command a midfielder queues in this picture.
-  SoccerCommand decide( )
+  // The body command a midfielder (or an attacker) queues in this picture.
+  SoccerCommand decide( bool bAttacker = false )
   {
     act.emptyQueue( );
-    player->Quellor_midfielder( );
+    if( bAttacker )
+      player->Quellor_attacker( );
+    else
+      player->Quellor_midfielder( );
     return act.getPrimaryCommand( );
   }
 
@@ -65,23 +68,29 @@ TEST( WithTheBall, UnderPressureUpToMidfieldWithoutAPassItIsKickedLong )
     const char *strName;
     VecPosition posAgent;
     VecPosition posOpp;
+    bool        bAttacker;
     bool        bCleared;
   };
   const std::vector<Case> cases = {
-    { "pressed in the own third", { -35, 10 }, { -33, 11 }, true },
-    { "pressed in the own half", { -10, -5 }, { -7, -4 }, true },
-    { "pressed just past halfway", { 8, -5 }, { 10, -4 }, true },
-    { "free in the own half", { -10, -5 }, { 5, -4 }, false },
-    { "pressed near their box", { 20, -5 }, { 22, -4 }, false },
+    { "pressed in the own third", { -35, 10 }, { -33, 11 }, false, true },
+    { "pressed in the own half", { -10, -5 }, { -7, -4 }, false, true },
+    { "pressed just past halfway", { 8, -5 }, { 10, -4 }, false, true },
+    { "free in the own half", { -10, -5 }, { 5, -4 }, false, false },
+    { "pressed near their box", { 20, -5 }, { 22, -4 }, false, false },
+    // an attacker takes on its man everywhere but in our own third
+    { "attacker pressed in the own half", { -10, -5 }, { -7, -4 }, true,
+      false },
+    { "attacker pressed in the own third", { -35, 10 }, { -33, 11 }, true,
+      true },
   };
   for( const Case &c : cases )
   {
-    FieldPlayerScene k( 6 );
+    FieldPlayerScene k( c.bAttacker ? 10 : 6 );
     k.s.setAgent( c.posAgent, 0 );
     k.s.setBall( c.posAgent + VecPosition( 0.5, 0 ) );
     k.s.setOpponent( 7, c.posOpp, 180 );
     k.s.setOpponent( 1, VecPosition( 50, 0 ) );
-    SoccerCommand soc = k.decide( );
+    SoccerCommand soc = k.decide( c.bAttacker );
     // a clearance sends the ball off fast and upfield; a dribble keeps it
     // close
     VecPosition vel = k.ballVelAfter( soc );
