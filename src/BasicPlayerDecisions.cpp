@@ -86,7 +86,7 @@ const double CLEAR_DIST = 30.0;
 const AngDeg CLEAR_ANG_MAX = 75.0;
 const AngDeg CLEAR_ANG_STEP = 15.0;
 // Our third, where a clearance goes only upfield or out to the ball's side.
-const double CLEAR_OWN_THIRD_X = -17.5;
+const double CLEAR_OWN_THIRD_X = -THIRD_LINE_X;
 
 VecPosition ownGoal( )
 {

@@ -17,6 +17,9 @@ const double PENALTY_AREA_WIDTH = 40.32;
 const double PENALTY_AREA_X = PITCH_HALF_LENGTH - PENALTY_AREA_LENGTH;
 const double PENALTY_AREA_HALF_WIDTH = PENALTY_AREA_WIDTH / 2.0;
 
+// The lines that split the pitch into thirds, at x = -17.5 and 17.5.
+const double THIRD_LINE_X = PITCH_LENGTH / 6.0;
+
 const double GOAL_AREA_LENGTH = 5.5;
 const double GOAL_AREA_WIDTH = 18.32;
 const double GOAL_AREA_HALF_WIDTH = GOAL_AREA_WIDTH / 2.0;

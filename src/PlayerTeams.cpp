@@ -21,7 +21,7 @@ const double CLEAR_ZONE_X = 10.0;
 // An attacker kicks long only in our own third: up the pitch its dribble
 // past its man is where many of our goals start, and a long ball from it
 // mostly lands with their defenders.
-const double ATTACKER_CLEAR_ZONE_X = -17.5;
+const double ATTACKER_CLEAR_ZONE_X = -THIRD_LINE_X;
 const double PRESSURE_DIST = 4.0;
 // This close to the ball a defender challenges for it from any side.
 const double CHALLENGE_DIST = 3.0;
